@@ -1,0 +1,20 @@
+#include "utils.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+void listeAlea(long* T, std::size_t longeur, long N) {
+  listeAlea(T, longeur, N, [] { return std::rand(); });
+}
+
+void affichertab(const long* T, int s) {
+  if (s < 1) {
+    std::fputs("[ ]\n", stdout);
+    return;
+  }
+  std::fputs("[ ", stdout);
+  for (int i = 0; i < s - 1; ++i) {
+    std::printf("%ld , ", T[i]);
+  }
+  std::printf("%ld ]\n", T[s - 1]);
+}

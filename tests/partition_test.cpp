@@ -1,0 +1,92 @@
+// partition must leave exactly the Lomuto arrangement, not merely a valid partition: the
+// quicksort phase's cost depends on it.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "shapes.hpp"
+#include "tris.hpp"
+
+namespace {
+
+struct Example {
+  std::string name;
+  std::vector<long> input;
+  std::vector<long> arranged;
+  std::size_t pivotIndex;
+};
+
+void PrintTo(const Example& c, std::ostream* os) { *os << c.name; }
+
+const Example kExamples[] = {
+    {"Worked", {5, 3, 8, 3, 1, 3}, {3, 3, 1, 3, 8, 5}, 3},
+    {"TwoDescending", {2, 1}, {1, 2}, 0},
+    {"TwoAscending", {1, 2}, {1, 2}, 1},
+    {"Single", {7}, {7}, 0},
+    {"AllEqualGoLeft", {4, 4, 4, 4}, {4, 4, 4, 4}, 3},
+    {"PivotIsMinimum", {9, 8, 7, 1}, {1, 8, 7, 9}, 0},
+    {"SignedExtremes", {LONG_MAX, LONG_MIN, 0}, {LONG_MIN, 0, LONG_MAX}, 1},
+};
+
+class PartitionExample : public ::testing::TestWithParam<Example> {};
+
+// The range sits between guards, so indexes are offset and nothing outside may change.
+TEST_P(PartitionExample, ArrangesAndReturnsPivotIndex) {
+  const Example& ex = GetParam();
+  const std::size_t offset = 3;
+  std::vector<long> buffer(offset, -1);
+  buffer.insert(buffer.end(), ex.input.begin(), ex.input.end());
+  buffer.insert(buffer.end(), offset, -1);
+
+  const std::size_t got = partition(buffer.data(), offset, offset + ex.input.size());
+
+  std::vector<long> expected(offset, -1);
+  expected.insert(expected.end(), ex.arranged.begin(), ex.arranged.end());
+  expected.insert(expected.end(), offset, -1);
+  EXPECT_EQ(got, offset + ex.pivotIndex);
+  EXPECT_EQ(buffer, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, PartitionExample, ::testing::ValuesIn(kExamples),
+                         [](const auto& info) { return info.param.name; });
+
+// The textbook scheme, step by step, as the oracle for the arrangement on arbitrary input.
+std::size_t lomuto(std::vector<long>& A) {
+  const long pivot = A.back();
+  std::size_t i = 0;
+  for (std::size_t j = 0; j + 1 < A.size(); ++j) {
+    if (A[j] <= pivot) {
+      std::swap(A[i], A[j]);
+      ++i;
+    }
+  }
+  std::swap(A[i], A.back());
+  return i;
+}
+
+// Every length up to 100 covers whatever tail a tuned loop leaves, over few and many values.
+TEST(PartitionArrangement, MatchesTextbookLomuto) {
+  for (long spread : {1L, 3L, 300L, LONG_MAX}) {
+    for (std::size_t n = 1; n <= 100; ++n) {
+      std::vector<long> v = uniform(n, -spread, spread);
+      std::vector<long> expected = v;
+      const std::size_t expectedIndex = lomuto(expected);
+      EXPECT_EQ(partition(v.data(), 0, n), expectedIndex) << "n=" << n << " spread=" << spread;
+      EXPECT_EQ(v, expected) << "n=" << n << " spread=" << spread;
+    }
+  }
+}
+
+TEST(Permuter, ExchangesTwoElementsAndLeavesOneInPlace) {
+  std::vector<long> v = {1, 2, 3};
+  permuter(v.data(), 0, 2);
+  EXPECT_EQ(v, (std::vector<long>{3, 2, 1}));
+  permuter(v.data(), 1, 1);
+  EXPECT_EQ(v, (std::vector<long>{3, 2, 1}));
+}
+
+}  // namespace
