@@ -1,0 +1,75 @@
+// The benchmark's input shapes, from fixed seeds so that two runs sort the same data.
+#pragma once
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "utils.hpp"
+
+namespace bench {
+
+enum class Shape { Program, FullRange, Distinct16, Ascending, Descending, AllEqual, Saw };
+
+struct ShapeInfo {
+  Shape shape;
+  const char* name;
+};
+
+inline constexpr ShapeInfo kShapes[] = {
+    {Shape::Program, "program"},       {Shape::FullRange, "full_range"},
+    {Shape::Distinct16, "distinct16"}, {Shape::Ascending, "ascending"},
+    {Shape::Descending, "descending"}, {Shape::AllEqual, "all_equal"},
+    {Shape::Saw, "saw1000"},
+};
+
+// The program's own data: values -299 .. 0 from listeAlea over a seeded rand().
+inline std::vector<long> programData(std::size_t n, unsigned seed = 20261221) {
+  std::vector<long> v(n);
+  std::srand(seed);
+  listeAlea(v.data(), n, 300);
+  return v;
+}
+
+inline std::vector<long> makeInput(Shape shape, std::size_t n) {
+  std::mt19937_64 gen(n);
+  std::vector<long> v(n);
+  switch (shape) {
+    case Shape::Program:
+      return programData(n);
+    case Shape::FullRange:
+      for (long& x : v) {
+        x = static_cast<long>(gen());
+      }
+      break;
+    case Shape::Distinct16:
+      for (long& x : v) {
+        x = static_cast<long>(gen() % 16);
+      }
+      break;
+    case Shape::Ascending:
+    case Shape::Descending:
+      for (std::size_t i = 0; i < n; ++i) {
+        v[i] = static_cast<long>(i);
+      }
+      if (shape == Shape::Descending) {
+        std::reverse(v.begin(), v.end());
+      }
+      break;
+    case Shape::AllEqual:
+      std::fill(v.begin(), v.end(), -7);
+      break;
+    case Shape::Saw:
+      for (std::size_t i = 0; i < n; ++i) {
+        v[i] = static_cast<long>(i % 1000);
+      }
+      break;
+  }
+  return v;
+}
+
+}  // namespace bench

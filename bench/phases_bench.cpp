@@ -1,0 +1,61 @@
+// The headline entries: the program's own quicksort and merge phases, and the partition of one
+// all-equal range that dominates the quicksort phase, each beside the plain baseline.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "baseline.hpp"
+#include "inputs.hpp"
+#include "timing.hpp"
+#include "tris.hpp"
+
+namespace {
+
+constexpr std::size_t kPhase = 2'000'000;
+// 2,000,000 elements over 300 values: about 6,667 copies of each.
+constexpr std::size_t kEqualRun = 6'667;
+
+void phaseQuicksort(benchmark::State& state, void (*sort)(long*, std::size_t)) {
+  bench::timeSort(state, bench::programData(kPhase), sort);
+}
+
+void phaseMerge(benchmark::State& state, void (*sort)(long*, std::size_t)) {
+  bench::timeSort(state, bench::programData(kPhase), sort);
+}
+
+// Partitioning all-equal data leaves it unchanged, so one array serves every iteration.
+void equalPartition(benchmark::State& state, std::size_t (*part)(long*, std::size_t, std::size_t)) {
+  std::vector<long> A(kEqualRun, -150);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(part(A.data(), 0, A.size()));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(A.size()));
+}
+
+BENCHMARK_CAPTURE(phaseQuicksort, triRapide, triRapide)
+    ->Name("phase/quicksort/triRapide")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(phaseQuicksort, baseline, baseline::triRapide)
+    ->Name("phase/quicksort/baseline")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(phaseMerge, triFusion, triFusion)
+    ->Name("phase/merge/triFusion")
+    ->UseManualTime()
+    ->MinTime(1.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(phaseMerge, baseline, baseline::triFusion)
+    ->Name("phase/merge/baseline")
+    ->UseManualTime()
+    ->MinTime(1.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(equalPartition, partition, partition)->Name("partition/equal6667/partition");
+BENCHMARK_CAPTURE(equalPartition, baseline, baseline::partition)
+    ->Name("partition/equal6667/baseline");
+
+}  // namespace
