@@ -3,8 +3,14 @@
 BUILD ?= build
 CMAKE_ARGS ?=
 JOBS ?= $(shell nproc)
+# Where `make bench` leaves its results, and extra flags for the suite.
+BENCH_JSON ?= $(BUILD)/bench.json
+BENCH_PLOT ?= $(BUILD)/bench.png
+BENCH_ARGS ?=
+# Runs of the program that `make times` takes.
+RUNS ?= 5
 
-.PHONY: all configure build run test clean
+.PHONY: all configure build run test bench times clean
 
 all: build
 
@@ -19,6 +25,14 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	./$(BUILD)/bench/sortbench_bench --benchmark_out=$(BENCH_JSON) --benchmark_out_format=json $(BENCH_ARGS)
+	tools/plot-bench $(BENCH_JSON) $(BENCH_PLOT)
+	@echo "results: $(BENCH_JSON), plot: $(BENCH_PLOT)"
+
+times: build
+	tools/phase-times -n $(RUNS) ./$(BUILD)/sortbench
 
 clean:
 	rm -rf $(BUILD)

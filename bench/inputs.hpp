@@ -35,12 +35,13 @@ inline std::vector<long> programData(std::size_t n, unsigned seed = 20261221) {
   return v;
 }
 
-inline std::vector<long> makeInput(Shape shape, std::size_t n) {
-  std::mt19937_64 gen(n);
+// One input of the shape; variant picks one of several inputs of the same shape and size.
+inline std::vector<long> makeInput(Shape shape, std::size_t n, unsigned variant = 0) {
+  std::mt19937_64 gen(n * 1000 + variant);
   std::vector<long> v(n);
   switch (shape) {
     case Shape::Program:
-      return programData(n);
+      return programData(n, 20261221 + variant);
     case Shape::FullRange:
       for (long& x : v) {
         x = static_cast<long>(gen());
@@ -70,6 +71,18 @@ inline std::vector<long> makeInput(Shape shape, std::size_t n) {
       break;
   }
   return v;
+}
+
+// Enough different inputs of the shape that together they hold at least 2^18 elements: timing
+// one input over and over would let the branch predictor learn it at small sizes.
+inline std::vector<std::vector<long>> makeInputs(Shape shape, std::size_t n) {
+  const std::size_t count =
+      std::max<std::size_t>(1, (std::size_t{1} << 18) / std::max<std::size_t>(n, 1));
+  std::vector<std::vector<long>> inputs;
+  for (std::size_t k = 0; k < count; ++k) {
+    inputs.push_back(makeInput(shape, n, static_cast<unsigned>(k)));
+  }
+  return inputs;
 }
 
 }  // namespace bench

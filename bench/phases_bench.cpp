@@ -17,11 +17,11 @@ constexpr std::size_t kPhase = 2'000'000;
 constexpr std::size_t kEqualRun = 6'667;
 
 void phaseQuicksort(benchmark::State& state, void (*sort)(long*, std::size_t)) {
-  bench::timeSort(state, bench::programData(kPhase), sort);
+  bench::timeSort(state, {bench::programData(kPhase)}, sort);
 }
 
 void phaseMerge(benchmark::State& state, void (*sort)(long*, std::size_t)) {
-  bench::timeSort(state, bench::programData(kPhase), sort);
+  bench::timeSort(state, {bench::programData(kPhase)}, sort);
 }
 
 // Partitioning all-equal data leaves it unchanged, so one array serves every iteration.

@@ -63,7 +63,7 @@ const bool registered = [] {
       benchmark::RegisterBenchmark(name.c_str(),
                                    [sort, shape](benchmark::State& state) {
                                      const auto n = static_cast<std::size_t>(state.range(0));
-                                     bench::timeSort(state, bench::makeInput(shape.shape, n),
+                                     bench::timeSort(state, bench::makeInputs(shape.shape, n),
                                                      sort.run);
                                    })
           ->RangeMultiplier(2)

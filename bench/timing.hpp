@@ -1,5 +1,6 @@
-// Times a sort over a fresh copy of its input on every iteration. The copy happens outside the
-// timed stretch, with manual timing rather than PauseTiming, whose cost would swamp small sizes.
+// Times a sort over a fresh copy of one of its inputs on every iteration, taking the inputs in
+// turn. The copy happens outside the timed stretch, with manual timing rather than
+// PauseTiming, whose cost would swamp small sizes.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -12,9 +13,13 @@
 namespace bench {
 
 template <class Sort>
-void timeSort(benchmark::State& state, const std::vector<long>& input, Sort sort) {
-  std::vector<long> work(input.size());
+void timeSort(benchmark::State& state, const std::vector<std::vector<long>>& inputs, Sort sort) {
+  const std::size_t n = inputs.front().size();
+  std::vector<long> work(n);
+  std::size_t next = 0;
   for (auto _ : state) {
+    const std::vector<long>& input = inputs[next];
+    next = next + 1 == inputs.size() ? 0 : next + 1;
     std::copy(input.begin(), input.end(), work.begin());
     benchmark::ClobberMemory();
     const auto start = std::chrono::steady_clock::now();
@@ -24,9 +29,8 @@ void timeSort(benchmark::State& state, const std::vector<long>& input, Sort sort
     state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
   }
   benchmark::DoNotOptimize(work.data());
-  const auto n = static_cast<std::int64_t>(input.size());
-  state.SetItemsProcessed(state.iterations() * n);
-  state.SetComplexityN(n);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));
+  state.SetComplexityN(static_cast<std::int64_t>(n));
 }
 
 }  // namespace bench
