@@ -1,5 +1,6 @@
 #include "tris.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 #include <memory>
@@ -25,17 +26,24 @@ void sousTriRapide(long* A, std::size_t first, std::size_t size) {
 
 std::size_t partition(long* A, std::size_t first, std::size_t size) {
   assert(first < size);
-  const long pivot = A[size - 1];
-  std::size_t i = first;
-  // i <= j throughout, so every exchange stays inside [first, size - 1).
-  for (std::size_t j = first; j + 1 < size; ++j) {
-    if (A[j] <= pivot) {
-      permuter(A, i, j);
+  long* const last = A + size - 1;
+  const long pivot = *last;
+  long* i = A + first;
+  // i <= j throughout, so every exchange stays inside [first, size - 1). Unrolled: on this
+  // loop the counter and branch would otherwise cost as much as the exchange.
+#pragma GCC unroll 8
+  for (long* j = A + first; j != last; ++j) {
+    const long x = *j;
+    if (x <= pivot) {
+      // The exchange of *i and *j, with *j already in hand.
+      *j = *i;
+      *i = x;
       ++i;
     }
   }
-  permuter(A, i, size - 1);
-  return i;
+  const auto middle = static_cast<std::size_t>(i - A);
+  permuter(A, middle, size - 1);
+  return middle;
 }
 
 void permuter(long* A, std::size_t i, std::size_t j) {
@@ -85,29 +93,29 @@ void fusion(long* A, std::size_t first, std::size_t middle, std::size_t size) {
   copySousTable(A, ag.get(), first, n1);
   copySousTable(A, ad.get(), middle, n2);
 
-  std::size_t indg = 0;
-  std::size_t indd = 0;
-  // Each step writes one element, so exactly n1 + n2 are taken: the used-up tests, made
-  // before the comparison, keep both reads inside their buffers.
-  for (std::size_t i = first; i < size; ++i) {
-    if (indg == n1) {
-      A[i] = ad[indd++];
-    } else if (indd == n2) {
-      A[i] = ag[indg++];
-    } else if (ag[indg] < ad[indd]) {
-      A[i] = ag[indg++];
+  const long* g = ag.get();
+  const long* const gEnd = g + n1;
+  const long* d = ad.get();
+  const long* const dEnd = d + n2;
+  long* out = A + first;
+  // While both runs have elements neither is used up: take the smaller head, the right one
+  // on ties.
+  while (g != gEnd && d != dEnd) {
+    if (*g < *d) {
+      *out++ = *g++;
     } else {
-      A[i] = ad[indd++];
+      *out++ = *d++;
     }
   }
+  // One run is used up; the rest of the other follows as it is.
+  out = std::copy(g, gEnd, out);
+  std::copy(d, dEnd, out);
   ag.reset();
   ad.reset();
 }
 
 void copySousTable(const long* mainT, long* underT, std::size_t id, std::size_t size) {
-  for (std::size_t k = id; k < id + size; ++k) {
-    underT[k - id] = mainT[k];
-  }
+  std::copy(mainT + id, mainT + id + size, underT);
 }
 
 void triInsertion(long* A, std::size_t n) {
