@@ -34,6 +34,8 @@ void fusion(long* A, std::size_t first, std::size_t middle, std::size_t size) {
   copySousTable(A, ad, middle, n2);
   std::size_t indg = 0;
   std::size_t indd = 0;
+  // The used-up test and the comparison may take from the same run, as the merge is described.
+  // NOLINTBEGIN(bugprone-branch-clone)
   for (std::size_t i = first; i < size; ++i) {
     if (indg == n1) {
       A[i] = ad[indd++];
@@ -45,6 +47,7 @@ void fusion(long* A, std::size_t first, std::size_t middle, std::size_t size) {
       A[i] = ad[indd++];
     }
   }
+  // NOLINTEND(bugprone-branch-clone)
   std::free(ag);
   std::free(ad);
 }

@@ -43,14 +43,10 @@ inline std::vector<long> makeInput(Shape shape, std::size_t n, unsigned variant 
     case Shape::Program:
       return programData(n, 20261221 + variant);
     case Shape::FullRange:
-      for (long& x : v) {
-        x = static_cast<long>(gen());
-      }
+      std::generate(v.begin(), v.end(), [&gen] { return static_cast<long>(gen()); });
       break;
     case Shape::Distinct16:
-      for (long& x : v) {
-        x = static_cast<long>(gen() % 16);
-      }
+      std::generate(v.begin(), v.end(), [&gen] { return static_cast<long>(gen() % 16); });
       break;
     case Shape::Ascending:
     case Shape::Descending:

@@ -14,10 +14,14 @@ namespace {
 
 using bench::Shape;
 
+// cppcheck does not follow members read inside the registering lambda.
 struct Sort {
+  // cppcheck-suppress unusedStructMember
   const char* name;
+  // cppcheck-suppress unusedStructMember
   void (*run)(long* A, std::size_t n);
   // log2 of the largest size timed for a shape.
+  // cppcheck-suppress unusedStructMember
   int (*largest)(Shape shape);
 };
 

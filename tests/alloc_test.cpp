@@ -93,10 +93,9 @@ TEST(MergeAllocationsOrder, OddRangesSplitWithTheLongerHalfRight) {
       Watch watch;
       sousTriFusion(v.data(), ranges[r].first, ranges[r].second);
     }
-    std::vector<std::size_t> expected;
-    for (std::size_t count : merges[r]) {
-      expected.push_back(count * sizeof(long));
-    }
+    std::vector<std::size_t> expected(merges[r].size());
+    std::transform(merges[r].begin(), merges[r].end(), expected.begin(),
+                   [](std::size_t count) { return count * sizeof(long); });
     EXPECT_EQ(heap.sizes, expected) << "range [" << ranges[r].first << ", " << ranges[r].second;
   }
 }

@@ -24,17 +24,17 @@ struct Limits {
 class Child {
  public:
   explicit Child(Limits limits = {}, const char* stdoutFile = nullptr) {
-    int out[2];
-    int err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) {
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
       ADD_FAILURE() << "pipe: " << std::strerror(errno);
       return;
     }
     pid_ = fork();
     if (pid_ == 0) {
-      const int target = stdoutFile ? open(stdoutFile, O_WRONLY) : out[1];
+      const int target = stdoutFile ? open(stdoutFile, O_WRONLY) : outPipe[1];
       dup2(target, STDOUT_FILENO);
-      dup2(err[1], STDERR_FILENO);
+      dup2(errPipe[1], STDERR_FILENO);
       const rlimit stack{limits.stack, limits.stack};
       const rlimit as{limits.addressSpace, limits.addressSpace};
       setrlimit(RLIMIT_STACK, &stack);
@@ -42,10 +42,10 @@ class Child {
       execl(SORTBENCH_EXE, SORTBENCH_EXE, static_cast<char*>(nullptr));
       _exit(127);
     }
-    close(out[1]);
-    close(err[1]);
-    out_ = out[0];
-    err_ = err[0];
+    close(outPipe[1]);
+    close(errPipe[1]);
+    out_ = outPipe[0];
+    err_ = errPipe[0];
   }
   ~Child() {
     if (pid_ > 0 && status_ == kRunning) {
@@ -109,7 +109,7 @@ TEST(Program, EachLabelArrivesWhenItsPhaseBegins) {
 }
 
 TEST(Program, CompletesOnA256KiBStack) {
-  Child run(Limits{.stack = 256 * 1024});
+  Child run(Limits{.stack = rlim_t{256} * 1024});
   EXPECT_EQ(run.finish(), 0);
   EXPECT_EQ(run.out(), kLabels);
 }
@@ -120,9 +120,11 @@ TEST(Program, ReportsAFailedWrite) {
   EXPECT_EQ(run.err(), std::string("sortbench: write error: ") + std::strerror(ENOSPC) + "\n");
 }
 
+// cppcheck does not follow members read through GetParam().
 struct MemoryCase {
   std::string name;
   rlim_t addressSpace;
+  // cppcheck-suppress unusedStructMember
   std::string labels;
 };
 
@@ -132,8 +134,8 @@ void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.name; }
 // 16 MB phase array; 30 MiB holds one array and every merge but the last, whose two 8 MB
 // buffers do not both fit.
 const MemoryCase kMemoryCases[] = {
-    {"PhaseArray", 12 << 20, "Tri Insertion: \n"},
-    {"MergeBuffer", 30 << 20, kLabels},
+    {"PhaseArray", rlim_t{12} << 20, "Tri Insertion: \n"},
+    {"MergeBuffer", rlim_t{30} << 20, kLabels},
 };
 
 class ProgramMemory : public ::testing::TestWithParam<MemoryCase> {};

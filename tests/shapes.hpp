@@ -21,9 +21,7 @@ inline std::vector<long> uniform(std::size_t n, long lo, long hi) {
   std::mt19937_64 gen(n * 7919 + static_cast<std::size_t>(hi) - static_cast<std::size_t>(lo));
   std::uniform_int_distribution<long> pick(lo, hi);
   std::vector<long> v(n);
-  for (long& x : v) {
-    x = pick(gen);
-  }
+  std::generate(v.begin(), v.end(), [&] { return pick(gen); });
   return v;
 }
 

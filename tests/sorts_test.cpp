@@ -15,9 +15,12 @@
 
 namespace {
 
+// cppcheck does not follow members read through GetParam().
 struct Sorter {
   std::string name;
+  // cppcheck-suppress unusedStructMember
   void (*whole)(long* A, std::size_t n);
+  // cppcheck-suppress unusedStructMember
   void (*range)(long* A, std::size_t first, std::size_t size);
 };
 
@@ -47,10 +50,11 @@ class SortTest : public ::testing::TestWithParam<std::tuple<Sorter, Shape>> {
   void ExpectSortedInsideGuards() const {
     std::vector<long> expected = input_;
     std::sort(expected.begin(), expected.end());
-    const auto data = buffer_.begin() + kGuards;
-    EXPECT_EQ(std::vector<long>(data, data + static_cast<long>(input_.size())), expected);
-    EXPECT_EQ(std::count(buffer_.begin(), data, kGuard), kGuards);
-    EXPECT_EQ(std::count(data + static_cast<long>(input_.size()), buffer_.end(), kGuard), kGuards);
+    const auto begin = buffer_.begin() + kGuards;
+    const auto end = begin + static_cast<long>(input_.size());
+    EXPECT_EQ(std::vector<long>(begin, end), expected);
+    EXPECT_EQ(std::count(buffer_.begin(), begin, kGuard), kGuards);
+    EXPECT_EQ(std::count(end, buffer_.end(), kGuard), kGuards);
   }
 
   const Sorter& sorter() const { return std::get<0>(GetParam()); }
@@ -82,7 +86,7 @@ template <class F>
 void OnSmallStack(F f) {
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, 64 * 1024), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, std::size_t{64} * 1024), 0);
   pthread_t thread;
   auto run = [](void* arg) -> void* {
     (*static_cast<F*>(arg))();
