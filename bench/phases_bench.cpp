@@ -16,11 +16,8 @@ constexpr std::size_t kPhase = 2'000'000;
 // 2,000,000 elements over 300 values: about 6,667 copies of each.
 constexpr std::size_t kEqualRun = 6'667;
 
-void phaseQuicksort(benchmark::State& state, void (*sort)(long*, std::size_t)) {
-  bench::timeSort(state, {bench::programData(kPhase)}, sort);
-}
-
-void phaseMerge(benchmark::State& state, void (*sort)(long*, std::size_t)) {
+// A sort over the program's own data, filled as the program fills it.
+void programPhase(benchmark::State& state, void (*sort)(long*, std::size_t)) {
   bench::timeSort(state, {bench::programData(kPhase)}, sort);
 }
 
@@ -34,22 +31,22 @@ void equalPartition(benchmark::State& state, std::size_t (*part)(long*, std::siz
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(A.size()));
 }
 
-BENCHMARK_CAPTURE(phaseQuicksort, triRapide, triRapide)
+BENCHMARK_CAPTURE(programPhase, triRapide, triRapide)
     ->Name("phase/quicksort/triRapide")
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(phaseQuicksort, baseline, baseline::triRapide)
+BENCHMARK_CAPTURE(programPhase, baseline, baseline::triRapide)
     ->Name("phase/quicksort/baseline")
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(phaseMerge, triFusion, triFusion)
+BENCHMARK_CAPTURE(programPhase, triFusion, triFusion)
     ->Name("phase/merge/triFusion")
     ->UseManualTime()
     ->MinTime(1.0)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(phaseMerge, baseline, baseline::triFusion)
+BENCHMARK_CAPTURE(programPhase, baseline, baseline::triFusion)
     ->Name("phase/merge/baseline")
     ->UseManualTime()
     ->MinTime(1.0)

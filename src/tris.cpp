@@ -29,8 +29,8 @@ std::size_t partition(long* A, std::size_t first, std::size_t size) {
   long* const last = A + size - 1;
   const long pivot = *last;
   long* i = A + first;
-  // i <= j throughout, so every exchange stays inside [first, size - 1). Unrolled: on this
-  // loop the counter and branch would otherwise cost as much as the exchange.
+  // i <= j throughout, so every exchange stays inside [first, size - 1). Unrolled, so that
+  // the loop's own counter and branch weigh less beside each exchange's loads and stores.
 #pragma GCC unroll 8
   for (long* j = A + first; j != last; ++j) {
     const long x = *j;
