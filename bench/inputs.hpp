@@ -27,11 +27,11 @@ inline constexpr ShapeInfo kShapes[] = {
     {Shape::Saw, "saw1000"},
 };
 
-// The program's own data: values -299 .. 0 from listeAlea over a seeded rand().
+// The program's own data: listeAlea's values over a seeded rand(), as a phase fills them.
 inline std::vector<long> programData(std::size_t n, unsigned seed = 20261221) {
   std::vector<long> v(n);
   std::srand(seed);
-  listeAlea(v.data(), n, 300);
+  listeAlea(v.data(), n, borneValeurs);
   return v;
 }
 

@@ -9,12 +9,14 @@
 #include "inputs.hpp"
 #include "timing.hpp"
 #include "tris.hpp"
+#include "utils.hpp"
 
 namespace {
 
-constexpr std::size_t kPhase = 2'000'000;
-// 2,000,000 elements over 300 values: about 6,667 copies of each.
-constexpr std::size_t kEqualRun = 6'667;
+constexpr std::size_t kPhase = taillePhase;
+// The phase's elements over its values: about 6,667 copies of each.
+constexpr auto kValues = static_cast<std::size_t>(borneValeurs);
+constexpr std::size_t kEqualRun = (taillePhase + kValues / 2) / kValues;
 
 // A sort over the program's own data, filled as the program fills it.
 void programPhase(benchmark::State& state, void (*sort)(long*, std::size_t)) {

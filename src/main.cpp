@@ -5,19 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <memory>
 #include <new>
 #include <system_error>
 
+#include "tas.hpp"
 #include "tris.hpp"
 #include "utils.hpp"
 
 namespace {
-
-struct Liberer {
-  void operator()(long* T) const noexcept { std::free(T); }
-};
-using Tableau = std::unique_ptr<long[], Liberer>;
 
 // Writes a phase's label as one line and flushes it, so that it arrives when the phase
 // begins even through a pipe or into a file.
@@ -30,15 +25,12 @@ void annoncer(const char* label) {
 // Announces a phase and returns its fresh array of taille random elements.
 Tableau ouvrirPhase(const char* label, std::size_t taille) {
   annoncer(label);
-  Tableau T(static_cast<long*>(std::malloc(taille * sizeof(long))));
-  if (T == nullptr) {
-    throw std::bad_alloc();
-  }
-  listeAlea(T.get(), taille, 300);
+  Tableau T = allouer(taille);
+  listeAlea(T.get(), taille, borneValeurs);
   return T;
 }
 
-void echouer(const char* raison) {
+[[noreturn]] void echouer(const char* raison) {
   std::fprintf(stderr, "sortbench: %s\n", raison);
   std::exit(EXIT_FAILURE);
 }
@@ -47,11 +39,11 @@ void echouer(const char* raison) {
 
 int main() {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
-  const std::size_t taille = 2'000'000;
+  const std::size_t taille = taillePhase;
   try {
     {
-      // This phase times the fill alone: an insertion sort of taille elements would run for
-      // hours.
+      // This phase times the fill alone: insertion sort costs about 0.2 n^2 ns here, so
+      // sorting taille elements would take some 13 minutes.
       Tableau triIns = ouvrirPhase("Tri Insertion: ", taille);
     }
     {

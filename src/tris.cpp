@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdlib>
-#include <memory>
-#include <new>
 
-void triRapide(long* A, std::size_t n) { sousTriRapide(A, 0, n); }
+#include "tas.hpp"
 
-void sousTriRapide(long* A, std::size_t first, std::size_t size) {
+void triRapide(long* A, std::size_t n) noexcept { sousTriRapide(A, 0, n); }
+
+void sousTriRapide(long* A, std::size_t first, std::size_t size) noexcept {
   // Recursing into the smaller part and looping on the larger keeps the depth at log2 of the
   // range even on sorted or all-equal input, which would otherwise nest once per element.
   while (first + 1 < size) {
@@ -24,7 +23,7 @@ void sousTriRapide(long* A, std::size_t first, std::size_t size) {
   }
 }
 
-std::size_t partition(long* A, std::size_t first, std::size_t size) {
+std::size_t partition(long* A, std::size_t first, std::size_t size) noexcept {
   assert(first < size);
   long* const last = A + size - 1;
   const long pivot = *last;
@@ -46,7 +45,7 @@ std::size_t partition(long* A, std::size_t first, std::size_t size) {
   return middle;
 }
 
-void permuter(long* A, std::size_t i, std::size_t j) {
+void permuter(long* A, std::size_t i, std::size_t j) noexcept {
   const long inter = A[i];
   A[i] = A[j];
   A[j] = inter;
@@ -65,31 +64,13 @@ void sousTriFusion(long* A, std::size_t first, std::size_t size) {
   fusion(A, first, middle, size);
 }
 
-namespace {
-
-struct Liberer {
-  void operator()(long* bloc) const noexcept { std::free(bloc); }
-};
-using Tampon = std::unique_ptr<long[], Liberer>;
-
-// Returns a heap buffer of n elements; throws std::bad_alloc when there is none.
-Tampon allouer(std::size_t n) {
-  Tampon bloc(static_cast<long*>(std::malloc(n * sizeof(long))));
-  if (bloc == nullptr && n != 0) {
-    throw std::bad_alloc();
-  }
-  return bloc;
-}
-
-}  // namespace
-
 void fusion(long* A, std::size_t first, std::size_t middle, std::size_t size) {
   assert(first <= middle && middle <= size);
   const std::size_t n1 = middle - first;
   const std::size_t n2 = size - middle;
   // Both buffers exist before A is touched, so a failed allocation leaves A as it was.
-  Tampon ag = allouer(n1);
-  Tampon ad = allouer(n2);
+  Tableau ag = allouer(n1);
+  Tableau ad = allouer(n2);
   copySousTable(A, ag.get(), first, n1);
   copySousTable(A, ad.get(), middle, n2);
 
@@ -114,11 +95,11 @@ void fusion(long* A, std::size_t first, std::size_t middle, std::size_t size) {
   ad.reset();
 }
 
-void copySousTable(const long* mainT, long* underT, std::size_t id, std::size_t size) {
+void copySousTable(const long* mainT, long* underT, std::size_t id, std::size_t size) noexcept {
   std::copy(mainT + id, mainT + id + size, underT);
 }
 
-void triInsertion(long* A, std::size_t n) {
+void triInsertion(long* A, std::size_t n) noexcept {
   for (std::size_t i = 1; i < n; ++i) {
     const long cle = A[i];
     // j counts the elements still to compare, so A[j - 1] is the next one and j == 0 means

@@ -10,17 +10,17 @@
 // Quicksort, Lomuto scheme: the pivot is the last element of each range.
 
 // Sorts [0, n) of A ascending.
-void triRapide(long* A, std::size_t n);
+void triRapide(long* A, std::size_t n) noexcept;
 
 // Sorts [first, size) of A ascending; recursion depth is at most log2(size - first).
-void sousTriRapide(long* A, std::size_t first, std::size_t size);
+void sousTriRapide(long* A, std::size_t first, std::size_t size) noexcept;
 
 // Partitions [first, size) around its last element and returns the pivot's final index i:
 // [first, i) <= A[i] < [i + 1, size). Assumes first < size.
-std::size_t partition(long* A, std::size_t first, std::size_t size);
+std::size_t partition(long* A, std::size_t first, std::size_t size) noexcept;
 
 // Exchanges A[i] and A[j]; i == j leaves A unchanged.
-void permuter(long* A, std::size_t i, std::size_t j);
+void permuter(long* A, std::size_t i, std::size_t j) noexcept;
 
 // Merge sort, top down, through two heap buffers per merge.
 
@@ -37,9 +37,9 @@ void sousTriFusion(long* A, std::size_t first, std::size_t size);
 void fusion(long* A, std::size_t first, std::size_t middle, std::size_t size);
 
 // Copies the count elements [id, id + size) of mainT to [0, size) of underT.
-void copySousTable(const long* mainT, long* underT, std::size_t id, std::size_t size);
+void copySousTable(const long* mainT, long* underT, std::size_t id, std::size_t size) noexcept;
 
 // Straight insertion sort, stable.
 
 // Sorts [0, n) of A ascending.
-void triInsertion(long* A, std::size_t n);
+void triInsertion(long* A, std::size_t n) noexcept;

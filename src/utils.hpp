@@ -3,14 +3,31 @@
 
 #include <cassert>
 #include <cstddef>
+#include <type_traits>
+
+// The run's phases: each fills taillePhase elements with values in [-(borneValeurs - 1), 0].
+inline constexpr std::size_t taillePhase = 2'000'000;
+inline constexpr long borneValeurs = 300;
 
 // Fills [0, longeur) of T with -(r mod N), drawing one r = tirage() per element in index
-// order; r >= 0, so every value lies in [-(N - 1), 0]. Assumes N >= 1.
+// order; assumes N >= 1. Draws must be non-negative: an unsigned draw is reduced in unsigned
+// arithmetic, so even one above LONG_MAX lands in [-(N - 1), 0].
 template <class Tirage>
 void listeAlea(long* T, std::size_t longeur, long N, Tirage&& tirage) {
+  using Draw = std::decay_t<decltype(tirage())>;
+  static_assert(std::is_integral_v<Draw>, "a draw is an integer");
+  static_assert(std::is_unsigned_v<Draw> || sizeof(Draw) <= sizeof(long),
+                "a signed draw must fit long");
   assert(N >= 1);
   for (std::size_t i = 0; i < longeur; ++i) {
-    T[i] = -(static_cast<long>(tirage()) % N);
+    const Draw r = tirage();
+    if constexpr (std::is_unsigned_v<Draw>) {
+      using Wide = unsigned long long;
+      T[i] = -static_cast<long>(static_cast<Wide>(r) % static_cast<Wide>(N));
+    } else {
+      assert(r >= 0);
+      T[i] = -(static_cast<long>(r) % N);
+    }
   }
 }
 

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,29 +14,65 @@
 namespace {
 
 // Hands out a fixed sequence of draws and counts how many were taken.
+template <class Draw>
 struct Draws {
-  std::vector<int> values;
+  std::vector<Draw> values;
   std::size_t taken = 0;
-  int operator()() { return values.at(taken++); }
+  Draw operator()() { return values.at(taken++); }
 };
 
-TEST(ListeAlea, StoresTheNegatedRemainderOfEachDrawInIndexOrder) {
-  Draws draws{{0, 1, 299, 300, 301, RAND_MAX}};
-  std::vector<long> T(draws.values.size(), 7);
-  listeAlea(T.data(), T.size(), 300, draws);
-  EXPECT_EQ(T, (std::vector<long>{0, -1, -299, 0, -1, -(RAND_MAX % 300L)}));
-  EXPECT_EQ(draws.taken, T.size());
+struct Fill {
+  std::string name;
+  long N;
+  // Fills an array with one element per draw; returns it.
+  std::function<std::vector<long>(long N)> run;
+  std::vector<long> expected;
+};
+
+void PrintTo(const Fill& c, std::ostream* os) { *os << c.name; }
+
+template <class Draw>
+std::function<std::vector<long>(long)> drawing(std::vector<Draw> values) {
+  return [values](long N) {
+    Draws<Draw> draws{values};
+    std::vector<long> T(values.size(), 7);
+    listeAlea(T.data(), T.size(), N, draws);
+    EXPECT_EQ(draws.taken, T.size());
+    return T;
+  };
 }
 
-TEST(ListeAlea, ModulusOneGivesZeros) {
-  Draws draws{{5, 17, RAND_MAX}};
-  std::vector<long> T(3, 7);
-  listeAlea(T.data(), T.size(), 1, draws);
-  EXPECT_EQ(T, (std::vector<long>{0, 0, 0}));
+constexpr unsigned long kTwoPow63 = 1UL << 63;
+
+const Fill kFills[] = {
+    {"RemaindersInIndexOrder",
+     300,
+     drawing<int>({0, 1, 299, 300, 301, RAND_MAX}),
+     {0, -1, -299, 0, -1, -(RAND_MAX % 300L)}},
+    {"ModulusOneGivesZeros", 1, drawing<int>({5, 17, RAND_MAX}), {0, 0, 0}},
+    // Read as a long, a draw above LONG_MAX would turn negative and land above 0.
+    {"UnsignedDrawsAboveLongMax",
+     300,
+     drawing<unsigned long>({kTwoPow63, ULONG_MAX, 299}),
+     {-static_cast<long>(kTwoPow63 % 300), -static_cast<long>(ULONG_MAX % 300), -299}},
+    {"UnsignedDrawWithWideModulus",
+     LONG_MAX,
+     drawing<unsigned long>({ULONG_MAX, kTwoPow63}),
+     {-1, -1}},
+};
+
+class ListeAleaFill : public ::testing::TestWithParam<Fill> {};
+
+TEST_P(ListeAleaFill, StoresTheNegatedRemainderOfEachDrawInIndexOrder) {
+  const Fill& c = GetParam();
+  EXPECT_EQ(c.run(c.N), c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Draws, ListeAleaFill, ::testing::ValuesIn(kFills),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(ListeAlea, ZeroLengthDrawsNothingAndWritesNothing) {
-  Draws draws{{}};
+  Draws<int> draws{{}};
   long sentinel = 7;
   listeAlea(&sentinel, 0, 300, draws);
   EXPECT_EQ(draws.taken, 0u);
