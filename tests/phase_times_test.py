@@ -25,8 +25,8 @@ def labels(insertion, quicksort, merge):
 
 LABELS = labels(0.01, 0.06, 0.02)
 QUICK = labels(0, 0.01, 0)
-FAST = labels(0.005, 0.03, 0.01)
-SLOW = labels(0.01, 0.06, 0.02)
+FAST = labels(0.02, 0.06, 0.05)
+SLOW = labels(0.04, 0.12, 0.10)
 ROWS = ["insertion", "quicksort", "merge", "total", "quicksort - fill*", "merge - fill*"]
 # Never flushes: through a pipe the C library holds the labels until exit, on a terminal it writes
 # each at its newline.
