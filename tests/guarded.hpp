@@ -37,10 +37,10 @@ class Guarded {
 
   // Returns how many guards no longer hold the guard value.
   std::size_t guardsChanged() const {
-    const auto begin = buffer_.begin() + static_cast<std::ptrdiff_t>(first);
-    const auto end = begin + static_cast<std::ptrdiff_t>(size_);
-    const auto intact =
-        std::count(buffer_.begin(), begin, kBefore) + std::count(end, buffer_.end(), kAfter);
+    const auto dataBegin = buffer_.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto dataEnd = dataBegin + static_cast<std::ptrdiff_t>(size_);
+    const auto intact = std::count(buffer_.begin(), dataBegin, kBefore) +
+                        std::count(dataEnd, buffer_.end(), kAfter);
     return 2 * kGuards - static_cast<std::size_t>(intact);
   }
 

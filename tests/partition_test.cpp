@@ -54,7 +54,8 @@ class PartitionExample : public ::testing::TestWithParam<std::tuple<Partitioner,
 
 // The range sits between guards, so indexes are offset and nothing outside may change.
 TEST_P(PartitionExample, ArrangesAndReturnsPivotIndex) {
-  const auto& [partitioner, ex] = GetParam();
+  const Partitioner& partitioner = std::get<0>(GetParam());
+  const Example& ex = std::get<1>(GetParam());
   Guarded guarded(ex.input);
 
   const std::size_t got = partitioner.partition(guarded.array(), Guarded::first, guarded.end());

@@ -61,7 +61,8 @@ const auto kCaseName = [](const auto& info) {
 class SortTest : public ::testing::TestWithParam<std::tuple<Sorter, Shape>> {};
 
 TEST_P(SortTest, WholeArrayMatchesStdSort) {
-  const auto& [sorter, shape] = GetParam();
+  const auto& sorter = std::get<0>(GetParam());
+  const Shape& shape = std::get<1>(GetParam());
   const std::vector<long> input = shape.make(shape.n);
   Guarded guarded(input);
   sorter.sort(guarded.data(), guarded.size());
@@ -76,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SortTest,
 class RangeSortTest : public ::testing::TestWithParam<std::tuple<RangeSorter, Shape>> {};
 
 TEST_P(RangeSortTest, MatchesStdSortAndLeavesTheRestAlone) {
-  const auto& [sorter, shape] = GetParam();
+  const auto& sorter = std::get<0>(GetParam());
+  const Shape& shape = std::get<1>(GetParam());
   const std::vector<long> input = shape.make(shape.n);
   Guarded guarded(input);
   sorter.sort(guarded.array(), Guarded::first, guarded.end());
