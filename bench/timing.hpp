@@ -17,8 +17,9 @@ namespace bench {
 enum class Check { Sorted, SameValues };
 
 // Small inputs are sorted back to back, several to a timed stretch of at least this many
-// elements: the two clock reads (about 32 ns) then stay under one per cent of even the fastest
-// stretch (about 1 ns an element), and a stretch's work area still fits a 32 KiB data cache.
+// elements: the two clock reads (about 32 ns) then cost at most about one per cent of even the
+// fastest stretch (under 1 ns an element), and a stretch's work area still fits a 32 KiB data
+// cache.
 inline constexpr std::size_t kStretchElements = std::size_t{1} << 12;
 
 // Returns how many inputs of n elements one timed stretch sorts; at most the inputs there are.
