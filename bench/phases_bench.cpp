@@ -2,7 +2,9 @@
 // all-equal range that dominates the quicksort phase, each beside the plain baseline.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "baseline.hpp"
@@ -18,10 +20,18 @@ constexpr std::size_t kPhase = taillePhase;
 constexpr auto kValues = static_cast<std::size_t>(borneValeurs);
 constexpr std::size_t kEqualRun = (taillePhase + kValues / 2) / kValues;
 
-// A sort over the program's own data, filled as the program fills it.
+// A sort over the program's own data, filled as the program fills it; its result must hold
+// exactly the values drawn.
 void programPhase(benchmark::State& state, void (*sort)(long*, std::size_t)) {
-  bench::timeSort(state, {bench::programData(kPhase)}, sort);
+  bench::timeSort(state, {bench::programData(kPhase)}, sort, bench::Check::SameValues);
 }
+
+double fewest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double most(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
+// One quicksort phase takes seconds: each repetition is one cold run, and the aggregates give
+// their spread.
+constexpr int kQuicksortRuns = 3;
 
 // Partitioning all-equal data leaves it unchanged, so one array serves every iteration.
 void equalPartition(benchmark::State& state, std::size_t (*part)(long*, std::size_t, std::size_t)) {
@@ -37,11 +47,17 @@ BENCHMARK_CAPTURE(programPhase, triRapide, triRapide)
     ->Name("phase/quicksort/triRapide")
     ->UseManualTime()
     ->Iterations(1)
+    ->Repetitions(kQuicksortRuns)
+    ->ComputeStatistics("min", fewest)
+    ->ComputeStatistics("max", most)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(programPhase, baseline, baseline::triRapide)
     ->Name("phase/quicksort/baseline")
     ->UseManualTime()
     ->Iterations(1)
+    ->Repetitions(kQuicksortRuns)
+    ->ComputeStatistics("min", fewest)
+    ->ComputeStatistics("max", most)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(programPhase, triFusion, triFusion)
     ->Name("phase/merge/triFusion")

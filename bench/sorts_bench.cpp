@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "context.hpp"
 #include "inputs.hpp"
 #include "timing.hpp"
 #include "tris.hpp"
@@ -61,6 +62,7 @@ const Sort kSorts[] = {
 };
 
 const bool registered = [] {
+  bench::addRunContext();
   for (const Sort& sort : kSorts) {
     for (const bench::ShapeInfo& shape : bench::kShapes) {
       const std::string name = std::string(sort.name) + "/" + shape.name;
@@ -73,8 +75,7 @@ const bool registered = [] {
           ->RangeMultiplier(2)
           ->Range(std::int64_t{1} << kSmallest, std::int64_t{1} << sort.largest(shape.shape))
           ->UseManualTime()
-          ->MinTime(0.1)
-          ->Complexity();
+          ->MinTime(0.1);
     }
   }
   return true;

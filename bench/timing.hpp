@@ -1,6 +1,6 @@
-// Times a sort over a fresh copy of one of its inputs on every iteration, taking the inputs in
-// turn. The copy happens outside the timed stretch, with manual timing rather than
-// PauseTiming, whose cost would swamp small sizes.
+// Times a sort over fresh copies of its inputs, taking the inputs in turn, and checks every
+// result after its timed stretch. Copies and checks happen outside the timed stretch, with
+// manual timing rather than PauseTiming, whose cost would swamp small sizes.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -8,29 +8,89 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace bench {
 
+// What every timed result is checked for: ascending order, or also the input's own values.
+enum class Check { Sorted, SameValues };
+
+// Small inputs are sorted back to back, several to a timed stretch of at least this many
+// elements: the two clock reads (about 32 ns) then cost at most about one per cent of even the
+// fastest stretch (under 1 ns an element), and a stretch's work area still fits a 32 KiB data
+// cache.
+inline constexpr std::size_t kStretchElements = std::size_t{1} << 12;
+
+// Returns how many inputs of n elements one timed stretch sorts; at most the inputs there are.
+inline std::size_t inputsPerStretch(std::size_t n, std::size_t inputs) {
+  return std::clamp<std::size_t>(kStretchElements / std::max<std::size_t>(n, 1), 1, inputs);
+}
+
+// Returns each input sorted by std::sort, for Check::SameValues; none for Check::Sorted.
+inline std::vector<std::vector<long>> expectedResults(const std::vector<std::vector<long>>& inputs,
+                                                      Check check) {
+  std::vector<std::vector<long>> sorted;
+  if (check == Check::SameValues) {
+    sorted = inputs;
+    for (std::vector<long>& v : sorted) {
+      std::sort(v.begin(), v.end());
+    }
+  }
+  return sorted;
+}
+
+// Returns what is wrong with the n elements at result, sorted from input k, or nullptr when
+// nothing is.
+inline const char* resultFault(const long* result, std::size_t n,
+                               const std::vector<std::vector<long>>& expected, std::size_t k) {
+  if (!std::is_sorted(result, result + n)) {
+    return "the sort's result is not ascending";
+  }
+  if (!expected.empty() && !std::equal(result, result + n, expected[k].begin())) {
+    return "the sort's result does not hold the input's values";
+  }
+  return nullptr;
+}
+
+// Times sort over the inputs, all of one size; a wrong result ends the entry with an error.
 template <class Sort>
-void timeSort(benchmark::State& state, const std::vector<std::vector<long>>& inputs, Sort sort) {
+void timeSort(benchmark::State& state, const std::vector<std::vector<long>>& inputs, Sort sort,
+              Check check = Check::Sorted) {
   const std::size_t n = inputs.front().size();
-  std::vector<long> work(n);
+  const std::size_t perStretch = inputsPerStretch(n, inputs.size());
+  const std::vector<std::vector<long>> expected = expectedResults(inputs, check);
+  std::vector<long> work(perStretch * n);
   std::size_t next = 0;
   for (auto _ : state) {
-    const std::vector<long>& input = inputs[next];
-    next = next + 1 == inputs.size() ? 0 : next + 1;
-    std::copy(input.begin(), input.end(), work.begin());
+    const std::size_t firstInput = next;
+    for (std::size_t b = 0; b < perStretch; ++b) {
+      std::copy(inputs[next].begin(), inputs[next].end(), work.data() + b * n);
+      next = next + 1 == inputs.size() ? 0 : next + 1;
+    }
     benchmark::ClobberMemory();
     const auto start = std::chrono::steady_clock::now();
-    sort(work.data(), work.size());
+    for (std::size_t b = 0; b < perStretch; ++b) {
+      sort(work.data() + b * n, n);
+    }
     benchmark::ClobberMemory();
     const auto stop = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+
+    const char* fault = nullptr;
+    for (std::size_t b = 0; b < perStretch && fault == nullptr; ++b) {
+      fault = resultFault(work.data() + b * n, n, expected, (firstInput + b) % inputs.size());
+    }
+    if (fault != nullptr) {
+      state.SkipWithError(fault);
+      break;
+    }
   }
   benchmark::DoNotOptimize(work.data());
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));
-  state.SetComplexityN(static_cast<std::int64_t>(n));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(perStretch * n));
+  if (perStretch > 1) {
+    state.counters["sorts_per_iteration"] = static_cast<double>(perStretch);
+  }
 }
 
 }  // namespace bench

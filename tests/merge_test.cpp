@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "guarded.hpp"
 #include "tris.hpp"
 
 namespace {
@@ -33,19 +34,14 @@ class FusionTest : public ::testing::TestWithParam<Runs> {};
 
 TEST_P(FusionTest, MergesTwoAscendingRunsInPlace) {
   const Runs& runs = GetParam();
-  const std::size_t offset = 2;
-  std::vector<long> buffer(offset, 99);
-  buffer.insert(buffer.end(), runs.left.begin(), runs.left.end());
-  buffer.insert(buffer.end(), runs.right.begin(), runs.right.end());
-  buffer.insert(buffer.end(), offset, 99);
-  const std::size_t middle = offset + runs.left.size();
+  std::vector<long> both = runs.left;
+  both.insert(both.end(), runs.right.begin(), runs.right.end());
+  Guarded guarded(both);
 
-  fusion(buffer.data(), offset, middle, middle + runs.right.size());
+  fusion(guarded.array(), Guarded::first, Guarded::first + runs.left.size(), guarded.end());
 
-  std::vector<long> expected(offset, 99);
-  expected.insert(expected.end(), runs.merged.begin(), runs.merged.end());
-  expected.insert(expected.end(), offset, 99);
-  EXPECT_EQ(buffer, expected);
+  EXPECT_EQ(guarded.contents(), runs.merged);
+  EXPECT_EQ(guarded.guardsChanged(), 0U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, FusionTest, ::testing::ValuesIn(kRuns),

@@ -1,17 +1,35 @@
-// partition must leave exactly the Lomuto arrangement, not merely a valid partition: the
-// quicksort phase's cost depends on it.
+// partition, and the benchmark baseline's, must leave exactly the Lomuto arrangement, not
+// merely a valid partition: the quicksort phase's cost depends on it.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "../bench/baseline.hpp"
+#include "guarded.hpp"
 #include "shapes.hpp"
 #include "tris.hpp"
 
 namespace {
+
+// cppcheck does not follow members read through GetParam().
+struct Partitioner {
+  std::string name;
+  // cppcheck-suppress unusedStructMember
+  std::size_t (*partition)(long* A, std::size_t first, std::size_t size);
+};
+
+void PrintTo(const Partitioner& p, std::ostream* os) { *os << p.name; }
+
+const Partitioner kPartitioners[] = {
+    {"Partition", partition},
+    {"Baseline", baseline::partition},
+};
 
 struct Example {
   std::string name;
@@ -32,27 +50,27 @@ const Example kExamples[] = {
     {"SignedExtremes", {LONG_MAX, LONG_MIN, 0}, {LONG_MIN, 0, LONG_MAX}, 1},
 };
 
-class PartitionExample : public ::testing::TestWithParam<Example> {};
+class PartitionExample : public ::testing::TestWithParam<std::tuple<Partitioner, Example>> {};
 
 // The range sits between guards, so indexes are offset and nothing outside may change.
 TEST_P(PartitionExample, ArrangesAndReturnsPivotIndex) {
-  const Example& ex = GetParam();
-  const std::size_t offset = 3;
-  std::vector<long> buffer(offset, -1);
-  buffer.insert(buffer.end(), ex.input.begin(), ex.input.end());
-  buffer.insert(buffer.end(), offset, -1);
+  const Partitioner& partitioner = std::get<0>(GetParam());
+  const Example& ex = std::get<1>(GetParam());
+  Guarded guarded(ex.input);
 
-  const std::size_t got = partition(buffer.data(), offset, offset + ex.input.size());
+  const std::size_t got = partitioner.partition(guarded.array(), Guarded::first, guarded.end());
 
-  std::vector<long> expected(offset, -1);
-  expected.insert(expected.end(), ex.arranged.begin(), ex.arranged.end());
-  expected.insert(expected.end(), offset, -1);
-  EXPECT_EQ(got, offset + ex.pivotIndex);
-  EXPECT_EQ(buffer, expected);
+  EXPECT_EQ(got, Guarded::first + ex.pivotIndex);
+  EXPECT_EQ(guarded.contents(), ex.arranged);
+  EXPECT_EQ(guarded.guardsChanged(), 0U);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, PartitionExample, ::testing::ValuesIn(kExamples),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Examples, PartitionExample,
+                         ::testing::Combine(::testing::ValuesIn(kPartitioners),
+                                            ::testing::ValuesIn(kExamples)),
+                         [](const auto& info) {
+                           return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
+                         });
 
 // The textbook scheme, step by step, as the oracle for the arrangement on arbitrary input.
 std::size_t lomuto(std::vector<long>& A) {
@@ -68,18 +86,25 @@ std::size_t lomuto(std::vector<long>& A) {
   return i;
 }
 
+class PartitionArrangement : public ::testing::TestWithParam<Partitioner> {};
+
 // Every length up to 100 covers whatever tail a tuned loop leaves, over few and many values.
-TEST(PartitionArrangement, MatchesTextbookLomuto) {
+TEST_P(PartitionArrangement, MatchesTextbookLomuto) {
+  const Partitioner& partitioner = GetParam();
   for (long spread : {1L, 3L, 300L, LONG_MAX}) {
     for (std::size_t n = 1; n <= 100; ++n) {
       std::vector<long> v = uniform(n, -spread, spread);
       std::vector<long> expected = v;
       const std::size_t expectedIndex = lomuto(expected);
-      EXPECT_EQ(partition(v.data(), 0, n), expectedIndex) << "n=" << n << " spread=" << spread;
+      EXPECT_EQ(partitioner.partition(v.data(), 0, n), expectedIndex)
+          << "n=" << n << " spread=" << spread;
       EXPECT_EQ(v, expected) << "n=" << n << " spread=" << spread;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Partitioners, PartitionArrangement, ::testing::ValuesIn(kPartitioners),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(Permuter, ExchangesTwoElementsAndLeavesOneInPlace) {
   std::vector<long> v = {1, 2, 3};

@@ -1,5 +1,5 @@
-// Every sort against std::sort, over a table of input shapes, on whole arrays and on ranges
-// inside guard elements that must stay untouched.
+// Every sort against std::sort, the benchmark's baseline sorts included, over a table of input
+// shapes, on whole arrays and on ranges inside guard elements that must stay untouched.
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -10,6 +10,8 @@
 #include <tuple>
 #include <vector>
 
+#include "../bench/baseline.hpp"
+#include "guarded.hpp"
 #include "shapes.hpp"
 #include "tris.hpp"
 
@@ -19,67 +21,74 @@ namespace {
 struct Sorter {
   std::string name;
   // cppcheck-suppress unusedStructMember
-  void (*whole)(long* A, std::size_t n);
+  void (*sort)(long* A, std::size_t n);
+};
+
+struct RangeSorter {
+  std::string name;
   // cppcheck-suppress unusedStructMember
-  void (*range)(long* A, std::size_t first, std::size_t size);
+  void (*sort)(long* A, std::size_t first, std::size_t size);
 };
 
 void PrintTo(const Sorter& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const RangeSorter& s, std::ostream* os) { *os << s.name; }
 
+// The baseline is the benchmark's yardstick: a wrong one would distort every ratio against it.
 const Sorter kSorters[] = {
-    {"Rapide", triRapide, sousTriRapide},
-    {"Fusion", triFusion, sousTriFusion},
-    {"Insertion", triInsertion,
-     [](long* A, std::size_t first, std::size_t size) { triInsertion(A + first, size - first); }},
+    {"Rapide", triRapide},
+    {"Fusion", triFusion},
+    {"Insertion", triInsertion},
+    {"BaselineRapide", baseline::triRapide},
+    {"BaselineFusion", baseline::triFusion},
 };
 
-constexpr std::size_t kGuards = 8;
-constexpr long kGuard = 0x5EEDF00D;
-
-// The shape's data with kGuards sentinels on each side.
-class SortTest : public ::testing::TestWithParam<std::tuple<Sorter, Shape>> {
- protected:
-  void SetUp() override {
-    const Shape& shape = std::get<1>(GetParam());
-    input_ = shape.make(shape.n);
-    buffer_.assign(kGuards, kGuard);
-    buffer_.insert(buffer_.end(), input_.begin(), input_.end());
-    buffer_.insert(buffer_.end(), kGuards, kGuard);
-  }
-
-  void ExpectSortedInsideGuards() const {
-    std::vector<long> expected = input_;
-    std::sort(expected.begin(), expected.end());
-    const auto begin = buffer_.begin() + kGuards;
-    const auto end = begin + static_cast<long>(input_.size());
-    EXPECT_EQ(std::vector<long>(begin, end), expected);
-    EXPECT_EQ(std::count(buffer_.begin(), begin, kGuard), kGuards);
-    EXPECT_EQ(std::count(end, buffer_.end(), kGuard), kGuards);
-  }
-
-  const Sorter& sorter() const { return std::get<0>(GetParam()); }
-  long* data() { return buffer_.data() + kGuards; }
-
-  std::vector<long> input_;
-  std::vector<long> buffer_;
+const RangeSorter kRangeSorters[] = {
+    {"Rapide", sousTriRapide},
+    {"Fusion", sousTriFusion},
 };
 
-TEST_P(SortTest, WholeArrayMatchesStdSort) {
-  sorter().whole(data(), input_.size());
-  ExpectSortedInsideGuards();
+// Expects the guarded data to hold input sorted, with every guard as it was.
+void ExpectSortedInsideGuards(const Guarded& guarded, std::vector<long> input) {
+  std::sort(input.begin(), input.end());
+  EXPECT_EQ(guarded.contents(), input);
+  EXPECT_EQ(guarded.guardsChanged(), 0U);
 }
 
-TEST_P(SortTest, RangeMatchesStdSortAndLeavesTheRestAlone) {
-  sorter().range(buffer_.data(), kGuards, kGuards + input_.size());
-  ExpectSortedInsideGuards();
+const auto kCaseName = [](const auto& info) {
+  return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
+};
+
+class SortTest : public ::testing::TestWithParam<std::tuple<Sorter, Shape>> {};
+
+TEST_P(SortTest, WholeArrayMatchesStdSort) {
+  const auto& sorter = std::get<0>(GetParam());
+  const Shape& shape = std::get<1>(GetParam());
+  const std::vector<long> input = shape.make(shape.n);
+  Guarded guarded(input);
+  sorter.sort(guarded.data(), guarded.size());
+  ExpectSortedInsideGuards(guarded, input);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SortTest,
                          ::testing::Combine(::testing::ValuesIn(kSorters),
                                             ::testing::ValuesIn(shapes())),
-                         [](const auto& info) {
-                           return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
-                         });
+                         kCaseName);
+
+class RangeSortTest : public ::testing::TestWithParam<std::tuple<RangeSorter, Shape>> {};
+
+TEST_P(RangeSortTest, MatchesStdSortAndLeavesTheRestAlone) {
+  const auto& sorter = std::get<0>(GetParam());
+  const Shape& shape = std::get<1>(GetParam());
+  const std::vector<long> input = shape.make(shape.n);
+  Guarded guarded(input);
+  sorter.sort(guarded.array(), Guarded::first, guarded.end());
+  ExpectSortedInsideGuards(guarded, input);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RangeSortTest,
+                         ::testing::Combine(::testing::ValuesIn(kRangeSorters),
+                                            ::testing::ValuesIn(shapes())),
+                         kCaseName);
 
 // Runs f on a thread whose stack holds only a few hundred frames.
 template <class F>
