@@ -43,8 +43,9 @@ int main() {
   try {
     {
       // This phase times the fill alone: insertion sort costs about 0.2 n^2 ns here, so
-      // sorting taille elements would take some 13 minutes.
-      Tableau triIns = ouvrirPhase("Tri Insertion: ", taille);
+      // sorting taille elements would take some 13 minutes. Nothing reads the array.
+      // cppcheck-suppress unreadVariable
+      const Tableau triIns = ouvrirPhase("Tri Insertion: ", taille);
     }
     {
       Tableau triRap = ouvrirPhase("Tri Rapide: ", taille);
