@@ -17,7 +17,8 @@ RUNS ?= 5
 # cmake --build runs make again; its "Entering directory" lines only add noise.
 MAKEFLAGS += --no-print-directory
 
-CONFIGURE = cmake -S . -B $(BUILD) $(if $(BUILD_TYPE),-DCMAKE_BUILD_TYPE=$(BUILD_TYPE)) $(CMAKE_ARGS)
+CONFIGURE = cmake -S . -B $(BUILD) $(if $(BUILD_TYPE),-DCMAKE_BUILD_TYPE=$(BUILD_TYPE)) \
+  $(CMAKE_ARGS)
 # Configures a folder never generated, or when BUILD_TYPE or CMAKE_ARGS ask for a change; past
 # that, cmake --build reconfigures by itself when a CMake file changes.
 configure_if_needed = $(if $(strip $(BUILD_TYPE)$(CMAKE_ARGS))$(if $(wildcard \
@@ -51,8 +52,8 @@ test:
 bench:
 ifneq ($(BENCH_PLOT),)
 	@command -v gnuplot >/dev/null || { echo "make bench: gnuplot not found to draw" \
-	  "$(BENCH_PLOT) (Debian package: gnuplot-nox); make bench BENCH_PLOT= writes the JSON alone" >&2; \
-	  exit 1; }
+	  "$(BENCH_PLOT) (Debian package: gnuplot-nox);" \
+	  "make bench BENCH_PLOT= writes the JSON alone" >&2; exit 1; }
 endif
 	$(configure_if_needed)
 	$(call require,SORTBENCH_SUITE,benchmark suite)
