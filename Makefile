@@ -1,38 +1,76 @@
 # Thin driver over CMake: `make run` builds the optimized program and runs it, `make test`
 # builds everything and runs every test.
 BUILD ?= build
+# A build type (Release, Debug, ...) for the folder; unset, a new folder gets Release and an
+# existing one keeps its own.
+BUILD_TYPE ?=
 CMAKE_ARGS ?=
 JOBS ?= $(shell nproc)
-# Where `make bench` leaves its results, and extra flags for the suite.
+# Where `make bench` leaves its results, and extra flags for the suite. An empty BENCH_PLOT
+# writes the JSON alone, without gnuplot.
 BENCH_JSON ?= $(BUILD)/bench.json
 BENCH_PLOT ?= $(BUILD)/bench.png
 BENCH_ARGS ?=
 # Runs of the program that `make times` takes.
 RUNS ?= 5
 
+# cmake --build runs make again; its "Entering directory" lines only add noise.
+MAKEFLAGS += --no-print-directory
+
+CONFIGURE = cmake -S . -B $(BUILD) $(if $(BUILD_TYPE),-DCMAKE_BUILD_TYPE=$(BUILD_TYPE)) \
+  $(CMAKE_ARGS)
+# Configures a folder never generated, or when BUILD_TYPE or CMAKE_ARGS ask for a change; past
+# that, cmake --build reconfigures by itself when a CMake file changes.
+configure_if_needed = $(if $(strip $(BUILD_TYPE)$(CMAKE_ARGS))$(if $(wildcard \
+  $(BUILD)/CMakeFiles/TargetDirectories.txt),,new),$(CONFIGURE))
+# Stops when the folder's configure left out a part (cache entry $(1)), with the reason it gave.
+require = @why=$$(sed -n 's/^$(1)_LEFT_OUT:INTERNAL=//p' $(BUILD)/CMakeCache.txt); \
+  if [ -n "$$why" ]; then echo "make $@: no $(2) in $(BUILD): $$why" >&2; exit 1; fi
+
 .PHONY: all configure build run test bench times clean
 
 all: build
 
 configure:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+	$(CONFIGURE)
 
-build: configure
+build:
+	$(configure_if_needed)
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	./$(BUILD)/sortbench
+run:
+	$(configure_if_needed)
+	cmake --build $(BUILD) -j $(JOBS) --target sortbench
+	$(BUILD)/sortbench
 
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+test:
+	$(configure_if_needed)
+	$(call require,SORTBENCH_UNIT_TESTS,unit tests)
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
-bench: build
-	./$(BUILD)/bench/sortbench_bench --benchmark_out=$(BENCH_JSON) --benchmark_out_format=json $(BENCH_ARGS)
+bench:
+ifneq ($(BENCH_PLOT),)
+	@command -v gnuplot >/dev/null || { echo "make bench: gnuplot not found to draw" \
+	  "$(BENCH_PLOT) (Debian package: gnuplot-nox);" \
+	  "make bench BENCH_PLOT= writes the JSON alone" >&2; exit 1; }
+endif
+	$(configure_if_needed)
+	$(call require,SORTBENCH_SUITE,benchmark suite)
+	cmake --build $(BUILD) -j $(JOBS) --target sortbench_bench
+	$(BUILD)/bench/sortbench_bench --benchmark_out=$(BENCH_JSON) --benchmark_out_format=json \
+	  $(BENCH_ARGS)
+ifneq ($(BENCH_PLOT),)
 	tools/plot-bench $(BENCH_JSON) $(BENCH_PLOT)
-	@echo "results: $(BENCH_JSON), plot: $(BENCH_PLOT)"
+	@echo "make bench: results in $(BENCH_JSON), picture in $(BENCH_PLOT)"
+else
+	@echo "make bench: results in $(BENCH_JSON); no picture, BENCH_PLOT is empty"
+endif
 
-times: build
-	tools/phase-times -n $(RUNS) ./$(BUILD)/sortbench
+times:
+	$(configure_if_needed)
+	cmake --build $(BUILD) -j $(JOBS) --target sortbench
+	tools/phase-times -n $(RUNS) $(BUILD)/sortbench
 
 clean:
 	rm -rf $(BUILD)

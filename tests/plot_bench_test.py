@@ -21,42 +21,74 @@ class PlotBenchTest(unittest.TestCase):
         self.addCleanup(self.dir.cleanup)
         self.out = os.path.join(self.dir.name, "plot.png")
 
-    def report(self, benchmarks):
-        path = os.path.join(self.dir.name, "bench.json")
+    def report(self, benchmarks, name="bench.json", **extra):
+        return self.write(name, json.dumps({"benchmarks": benchmarks, **extra}))
+
+    def write(self, name, text):
+        path = os.path.join(self.dir.name, name)
         with open(path, "w") as f:
-            json.dump({"benchmarks": benchmarks}, f)
+            f.write(text)
         return path
 
-    def run_tool(self, source):
+    def run_tool(self, source, path=None):
+        env = dict(os.environ, PATH=path) if path is not None else None
         return subprocess.run([sys.executable, TOOL, source, self.out], capture_output=True,
-                              text=True, timeout=60)
+                              text=True, timeout=60, env=env)
 
-    @unittest.skipIf(shutil.which("gnuplot") is None, "gnuplot is not installed")
+    def assertRefused(self, result, message):
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+        self.assertTrue(result.stderr.startswith("plot-bench: "), result.stderr)
+        self.assertIn(message, result.stderr)
+        self.assertFalse(os.path.exists(self.out))
+
+    @unittest.skipIf(shutil.which("gnuplot") is None,
+                     "gnuplot is not on PATH (Debian package: gnuplot-nox), so nothing is drawn")
     def test_draws_a_png_from_the_sort_timings(self):
-        source = self.report([
-            entry("triRapide/program/1024/min_time:0.100/manual_time", 5e7),
-            entry("triRapide/program/2048/min_time:0.100/manual_time", 4e7),
-            entry("std::sort/ascending/1024/min_time:0.100/manual_time", 1e8),
-            entry("triRapide/program/min_time:0.100/manual_time_BigO", 1.0, "aggregate"),
-            entry("phase/quicksort/triRapide/iterations:1/manual_time", 2e5),
-        ])
-        result = self.run_tool(source)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        with open(self.out, "rb") as f:
-            self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+        context = {"date": "2026-01-02T03:04:05+00:00", "host_name": "it's here", "num_cpus": 2,
+                   "mhz_per_cpu": 3000, "cpu": "Some CPU", "compiler": "g++ 12",
+                   "build_type": "Release"}
+        cases = [("full context", {"context": context}), ("no context", {}),
+                 ("odd context", {"context": {"date": "yesterday", "num_cpus": 1}})]
+        for name, extra in cases:
+            with self.subTest(name):
+                source = self.report([
+                    entry("triRapide/program/1024/min_time:0.100/manual_time", 5e7),
+                    entry("triRapide/program/2048/min_time:0.100/manual_time", 4e7),
+                    # A second repetition of the same size.
+                    entry("triRapide/program/2048/min_time:0.100/manual_time", 3e7),
+                    entry("std::sort/ascending/1024/min_time:0.100/manual_time", 1e8),
+                    entry("triRapide/program/min_time:0.100/manual_time_BigO", 1.0, "aggregate"),
+                    entry("phase/quicksort/triRapide/iterations:1/manual_time", 2e5),
+                ], **extra)
+                result = self.run_tool(source)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                with open(self.out, "rb") as f:
+                    self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+                os.remove(self.out)
 
     def test_refuses_a_report_without_sort_timings(self):
+        # The input is judged before gnuplot is looked for, so these hold with or without it.
         cases = [
             ("only headline entries", self.report([entry("phase/merge/triFusion/x", 1e6)]),
              "no sort timings"),
+            ("no benchmarks at all", self.write("empty.json", "{}"), "no sort timings"),
             ("missing file", os.path.join(self.dir.name, "absent.json"), "cannot read"),
+            ("not JSON", self.write("text.json", "Tri Rapide: \n"), "cannot read"),
+            ("not a report", self.write("list.json", "[1, 2]"), "cannot read"),
+            ("a size that is not a number",
+             self.report([entry("triRapide/program/big/manual_time", 1e6)], "big.json"),
+             "cannot read"),
         ]
         for name, source, message in cases:
             with self.subTest(name):
-                result = self.run_tool(source)
-                self.assertEqual(result.returncode, 1)
-                self.assertIn(message, result.stderr)
-                self.assertFalse(os.path.exists(self.out))
+                for path in (None, self.dir.name):
+                    self.assertRefused(self.run_tool(source, path), message)
+
+    def test_says_which_package_brings_gnuplot_when_it_is_absent(self):
+        source = self.report([entry("triRapide/program/1024/manual_time", 5e7)])
+        # A PATH holding no programs at all; the tool itself runs on this interpreter.
+        self.assertRefused(self.run_tool(source, self.dir.name), "gnuplot-nox")
 
 
 if __name__ == "__main__":
