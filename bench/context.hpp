@@ -34,10 +34,15 @@ inline std::string compilerName() {
 #endif
 }
 
-// Adds "cpu" and "compiler" to the report's context; must run before the benchmarks do.
+// Adds "cpu", "compiler" and "build_type" to the report's context; must run before the
+// benchmarks do. The build type is ours: the context's library_build_type is that of the
+// installed Google Benchmark.
 inline void addRunContext() {
   benchmark::AddCustomContext("cpu", cpuModel());
   benchmark::AddCustomContext("compiler", compilerName());
+#ifdef SORTBENCH_BUILD_TYPE
+  benchmark::AddCustomContext("build_type", SORTBENCH_BUILD_TYPE);
+#endif
 }
 
 }  // namespace bench
