@@ -228,7 +228,12 @@ TEST_P(CountsMemory, ReportsExhaustionAndFails) {
   const Result r = lancer({"--size", GetParam()});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizer's allocator warns on standard error before it gives back the null pointer.
+  EXPECT_TRUE(r.err.ends_with("sortbench-counts: memory exhausted\n")) << r.err;
+#else
   EXPECT_EQ(r.err, "sortbench-counts: memory exhausted\n");
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CountsMemory,
