@@ -1,6 +1,7 @@
 #include "compteurs.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 
 namespace comptage {
@@ -10,6 +11,7 @@ Compteurs compteurs;
 void remettreAZero() noexcept { compteurs = Compteurs{}; }
 
 void partitionFaite(std::size_t first, std::size_t size, std::size_t middle) noexcept {
+  assert(first <= middle && middle < size);
   CompteRapide& r = compteurs.rapide;
   // Every element but the pivot met it once; each one not greater than it was exchanged, and
   // the pivot itself once at the end.
@@ -38,6 +40,7 @@ Cadre::Cadre() noexcept : profondeur_(compteurs.profondeur) {
 }
 
 Cadre::~Cadre() {
+  assert(compteurs.cadres > 0);
   compteurs.profondeur = profondeur_;
   --compteurs.cadres;
 }

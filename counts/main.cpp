@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <string>
 
 #include "options.hpp"
 #include "phases.hpp"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr int kEchecUsage = 2;
 
+// Writes raison as the program's one line on standard error and exits with status.
 [[noreturn]] void echouer(int status, const char* raison) {
   std::fprintf(stderr, "sortbench-counts: %s\n", raison);
   std::exit(status);
