@@ -307,8 +307,9 @@ const MergeTree kMergeTrees[] = {
 class MergeModel : public ::testing::TestWithParam<MergeTree> {};
 
 TEST_P(MergeModel, SumsTheSplitTree) {
-  const modele::Fusion m = modele::fusion(GetParam().n);
-  const modele::Fusion& e = GetParam().figures;
+  const MergeTree& tree = GetParam();
+  const modele::Fusion m = modele::fusion(tree.n);
+  const modele::Fusion& e = tree.figures;
   EXPECT_EQ(m.comparisonsLow, e.comparisonsLow);
   EXPECT_EQ(m.comparisonsHigh, e.comparisonsHigh);
   EXPECT_EQ(m.merges, e.merges);
