@@ -11,8 +11,12 @@ JOBS ?= $(shell nproc)
 BENCH_JSON ?= $(BUILD)/bench.json
 BENCH_PLOT ?= $(BUILD)/bench.png
 BENCH_ARGS ?=
-# Runs of the program that `make times` takes.
+# Runs of the program that `make times` and `make compare` take.
 RUNS ?= 5
+# The revision that `make compare` measures the current build against, e.g. REV=HEAD~1.
+REV ?=
+# Arguments for sortbench-counts, e.g. COUNTS_ARGS="--seed 7 --json".
+COUNTS_ARGS ?=
 
 # cmake --build runs make again; its "Entering directory" lines only add noise.
 MAKEFLAGS += --no-print-directory
@@ -27,7 +31,7 @@ configure_if_needed = $(if $(strip $(BUILD_TYPE)$(CMAKE_ARGS))$(if $(wildcard \
 require = @why=$$(sed -n 's/^$(1)_LEFT_OUT:INTERNAL=//p' $(BUILD)/CMakeCache.txt); \
   if [ -n "$$why" ]; then echo "make $@: no $(2) in $(BUILD): $$why" >&2; exit 1; fi
 
-.PHONY: all configure build run test bench times clean
+.PHONY: all configure build run test bench times counts compare clean
 
 all: build
 
@@ -71,6 +75,18 @@ times:
 	$(configure_if_needed)
 	cmake --build $(BUILD) -j $(JOBS) --target sortbench
 	tools/phase-times -n $(RUNS) $(BUILD)/sortbench
+
+counts:
+	$(configure_if_needed)
+	cmake --build $(BUILD) -j $(JOBS) --target sortbench-counts
+	$(BUILD)/counts/sortbench-counts $(COUNTS_ARGS)
+
+compare:
+	@test -n "$(REV)" || { echo "make compare: name a revision, e.g. make compare REV=HEAD~1" >&2; \
+	  exit 2; }
+	$(configure_if_needed)
+	cmake --build $(BUILD) -j $(JOBS) --target sortbench
+	tools/compare-revision --build $(BUILD) -j $(JOBS) $(REV) $(RUNS)
 
 clean:
 	rm -rf $(BUILD)

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cassert>
 
+#include "comptage.hpp"
 #include "tas.hpp"
 
 void triRapide(long* A, std::size_t n) noexcept { sousTriRapide(A, 0, n); }
 
 void sousTriRapide(long* A, std::size_t first, std::size_t size) noexcept {
+  // Counts this frame in the counting build; nothing in any other.
+  // cppcheck-suppress unusedVariable
+  const comptage::Cadre cadre;
   // Recursing into the smaller part and looping on the larger keeps the depth at log2 of the
   // range even on sorted or all-equal input, which would otherwise nest once per element.
   while (first + 1 < size) {
@@ -42,6 +46,7 @@ std::size_t partition(long* A, std::size_t first, std::size_t size) noexcept {
   }
   const auto middle = static_cast<std::size_t>(i - A);
   permuter(A, middle, size - 1);
+  comptage::partitionFaite(first, size, middle);
   return middle;
 }
 
@@ -71,6 +76,7 @@ void fusion(long* A, std::size_t first, std::size_t middle, std::size_t size) {
   // Both buffers exist before A is touched, so a failed allocation leaves A as it was.
   Tableau ag = allouer(n1);
   Tableau ad = allouer(n2);
+  comptage::tamponsAlloues();
   copySousTable(A, ag.get(), first, n1);
   copySousTable(A, ad.get(), middle, n2);
 
@@ -88,6 +94,8 @@ void fusion(long* A, std::size_t first, std::size_t middle, std::size_t size) {
       *out++ = *d++;
     }
   }
+  // Each pass of the loop compared one pair of heads.
+  comptage::fusionFaite(static_cast<std::size_t>((g - ag.get()) + (d - ad.get())), n1, n2);
   // One run is used up; the rest of the other follows as it is.
   out = std::copy(g, gEnd, out);
   std::copy(d, dEnd, out);

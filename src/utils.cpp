@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "comptage.hpp"
+
 void listeAlea(long* T, std::size_t longeur, long N) {
   listeAlea(T, longeur, N, [] { return std::rand(); });
+  comptage::tirages(longeur);
 }
 
 void affichertab(const long* T, int s) {

@@ -1,0 +1,44 @@
+// The operation counts that the routines' hooks add up in the counting build.
+#pragma once
+
+#include <cstdint>
+
+#include "comptage.hpp"
+
+namespace comptage {
+
+// The quicksort's counts, named as the counting program reports them.
+struct CompteRapide {
+  std::uint64_t comparisons = 0;  // elements compared with a pivot
+  std::uint64_t exchanges = 0;    // self-exchanges and each partition's final one included
+  std::uint64_t partitions = 0;
+  std::uint64_t partitionDepth = 0;  // most partitions on one path down the plain recursion
+  std::uint64_t stackDepth = 0;      // most sousTriRapide frames live at once
+};
+
+// The merge sort's counts.
+struct CompteFusion {
+  std::uint64_t comparisons = 0;  // elements written while neither run was used up
+  std::uint64_t merges = 0;
+  std::uint64_t allocations = 0;
+  std::uint64_t copies = 0;  // elements copied into the merge buffers
+};
+
+struct Compteurs {
+  CompteRapide rapide;
+  CompteFusion fusion;
+  std::uint64_t tires = 0;
+  // The state behind the depths: the depth of the partition last made in the plain recursion,
+  // and the frames now live.
+  std::uint64_t profondeur = 0;
+  std::uint64_t cadres = 0;
+};
+
+// The one set of counts of the counting build: a program of one thread, counting one sort at a
+// time.
+extern Compteurs compteurs;
+
+// Sets every count, and the depth state, back to zero.
+void remettreAZero() noexcept;
+
+}  // namespace comptage

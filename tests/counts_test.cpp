@@ -1,0 +1,322 @@
+// The counting build of the routines: their counts on inputs where the cost model is exact or
+// worked by hand, and the model's own figures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "compteurs.hpp"
+#include "modele.hpp"
+#include "shapes.hpp"
+#include "tris.hpp"
+#include "utils.hpp"
+
+namespace {
+
+using comptage::compteurs;
+
+// Quicksorts v from fresh counts; returns them, after checking that v came out sorted.
+comptage::CompteRapide compterRapide(std::vector<long> v) {
+  std::vector<long> expected = v;
+  std::sort(expected.begin(), expected.end());
+  comptage::remettreAZero();
+  triRapide(v.data(), v.size());
+  EXPECT_EQ(v, expected);
+  return compteurs.rapide;
+}
+
+// Merge sorts v from fresh counts; returns them, after checking that v came out sorted.
+comptage::CompteFusion compterFusion(std::vector<long> v) {
+  std::vector<long> expected = v;
+  std::sort(expected.begin(), expected.end());
+  comptage::remettreAZero();
+  triFusion(v.data(), v.size());
+  EXPECT_EQ(v, expected);
+  return compteurs.fusion;
+}
+
+struct Input {
+  std::string name;
+  std::vector<long> input;
+};
+
+void PrintTo(const Input& c, std::ostream* os) { *os << c.name; }
+
+// k equal elements, or k ascending ones, leave every pivot at the end of its range: k - 1
+// partitions, one element fewer each time, nested k - 1 deep.
+const Input kEqualRuns[] = {
+    {"Empty", {}},
+    {"One", {4}},
+    {"TwoEqual", std::vector<long>(2, -1)},
+    {"ThreeEqual", std::vector<long>(3, 0)},
+    {"TenEqual", std::vector<long>(10, 7)},
+    {"ThousandEqual", std::vector<long>(1000, -299)},
+    {"TwoAscending", {1, 2}},
+    {"ThousandAscending", ascending(1000)},
+    {"AscendingExtremes", {LONG_MIN, -1, 0, LONG_MAX}},
+};
+
+class EqualRun : public ::testing::TestWithParam<Input> {};
+
+TEST_P(EqualRun, CostsWhatTheModelSaysOfOneRun) {
+  const Input& run = GetParam();
+  const std::uint64_t k = run.input.size();
+  const std::uint64_t partitions = k == 0 ? 0 : k - 1;
+  const comptage::CompteRapide c = compterRapide(run.input);
+  EXPECT_EQ(c.comparisons, k * partitions / 2);
+  EXPECT_EQ(c.exchanges, k * partitions / 2 + partitions);
+  EXPECT_EQ(c.partitions, partitions);
+  EXPECT_EQ(c.partitionDepth, partitions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, EqualRun, ::testing::ValuesIn(kEqualRuns),
+                         [](const auto& info) { return info.param.name; });
+
+struct HandWorked {
+  std::string name;
+  std::vector<long> input;
+  comptage::CompteRapide counts;
+};
+
+void PrintTo(const HandWorked& c, std::ostream* os) { *os << c.name; }
+
+// The worked example: [0, 6) -> 3 3 1 3 8 5 (5 comparisons, 4 exchanges); the loop recurses
+// into [4, 6) (1, 1; then into the empty [4, 4), the third frame), then partitions [0, 3)
+// (2, 1) and [1, 3) (1, 2), three deep.
+const HandWorked kHandWorked[] = {
+    {"Worked", {5, 3, 8, 3, 1, 3}, {9, 8, 4, 3, 3}},
+    {"TwoDescending", {2, 1}, {1, 1, 1, 1, 2}},
+    {"TwoAscending", {1, 2}, {1, 2, 1, 1, 2}},
+    {"Empty", {}, {0, 0, 0, 0, 1}},
+    {"One", {9}, {0, 0, 0, 0, 1}},
+};
+
+class QuicksortByHand : public ::testing::TestWithParam<HandWorked> {};
+
+TEST_P(QuicksortByHand, CountsEveryOperation) {
+  const HandWorked& sort = GetParam();
+  const comptage::CompteRapide c = compterRapide(sort.input);
+  const comptage::CompteRapide& e = sort.counts;
+  EXPECT_EQ(c.comparisons, e.comparisons);
+  EXPECT_EQ(c.exchanges, e.exchanges);
+  EXPECT_EQ(c.partitions, e.partitions);
+  EXPECT_EQ(c.partitionDepth, e.partitionDepth);
+  EXPECT_EQ(c.stackDepth, e.stackDepth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sorts, QuicksortByHand, ::testing::ValuesIn(kHandWorked),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(PartitionCounts, WorkedExampleComparesFiveAndExchangesFour) {
+  std::vector<long> v = {5, 3, 8, 3, 1, 3};
+  comptage::remettreAZero();
+  EXPECT_EQ(partition(v.data(), 0, v.size()), 3u);
+  EXPECT_EQ(compteurs.rapide.comparisons, 5u);
+  EXPECT_EQ(compteurs.rapide.exchanges, 4u);
+  EXPECT_EQ(compteurs.rapide.partitions, 1u);
+  EXPECT_EQ(compteurs.rapide.partitionDepth, 1u);
+}
+
+// floor(log2 n) + 1, by halving.
+std::uint64_t log2Plus1(std::size_t n) {
+  std::uint64_t bits = 1;
+  for (; n > 1; n /= 2) {
+    ++bits;
+  }
+  return bits;
+}
+
+class ShapeCounts : public ::testing::TestWithParam<Shape> {};
+
+// Every copy of a value but the last becomes a pivot with all the remaining copies in its
+// range, on one path down: so each model figure is a floor, whatever else the data holds.
+TEST_P(ShapeCounts, QuicksortStaysWithinTheModel) {
+  const std::vector<long> v = GetParam().make(GetParam().n);
+  std::vector<long> sorted = v;
+  std::sort(sorted.begin(), sorted.end());
+  const modele::Rapide m = modele::rapide(sorted.data(), sorted.size());
+  const comptage::CompteRapide c = compterRapide(v);
+  EXPECT_GE(c.comparisons, m.comparisons);
+  EXPECT_GE(c.exchanges, m.exchanges);
+  EXPECT_GE(c.partitions, m.partitions);
+  EXPECT_GE(c.partitionDepth, m.partitionDepth);
+  EXPECT_LE(c.stackDepth, log2Plus1(v.size()));
+  EXPECT_GE(c.stackDepth, 1u);
+}
+
+TEST_P(ShapeCounts, MergeSortMakesExactlyTheModelsMergesAndCopies) {
+  const std::vector<long> v = GetParam().make(GetParam().n);
+  const modele::Fusion m = modele::fusion(v.size());
+  const comptage::CompteFusion c = compterFusion(v);
+  const std::uint64_t merges = v.empty() ? 0 : v.size() - 1;
+  EXPECT_EQ(c.merges, merges);
+  EXPECT_EQ(c.allocations, 2 * merges);
+  EXPECT_EQ(c.copies, m.copies);
+  EXPECT_GE(c.comparisons, m.comparisonsLow);
+  EXPECT_LE(c.comparisons, m.comparisonsHigh);
+}
+
+const Shape kMoreShapes[] = {
+    {"Random", 100'000, [](std::size_t n) { return uniform(n, LONG_MIN, LONG_MAX); }},
+    {"RandomProgramData", 20'000, [](std::size_t n) { return uniform(n, -299, 0); }},
+    {"Three", 3, ascending},
+    {"DescendingPowerOfTwo", 4096, descending},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ShapeCounts, ::testing::ValuesIn(shapes()),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(More, ShapeCounts, ::testing::ValuesIn(kMoreShapes),
+                         [](const auto& info) { return info.param.name; });
+
+// With ascending input every left run is used up first, after one comparison per element.
+TEST(MergeCounts, AscendingInputMeetsTheLowerBound) {
+  for (std::size_t n : {2u, 3u, 1000u, 1001u, 4096u}) {
+    EXPECT_EQ(compterFusion(ascending(n)).comparisons, modele::fusion(n).comparisonsLow)
+        << "n=" << n;
+  }
+}
+
+struct Merge {
+  std::string name;
+  std::vector<long> left;
+  std::vector<long> right;
+  std::uint64_t comparisons;
+};
+
+void PrintTo(const Merge& c, std::ostream* os) { *os << c.name; }
+
+const Merge kMerges[] = {
+    // Left, right, right, left, left: five heads compared before the right run's 4 is left.
+    {"EqualHeads", {1, 3, 3}, {2, 3, 4}, 5},
+    {"OneEach", {2}, {1}, 1},
+    {"LeftUsedUpFirst", {1, 2}, {3, 4, 5}, 2},
+    {"RightUsedUpFirst", {4, 5, 6}, {1}, 1},
+    {"EmptyLeft", {}, {1, 2}, 0},
+};
+
+class FusionCounts : public ::testing::TestWithParam<Merge> {};
+
+TEST_P(FusionCounts, CountsComparisonsCopiesAndBuffers) {
+  const Merge& c = GetParam();
+  std::vector<long> v = c.left;
+  v.insert(v.end(), c.right.begin(), c.right.end());
+  comptage::remettreAZero();
+  fusion(v.data(), 0, c.left.size(), v.size());
+  EXPECT_TRUE(std::is_sorted(v.begin(), v.end()));
+  EXPECT_EQ(compteurs.fusion.comparisons, c.comparisons);
+  EXPECT_EQ(compteurs.fusion.copies, v.size());
+  EXPECT_EQ(compteurs.fusion.merges, 1u);
+  EXPECT_EQ(compteurs.fusion.allocations, 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, FusionCounts, ::testing::ValuesIn(kMerges),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(DrawCounts, CountsEveryElementTheCLibraryFills) {
+  for (std::size_t n : {0u, 1u, 1000u}) {
+    std::vector<long> T(n);
+    comptage::remettreAZero();
+    listeAlea(T.data(), n, 300);
+    EXPECT_EQ(compteurs.tires, n);
+  }
+}
+
+TEST(DrawCounts, LeavesFillsFromOtherDrawsUncounted) {
+  std::vector<long> T(10);
+  comptage::remettreAZero();
+  listeAlea(T.data(), T.size(), 300, [] { return 5; });
+  EXPECT_EQ(compteurs.tires, 0u);
+}
+
+TEST(Reset, ClearsCountsAndDepthState) {
+  std::vector<long> v(50, 1);
+  triRapide(v.data(), v.size());
+  triFusion(v.data(), v.size());
+  listeAlea(v.data(), v.size(), 3);
+  comptage::remettreAZero();
+  EXPECT_EQ(compteurs.rapide.comparisons, 0u);
+  EXPECT_EQ(compteurs.rapide.stackDepth, 0u);
+  EXPECT_EQ(compteurs.fusion.merges, 0u);
+  EXPECT_EQ(compteurs.tires, 0u);
+  EXPECT_EQ(compteurs.profondeur, 0u);
+  EXPECT_EQ(compteurs.cadres, 0u);
+}
+
+struct ValueCounts {
+  std::string name;
+  std::vector<long> sorted;
+  modele::Rapide figures;
+};
+
+void PrintTo(const ValueCounts& c, std::ostream* os) { *os << c.name; }
+
+const ValueCounts kValueCounts[] = {
+    {"Empty", {}, {0, 0, 0, 0, 1}},
+    {"One", {7}, {0, 0, 0, 0, 1}},
+    // k = 3, 2, 1: 3 + 1 + 0 comparisons, 4 + 2 + 1 partitions' worth of exchanges added.
+    {"ThreeRuns", {1, 1, 1, 2, 2, 5}, {4, 7, 3, 2, 3}},
+    {"OneRunOfFour", {-3, -3, -3, -3}, {6, 9, 3, 3, 3}},
+    {"AllDistinct", {-9, -2, 0, 4, 8, 11, 12, 30}, {0, 0, 0, 0, 4}},
+};
+
+class QuicksortModel : public ::testing::TestWithParam<ValueCounts> {};
+
+TEST_P(QuicksortModel, SumsTheTermsOfEachValue) {
+  const ValueCounts& values = GetParam();
+  const modele::Rapide m = modele::rapide(values.sorted.data(), values.sorted.size());
+  const modele::Rapide& e = values.figures;
+  EXPECT_EQ(m.comparisons, e.comparisons);
+  EXPECT_EQ(m.exchanges, e.exchanges);
+  EXPECT_EQ(m.partitions, e.partitions);
+  EXPECT_EQ(m.partitionDepth, e.partitionDepth);
+  EXPECT_EQ(m.stackDepth, e.stackDepth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, QuicksortModel, ::testing::ValuesIn(kValueCounts),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(StackBound, IsFloorLog2PlusOne) {
+  const std::pair<std::size_t, std::uint64_t> kBounds[] = {{0, 1}, {1, 1}, {2, 2}, {3, 2},
+                                                           {4, 3}, {7, 3}, {8, 4}, {2'000'000, 21}};
+  for (const auto& [n, bound] : kBounds) {
+    EXPECT_EQ(modele::pileMax(n), bound) << "n=" << n;
+  }
+}
+
+struct MergeTree {
+  std::size_t n;
+  modele::Fusion figures;
+};
+
+void PrintTo(const MergeTree& c, std::ostream* os) { *os << "n=" << c.n; }
+
+// Worked from the splits: 3 = 1 + 2, 5 = 2 + 3, 6 = 3 + 3; at 1024 = 2^10 every level merges
+// 1024 elements, and the lower bound takes half of them.
+const MergeTree kMergeTrees[] = {
+    {0, {0, 0, 0, 0, 0}},    {1, {0, 0, 0, 0, 0}},
+    {2, {1, 1, 1, 2, 2}},    {3, {2, 3, 2, 4, 5}},
+    {4, {4, 5, 3, 6, 8}},    {5, {5, 8, 4, 8, 12}},
+    {6, {7, 11, 5, 10, 16}}, {1024, {5120, 9217, 1023, 2046, 10240}},
+};
+
+class MergeModel : public ::testing::TestWithParam<MergeTree> {};
+
+TEST_P(MergeModel, SumsTheSplitTree) {
+  const MergeTree& tree = GetParam();
+  const modele::Fusion m = modele::fusion(tree.n);
+  const modele::Fusion& e = tree.figures;
+  EXPECT_EQ(m.comparisonsLow, e.comparisonsLow);
+  EXPECT_EQ(m.comparisonsHigh, e.comparisonsHigh);
+  EXPECT_EQ(m.merges, e.merges);
+  EXPECT_EQ(m.allocations, e.allocations);
+  EXPECT_EQ(m.copies, e.copies);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, MergeModel, ::testing::ValuesIn(kMergeTrees));
+
+}  // namespace
