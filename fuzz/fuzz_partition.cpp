@@ -4,6 +4,7 @@
 // in it, with the split anywhere in the range. A wide element takes eight bytes, so the corpus
 // holds a 2048-element wide seed: libFuzzer sizes its default -max_len to the largest seed.
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -21,6 +22,7 @@ fuzz::Reach largestRange("fuzz_partition", "largest range");
 // Partitions [first, size) of A around A[size - 1] the textbook way and returns the pivot's
 // final index; assumes first < size.
 std::size_t lomuto(std::vector<long>& A, std::size_t first, std::size_t size) {
+  assert(first < size);
   const long pivot = A[size - 1];
   std::size_t i = first;
   for (std::size_t j = first; j + 1 < size; ++j) {
@@ -51,6 +53,9 @@ std::vector<long>::iterator at(std::vector<long>& V, std::size_t k) {
   return V.begin() + static_cast<std::ptrdiff_t>(k);
 }
 
+// fusion of [first, split) and [split, size), each sorted beforehand, must leave what
+// std::inplace_merge leaves. Equal longs cannot be told apart, so the order fusion gives ties
+// is not checked.
 void checkFusion(const fuzz::Input& in) {
   std::vector<long> A = in.A;
   std::sort(at(A, in.first), at(A, in.split));
