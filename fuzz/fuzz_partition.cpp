@@ -1,8 +1,13 @@
-// What partition promises on a range of the input, and fusion on two sorted runs of arbitrary
-// lengths: the first is taken as [first, split), the second as [split, size).
+// partition against a textbook Lomuto partition, element for element, and fusion of two sorted
+// runs against std::inplace_merge: the runs are [first, split) and [split, size), each of any
+// length. Ranges run from empty to the whole array, up to kMaxElements (2048) elements, anywhere
+// in it, with the split anywhere in the range. A wide element takes eight bytes, so the corpus
+// holds a 2048-element wide seed: libFuzzer sizes its default -max_len to the largest seed.
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "decode.hpp"
@@ -10,51 +15,54 @@
 
 namespace {
 
-bool sameOutside(const std::vector<long>& A, const std::vector<long>& B, std::size_t first,
-                 std::size_t size) {
-  return std::equal(A.begin(), A.begin() + static_cast<std::ptrdiff_t>(first), B.begin()) &&
-         std::equal(A.begin() + static_cast<std::ptrdiff_t>(size), A.end(),
-                    B.begin() + static_cast<std::ptrdiff_t>(size));
+// Declared in the reverse of the order they print.
+fuzz::Reach largestMerge("fuzz_partition", "largest merge of two runs, each at least");
+fuzz::Reach largestRange("fuzz_partition", "largest range");
+
+// Partitions [first, size) of A around A[size - 1] the textbook way and returns the pivot's
+// final index; assumes first < size.
+std::size_t lomuto(std::vector<long>& A, std::size_t first, std::size_t size) {
+  assert(first < size);
+  const long pivot = A[size - 1];
+  std::size_t i = first;
+  for (std::size_t j = first; j + 1 < size; ++j) {
+    if (A[j] <= pivot) {
+      std::swap(A[i], A[j]);
+      ++i;
+    }
+  }
+  std::swap(A[i], A[size - 1]);
+  return i;
 }
 
+// The whole array, outside the range too, must be what the textbook version leaves.
 void checkPartition(const fuzz::Input& in) {
   if (in.first == in.size) {
     return;
   }
   std::vector<long> A = in.A;
-  const long pivot = A[in.size - 1];
-  const std::size_t i = partition(A.data(), in.first, in.size);
-  fuzz::require(in.first <= i && i < in.size);
-  fuzz::require(A[i] == pivot);
-  for (std::size_t k = in.first; k < i; ++k) {
-    fuzz::require(A[k] <= pivot);
-  }
-  for (std::size_t k = i + 1; k < in.size; ++k) {
-    fuzz::require(A[k] > pivot);
-  }
-  fuzz::require(sameOutside(A, in.A, in.first, in.size));
-  std::vector<long> got(A.begin() + static_cast<std::ptrdiff_t>(in.first),
-                        A.begin() + static_cast<std::ptrdiff_t>(in.size));
-  std::vector<long> want(in.A.begin() + static_cast<std::ptrdiff_t>(in.first),
-                         in.A.begin() + static_cast<std::ptrdiff_t>(in.size));
-  std::sort(got.begin(), got.end());
-  std::sort(want.begin(), want.end());
+  std::vector<long> expected = in.A;
+  const std::size_t want = lomuto(expected, in.first, in.size);
+  const std::size_t got = partition(A.data(), in.first, in.size);
   fuzz::require(got == want);
+  fuzz::require(A == expected);
 }
 
-void checkFusion(const fuzz::Input& in, std::uint8_t pickSplit) {
+// Returns the iterator to V[k].
+std::vector<long>::iterator at(std::vector<long>& V, std::size_t k) {
+  return V.begin() + static_cast<std::ptrdiff_t>(k);
+}
+
+// fusion of [first, split) and [split, size), each sorted beforehand, must leave what
+// std::inplace_merge leaves. Equal longs cannot be told apart, so the order fusion gives ties
+// is not checked.
+void checkFusion(const fuzz::Input& in) {
   std::vector<long> A = in.A;
-  const std::size_t split = in.first + pickSplit % (in.size - in.first + 1);
-  const auto begin = A.begin();
-  std::sort(begin + static_cast<std::ptrdiff_t>(in.first),
-            begin + static_cast<std::ptrdiff_t>(split));
-  std::sort(begin + static_cast<std::ptrdiff_t>(split),
-            begin + static_cast<std::ptrdiff_t>(in.size));
+  std::sort(at(A, in.first), at(A, in.split));
+  std::sort(at(A, in.split), at(A, in.size));
   std::vector<long> expected = A;
-  std::inplace_merge(expected.begin() + static_cast<std::ptrdiff_t>(in.first),
-                     expected.begin() + static_cast<std::ptrdiff_t>(split),
-                     expected.begin() + static_cast<std::ptrdiff_t>(in.size));
-  fusion(A.data(), in.first, split, in.size);
+  std::inplace_merge(at(expected, in.first), at(expected, in.split), at(expected, in.size));
+  fusion(A.data(), in.first, in.split, in.size);
   fuzz::require(A == expected);
 }
 
@@ -62,7 +70,9 @@ void checkFusion(const fuzz::Input& in, std::uint8_t pickSplit) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t n) {
   const fuzz::Input in = fuzz::decode(data, n);
+  largestRange.note(in.size - in.first);
+  largestMerge.note(std::min(in.split - in.first, in.size - in.split));
   checkPartition(in);
-  checkFusion(in, n > 0 ? data[n - 1] : 0);
+  checkFusion(in);
   return 0;
 }

@@ -1,4 +1,7 @@
 // Every sort on a range of the input against std::sort; nothing outside the range may change.
+// Ranges run from empty to the whole array, up to kMaxElements (2048) elements, anywhere in it.
+// A wide element takes eight bytes, so the corpus holds a 2048-element wide seed: libFuzzer sizes
+// its default -max_len to the largest seed, and long wide ranges stay within reach.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +11,8 @@
 #include "tris.hpp"
 
 namespace {
+
+fuzz::Reach largest("fuzz_sorts", "largest range");
 
 // A is in after sorting [first, size) with sort: sorted there and untouched elsewhere.
 void check(const fuzz::Input& in, const std::vector<long>& A) {
@@ -22,6 +27,7 @@ void check(const fuzz::Input& in, const std::vector<long>& A) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t n) {
   const fuzz::Input in = fuzz::decode(data, n);
+  largest.note(in.size - in.first);
 
   std::vector<long> A = in.A;
   sousTriRapide(A.data(), in.first, in.size);
@@ -31,11 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t n) {
   sousTriFusion(A.data(), in.first, in.size);
   check(in, A);
 
+  // The whole-array entry point, on the range as an array of its own.
   A = in.A;
-  triInsertion(A.data(), A.size());
-  fuzz::require(std::is_sorted(A.begin(), A.end()));
-  std::vector<long> expected = in.A;
-  std::sort(expected.begin(), expected.end());
-  fuzz::require(A == expected);
+  triInsertion(A.data() + in.first, in.size - in.first);
+  check(in, A);
   return 0;
 }
