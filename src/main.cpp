@@ -42,8 +42,9 @@ int main() {
   const std::size_t taille = taillePhase;
   try {
     {
-      // This phase times the fill alone: insertion sort costs about 0.2 n^2 ns here, so
-      // sorting taille elements would take some 13 minutes. Nothing reads the array.
+      // This phase times the fill alone: insertion sort costs about 0.09 n^2 ns on this data
+      // (the benchmark suite's triInsertion/program entries), so sorting taille elements
+      // would take some 6 minutes. Nothing reads the array.
       // cppcheck-suppress unreadVariable
       const Tableau triIns = ouvrirPhase("Tri Insertion: ", taille);
     }
