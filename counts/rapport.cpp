@@ -19,26 +19,24 @@ std::string milliers(std::uint64_t n) {
   return grouped;
 }
 
-// count / figure, or "-" when there is no figure to divide by.
-std::string ratioTexte(std::uint64_t count, std::uint64_t figure) {
+// count / figure with `decimals` places, or `missing` when there is no figure to divide by.
+std::string ratio(std::uint64_t count, std::uint64_t figure, int decimals, const char* missing) {
   if (figure == 0) {
-    return "-";
+    return missing;
   }
   char text[32];
-  std::snprintf(text, sizeof text, "%.4f",
+  std::snprintf(text, sizeof text, "%.*f", decimals,
                 static_cast<double>(count) / static_cast<double>(figure));
   return text;
 }
 
+std::string ratioTexte(std::uint64_t count, std::uint64_t figure) {
+  return ratio(count, figure, 4, "-");
+}
+
 // The same for JSON, with null for the missing ratio.
 std::string ratioJson(std::uint64_t count, std::uint64_t figure) {
-  if (figure == 0) {
-    return "null";
-  }
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6f",
-                static_cast<double>(count) / static_cast<double>(figure));
-  return text;
+  return ratio(count, figure, 6, "null");
 }
 
 struct Table {
