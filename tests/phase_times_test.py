@@ -494,6 +494,26 @@ class CompareRevisionTest(Fixture):
         self.assertEqual(self.worktrees(tree), 1)
         self.assertFalse(os.path.exists(os.path.join(tree, "build", "compare", broken, "src")))
 
+    @unittest.skipIf(shutil.which("cmake") is None or shutil.which("cc") is None, "cmake or cc not found")
+    def test_the_revision_is_built_as_the_current_build_is(self):
+        tree = self.tree()
+        good = self.commit(tree, "cmake_minimum_required(VERSION 3.13)\nproject(standin C)\n"
+                                 "add_executable(sortbench main.c)\n")
+        current = os.path.join(tree, "build", "sortbench")
+        os.makedirs(os.path.dirname(current))
+        shutil.copy(self.program(LABELS), current)
+        cache = os.path.join(tree, "build", "compare", good, "build", "CMakeCache.txt")
+        # A Debug build set against a Release one would measure the build type, not the change.
+        for kind, written in (("Release", None), ("Debug", "CMAKE_BUILD_TYPE:STRING=Debug\n")):
+            with self.subTest(kind):
+                if written:
+                    with open(os.path.join(tree, "build", "CMakeCache.txt"), "w") as f:
+                        f.write(written)
+                result = self.compare(tree, good, "1", "--json")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                with open(cache) as f:
+                    self.assertIn(f"CMAKE_BUILD_TYPE:STRING={kind}\n", f.read())
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -48,19 +48,23 @@ class PlotBenchTest(unittest.TestCase):
         context = {"date": "2026-01-02T03:04:05+00:00", "host_name": "it's here", "num_cpus": 2,
                    "mhz_per_cpu": 3000, "cpu": "Some CPU", "compiler": "g++ 12",
                    "build_type": "Release"}
-        cases = [("full context", {"context": context}), ("no context", {}),
-                 ("odd context", {"context": {"date": "yesterday", "num_cpus": 1}})]
-        for name, extra in cases:
+        timings = [
+            entry("triRapide/program/1024/min_time:0.100/manual_time", 5e7),
+            entry("triRapide/program/2048/min_time:0.100/manual_time", 4e7),
+            # A second repetition of the same size.
+            entry("triRapide/program/2048/min_time:0.100/manual_time", 3e7),
+            entry("std::sort/ascending/1024/min_time:0.100/manual_time", 1e8),
+            entry("triRapide/program/min_time:0.100/manual_time_BigO", 1.0, "aggregate"),
+            entry("phase/quicksort/triRapide/iterations:1/manual_time", 2e5),
+        ]
+        # One size at exactly 1 ns per element: both axes would span a single point.
+        single = [entry("std::sort/ascending/1024/min_time:0.100/manual_time", 1e9)]
+        cases = [("full context", timings, {"context": context}), ("no context", timings, {}),
+                 ("odd context", timings, {"context": {"date": "yesterday", "num_cpus": 1}}),
+                 ("one size", single, {})]
+        for name, benchmarks, extra in cases:
             with self.subTest(name):
-                source = self.report([
-                    entry("triRapide/program/1024/min_time:0.100/manual_time", 5e7),
-                    entry("triRapide/program/2048/min_time:0.100/manual_time", 4e7),
-                    # A second repetition of the same size.
-                    entry("triRapide/program/2048/min_time:0.100/manual_time", 3e7),
-                    entry("std::sort/ascending/1024/min_time:0.100/manual_time", 1e8),
-                    entry("triRapide/program/min_time:0.100/manual_time_BigO", 1.0, "aggregate"),
-                    entry("phase/quicksort/triRapide/iterations:1/manual_time", 2e5),
-                ], **extra)
+                source = self.report(benchmarks, **extra)
                 result = self.run_tool(source)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 with open(self.out, "rb") as f:
@@ -89,6 +93,22 @@ class PlotBenchTest(unittest.TestCase):
         source = self.report([entry("triRapide/program/1024/manual_time", 5e7)])
         # A PATH holding no programs at all; the tool itself runs on this interpreter.
         self.assertRefused(self.run_tool(source, self.dir.name), "gnuplot-nox")
+
+    def test_a_failed_drawing_leaves_no_picture(self):
+        source = self.report([entry("triRapide/program/1024/manual_time", 5e7)])
+        # A gnuplot that, like the real one, opens its output before it fails.
+        bin_dir = os.path.join(self.dir.name, "bin")
+        os.mkdir(bin_dir)
+        fake = os.path.join(bin_dir, "gnuplot")
+        with open(fake, "w") as f:
+            f.write("#!/bin/sh\n"
+                    "out=$(sed -n \"s/^set output '\\(.*\\)'$/\\1/p\")\n"
+                    "echo partial > \"$out\"\n"
+                    "echo 'line 9: no room' >&2\n"
+                    "exit 1\n")
+        os.chmod(fake, 0o755)
+        self.assertRefused(self.run_tool(source, bin_dir + os.pathsep + "/usr/bin:/bin"),
+                           "gnuplot failed: line 9: no room")
 
 
 if __name__ == "__main__":
