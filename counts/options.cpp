@@ -25,18 +25,20 @@ std::uint64_t lireNombre(std::string_view option, std::string_view text, std::ui
     throw ErreurArguments(std::string(option) + ": '" + std::string(text) +
                           "' is not a non-negative integer" + range);
   }
+  const auto outOfRange = [&] {
+    return ErreurArguments(std::string(option) + ": " + std::string(text) + " is out of range" +
+                           range);
+  };
   std::uint64_t value = 0;
   for (const char c : text) {
     const auto digit = static_cast<std::uint64_t>(c - '0');
     if (value > (most - digit) / 10) {
-      throw ErreurArguments(std::string(option) + ": " + std::string(text) + " is out of range" +
-                            range);
+      throw outOfRange();
     }
     value = value * 10 + digit;
   }
   if (value < least) {
-    throw ErreurArguments(std::string(option) + ": " + std::string(text) + " is out of range" +
-                          range);
+    throw outOfRange();
   }
   return value;
 }

@@ -35,6 +35,18 @@ void verifier(const char* phase, const long* T, const long* attendu, std::size_t
   }
 }
 
+// Runs one sorting phase as the program does, from fresh counts: fills its array, sorts it with
+// sort and checks the result. Returns the draws in ascending order.
+Tableau phaseDeTri(const char* phase, void (*sort)(long*, std::size_t), std::size_t size,
+                   long values) {
+  Tableau T = remplir(size, values);
+  Tableau trie = trier(T.get(), size);
+  comptage::remettreAZero();
+  sort(T.get(), size);
+  verifier(phase, T.get(), trie.get(), size);
+  return trie;
+}
+
 }  // namespace
 
 Mesure mesurer(unsigned seed, std::size_t size, long values) {
@@ -49,22 +61,12 @@ Mesure mesurer(unsigned seed, std::size_t size, long values) {
     m.tires = comptage::compteurs.tires;
   }
   {
-    Tableau triRap = remplir(size, values);
-    const Tableau trie = trier(triRap.get(), size);
-    comptage::remettreAZero();
-    triRapide(triRap.get(), size);
+    const Tableau trie = phaseDeTri("quicksort", triRapide, size, values);
     m.rapide = comptage::compteurs.rapide;
-    verifier("quicksort", triRap.get(), trie.get(), size);
     m.modeleRapide = modele::rapide(trie.get(), size);
   }
-  {
-    Tableau triFus = remplir(size, values);
-    const Tableau trie = trier(triFus.get(), size);
-    comptage::remettreAZero();
-    triFusion(triFus.get(), size);
-    m.fusion = comptage::compteurs.fusion;
-    verifier("merge sort", triFus.get(), trie.get(), size);
-    m.modeleFusion = modele::fusion(size);
-  }
+  phaseDeTri("merge sort", triFusion, size, values);
+  m.fusion = comptage::compteurs.fusion;
+  m.modeleFusion = modele::fusion(size);
   return m;
 }

@@ -56,6 +56,17 @@ struct Table {
   }
 };
 
+// Writes the quicksort's five figures as one JSON object: the counts and the model's figures
+// share their names.
+template <class Rapide>
+void objetRapide(std::FILE* out, const Rapide& r) {
+  std::fprintf(out,
+               "    \"quicksort\": {\"comparisons\": %" PRIu64 ", \"exchanges\": %" PRIu64
+               ", \"partitions\": %" PRIu64 ", \"partition_depth\": %" PRIu64
+               ", \"stack_depth\": %" PRIu64 "},\n",
+               r.comparisons, r.exchanges, r.partitions, r.partitionDepth, r.stackDepth);
+}
+
 }  // namespace
 
 void ecrireTableau(const Mesure& m, std::FILE* out) {
@@ -91,11 +102,7 @@ void ecrireJson(const Mesure& m, std::FILE* out) {
 
   std::fprintf(out, "  \"phases\": {\n");
   std::fprintf(out, "    \"insertion\": {\"drawn\": %" PRIu64 "},\n", m.tires);
-  std::fprintf(out,
-               "    \"quicksort\": {\"comparisons\": %" PRIu64 ", \"exchanges\": %" PRIu64
-               ", \"partitions\": %" PRIu64 ", \"partition_depth\": %" PRIu64
-               ", \"stack_depth\": %" PRIu64 "},\n",
-               r.comparisons, r.exchanges, r.partitions, r.partitionDepth, r.stackDepth);
+  objetRapide(out, r);
   std::fprintf(out,
                "    \"merge\": {\"comparisons\": %" PRIu64 ", \"merges\": %" PRIu64
                ", \"allocations\": %" PRIu64 ", \"copies\": %" PRIu64 "}\n  },\n",
@@ -103,11 +110,7 @@ void ecrireJson(const Mesure& m, std::FILE* out) {
 
   std::fprintf(out, "  \"model\": {\n");
   std::fprintf(out, "    \"insertion\": {\"drawn\": %zu},\n", m.size);
-  std::fprintf(out,
-               "    \"quicksort\": {\"comparisons\": %" PRIu64 ", \"exchanges\": %" PRIu64
-               ", \"partitions\": %" PRIu64 ", \"partition_depth\": %" PRIu64
-               ", \"stack_depth\": %" PRIu64 "},\n",
-               mr.comparisons, mr.exchanges, mr.partitions, mr.partitionDepth, mr.stackDepth);
+  objetRapide(out, mr);
   std::fprintf(out,
                "    \"merge\": {\"comparisons\": {\"low\": %" PRIu64 ", \"high\": %" PRIu64
                "}, \"merges\": %" PRIu64 ", \"allocations\": %" PRIu64 ", \"copies\": %" PRIu64
