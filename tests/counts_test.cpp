@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compteurs.hpp"
@@ -20,24 +21,22 @@ namespace {
 
 using comptage::compteurs;
 
-// Quicksorts v from fresh counts; returns them, after checking that v came out sorted.
-comptage::CompteRapide compterRapide(std::vector<long> v) {
+// Sorts v with sort from fresh counts; returns them, after checking that v came out sorted.
+const comptage::Compteurs& compter(void (*sort)(long*, std::size_t), std::vector<long> v) {
   std::vector<long> expected = v;
   std::sort(expected.begin(), expected.end());
   comptage::remettreAZero();
-  triRapide(v.data(), v.size());
+  sort(v.data(), v.size());
   EXPECT_EQ(v, expected);
-  return compteurs.rapide;
+  return compteurs;
 }
 
-// Merge sorts v from fresh counts; returns them, after checking that v came out sorted.
+comptage::CompteRapide compterRapide(std::vector<long> v) {
+  return compter(triRapide, std::move(v)).rapide;
+}
+
 comptage::CompteFusion compterFusion(std::vector<long> v) {
-  std::vector<long> expected = v;
-  std::sort(expected.begin(), expected.end());
-  comptage::remettreAZero();
-  triFusion(v.data(), v.size());
-  EXPECT_EQ(v, expected);
-  return compteurs.fusion;
+  return compter(triFusion, std::move(v)).fusion;
 }
 
 struct Input {
@@ -122,15 +121,6 @@ TEST(PartitionCounts, WorkedExampleComparesFiveAndExchangesFour) {
   EXPECT_EQ(compteurs.rapide.partitionDepth, 1u);
 }
 
-// floor(log2 n) + 1, by halving.
-std::uint64_t log2Plus1(std::size_t n) {
-  std::uint64_t bits = 1;
-  for (; n > 1; n /= 2) {
-    ++bits;
-  }
-  return bits;
-}
-
 class ShapeCounts : public ::testing::TestWithParam<Shape> {};
 
 // Every copy of a value but the last becomes a pivot with all the remaining copies in its
@@ -145,7 +135,8 @@ TEST_P(ShapeCounts, QuicksortStaysWithinTheModel) {
   EXPECT_GE(c.exchanges, m.exchanges);
   EXPECT_GE(c.partitions, m.partitions);
   EXPECT_GE(c.partitionDepth, m.partitionDepth);
-  EXPECT_LE(c.stackDepth, log2Plus1(v.size()));
+  // The bound floor(log2 n) + 1, which StackBound checks on its own.
+  EXPECT_LE(c.stackDepth, m.stackDepth);
   EXPECT_GE(c.stackDepth, 1u);
 }
 
