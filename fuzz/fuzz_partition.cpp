@@ -4,12 +4,11 @@
 // in it, with the split anywhere in the range. A wide element takes eight bytes, so the corpus
 // holds a 2048-element wide seed: libFuzzer sizes its default -max_len to the largest seed.
 #include <algorithm>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
+#include "../tests/lomuto.hpp"
 #include "decode.hpp"
 #include "tris.hpp"
 
@@ -18,22 +17,6 @@ namespace {
 // Declared in the reverse of the order they print.
 fuzz::Reach largestMerge("fuzz_partition", "largest merge of two runs, each at least");
 fuzz::Reach largestRange("fuzz_partition", "largest range");
-
-// Partitions [first, size) of A around A[size - 1] the textbook way and returns the pivot's
-// final index; assumes first < size.
-std::size_t lomuto(std::vector<long>& A, std::size_t first, std::size_t size) {
-  assert(first < size);
-  const long pivot = A[size - 1];
-  std::size_t i = first;
-  for (std::size_t j = first; j + 1 < size; ++j) {
-    if (A[j] <= pivot) {
-      std::swap(A[i], A[j]);
-      ++i;
-    }
-  }
-  std::swap(A[i], A[size - 1]);
-  return i;
-}
 
 // The whole array, outside the range too, must be what the textbook version leaves.
 void checkPartition(const fuzz::Input& in) {

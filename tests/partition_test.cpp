@@ -7,11 +7,11 @@
 #include <ostream>
 #include <string>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 #include "../bench/baseline.hpp"
 #include "guarded.hpp"
+#include "lomuto.hpp"
 #include "shapes.hpp"
 #include "tris.hpp"
 
@@ -72,30 +72,17 @@ INSTANTIATE_TEST_SUITE_P(Examples, PartitionExample,
                            return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
                          });
 
-// The textbook scheme, step by step, as the oracle for the arrangement on arbitrary input.
-std::size_t lomuto(std::vector<long>& A) {
-  const long pivot = A.back();
-  std::size_t i = 0;
-  for (std::size_t j = 0; j + 1 < A.size(); ++j) {
-    if (A[j] <= pivot) {
-      std::swap(A[i], A[j]);
-      ++i;
-    }
-  }
-  std::swap(A[i], A.back());
-  return i;
-}
-
 class PartitionArrangement : public ::testing::TestWithParam<Partitioner> {};
 
-// Every length up to 100 covers whatever tail a tuned loop leaves, over few and many values.
+// Every length up to 100, against the textbook scheme, covers whatever tail a tuned loop leaves,
+// over few and many values.
 TEST_P(PartitionArrangement, MatchesTextbookLomuto) {
   const Partitioner& partitioner = GetParam();
   for (long spread : {1L, 3L, 300L, LONG_MAX}) {
     for (std::size_t n = 1; n <= 100; ++n) {
       std::vector<long> v = uniform(n, -spread, spread);
       std::vector<long> expected = v;
-      const std::size_t expectedIndex = lomuto(expected);
+      const std::size_t expectedIndex = lomuto(expected, 0, n);
       EXPECT_EQ(partitioner.partition(v.data(), 0, n), expectedIndex)
           << "n=" << n << " spread=" << spread;
       EXPECT_EQ(v, expected) << "n=" << n << " spread=" << spread;
