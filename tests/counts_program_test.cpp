@@ -1,9 +1,6 @@
 // The counting program run as a user runs it: its argument errors, its failures, and its
 // counts against the counting library's own on the same data.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,13 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <iterator>
 #include <map>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "child.hpp"
 #include "compteurs.hpp"
 #include "modele.hpp"
 #include "tris.hpp"
@@ -33,51 +30,14 @@ struct Result {
   std::string err;
 };
 
-// Reads fd to its end.
-std::string lireTout(int fd) {
-  std::string text;
-  char chunk[4096];
-  for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;) {
-    text.append(chunk, static_cast<std::size_t>(got));
-  }
-  return text;
-}
-
 // Runs the counting program with args, its standard output to stdoutFile when given; returns
 // its exit status (128 + the signal that ended it) and what it wrote.
 Result lancer(const std::vector<std::string>& args, const char* stdoutFile = nullptr) {
-  int outPipe[2];
-  int errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
-    ADD_FAILURE() << "pipe: " << std::strerror(errno);
-    return {};
-  }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(stdoutFile ? open(stdoutFile, O_WRONLY) : outPipe[1], STDOUT_FILENO);
-    dup2(errPipe[1], STDERR_FILENO);
-    close(outPipe[0]);
-    close(errPipe[0]);
-    // A sanitized build must report a refused allocation as the program does, not abort.
-    setenv("ASAN_OPTIONS", "allocator_may_return_null=1", 1);
-    std::vector<char*> argv{const_cast<char*>(COUNTS_EXE)};
-    std::transform(args.begin(), args.end(), std::back_inserter(argv),
-                   [](const std::string& a) { return const_cast<char*>(a.c_str()); });
-    argv.push_back(nullptr);
-    execv(COUNTS_EXE, argv.data());
-    _exit(127);
-  }
-  close(outPipe[1]);
-  close(errPipe[1]);
+  Child run(COUNTS_EXE, args, {}, stdoutFile);
   Result r;
-  // Small outputs: the program writes its report at the end, so one pipe at a time is enough.
-  r.out = lireTout(outPipe[0]);
-  r.err = lireTout(errPipe[0]);
-  close(outPipe[0]);
-  close(errPipe[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.status = run.finish();
+  r.out = run.out();
+  r.err = run.err();
   return r;
 }
 
