@@ -428,6 +428,10 @@ class ErrorTest(Fixture):
                     self.assertEqual(result.stderr, f"phase-times: write error: {reason}\n")
 
 
+# A revision of a throwaway tree whose program builds: the stand-in that never flushes.
+STANDIN_CMAKE = "cmake_minimum_required(VERSION 3.13)\nproject(standin C)\nadd_executable(sortbench main.c)\n"
+
+
 @unittest.skipIf(shutil.which("git") is None, "git not found")
 class CompareRevisionTest(Fixture):
     def tree(self):
@@ -450,6 +454,15 @@ class CompareRevisionTest(Fixture):
         return self.run_tool("--build", os.path.join(tree, "build"), *args,
                              tool=os.path.join(tree, "tools", "compare-revision"))
 
+    def buildable(self, tree):
+        """Commits a stand-in that builds, gives the tree a current program to compare, and
+        returns the commit."""
+        good = self.commit(tree, STANDIN_CMAKE)
+        current = os.path.join(tree, "build", "sortbench")
+        os.makedirs(os.path.dirname(current))
+        shutil.copy(self.program(LABELS), current)
+        return good
+
     def worktrees(self, tree):
         return git(tree, "worktree", "list", "--porcelain").stdout.count("worktree ")
 
@@ -466,13 +479,9 @@ class CompareRevisionTest(Fixture):
     @unittest.skipIf(shutil.which("cmake") is None or shutil.which("cc") is None, "cmake or cc not found")
     def test_a_revision_is_built_once_then_compared_and_one_that_does_not_build_is_named(self):
         tree = self.tree()
-        good = self.commit(tree, "cmake_minimum_required(VERSION 3.13)\nproject(standin C)\n"
-                                 "add_executable(sortbench main.c)\n")
+        good = self.buildable(tree)
         broken = self.commit(tree, 'cmake_minimum_required(VERSION 3.13)\nproject(standin C)\n'
                                    'message(FATAL_ERROR "broken")\n')
-        current = os.path.join(tree, "build", "sortbench")
-        os.makedirs(os.path.dirname(current))
-        shutil.copy(self.program(LABELS), current)
         built = os.path.join(tree, "build", "compare", good, "build", "sortbench")
         first = None
         for attempt in ("built", "reused"):
@@ -497,11 +506,7 @@ class CompareRevisionTest(Fixture):
     @unittest.skipIf(shutil.which("cmake") is None or shutil.which("cc") is None, "cmake or cc not found")
     def test_the_revision_is_built_as_the_current_build_is(self):
         tree = self.tree()
-        good = self.commit(tree, "cmake_minimum_required(VERSION 3.13)\nproject(standin C)\n"
-                                 "add_executable(sortbench main.c)\n")
-        current = os.path.join(tree, "build", "sortbench")
-        os.makedirs(os.path.dirname(current))
-        shutil.copy(self.program(LABELS), current)
+        good = self.buildable(tree)
         cache = os.path.join(tree, "build", "compare", good, "build", "CMakeCache.txt")
         # A Debug build set against a Release one would measure the build type, not the change.
         for kind, written in (("Release", None), ("Debug", "CMAKE_BUILD_TYPE:STRING=Debug\n")):
