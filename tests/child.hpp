@@ -10,10 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -48,9 +50,8 @@ class Child {
       // A sanitized build must report a refused allocation as the program does, not abort.
       setenv("ASAN_OPTIONS", "allocator_may_return_null=1", 1);
       std::vector<char*> argv{const_cast<char*>(program)};
-      for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-      }
+      std::transform(args.begin(), args.end(), std::back_inserter(argv),
+                     [](const std::string& arg) { return const_cast<char*>(arg.c_str()); });
       argv.push_back(nullptr);
       execv(program, argv.data());
       _exit(127);
