@@ -7,27 +7,47 @@
 namespace comptage {
 
 Compteurs compteurs;
+Observateur* observateur = nullptr;
+
+void Observateur::echange(const long*, std::size_t, std::size_t) {}
+void Observateur::partition(const long*, std::size_t, std::size_t, std::size_t, std::uint64_t) {}
+void Observateur::debutFusion(const long*, std::size_t, std::size_t, std::size_t) {}
+void Observateur::prise(bool) {}
+void Observateur::finFusion(const long*, std::size_t, std::size_t, std::size_t) {}
+void Observateur::insertion(const long*, std::size_t, std::size_t) {}
 
 void remettreAZero() noexcept { compteurs = Compteurs{}; }
 
-void partitionFaite(std::size_t first, std::size_t size, std::size_t middle) noexcept {
+void partitionFaite(const long* A, std::size_t first, std::size_t size, std::size_t middle,
+                    std::uint64_t comparaisons, std::uint64_t echanges) noexcept {
   assert(first <= middle && middle < size);
   CompteRapide& r = compteurs.rapide;
-  // Every element but the pivot met it once; each one not greater than it was exchanged, and
-  // the pivot itself once at the end.
-  r.comparisons += size - first - 1;
-  r.exchanges += middle - first + 1;
+  r.comparisons += comparaisons;
+  r.exchanges += echanges;
   r.partitions += 1;
   r.partitionDepth = std::max(r.partitionDepth, ++compteurs.profondeur);
+  if (observateur != nullptr) {
+    observateur->partition(A, first, size, middle, compteurs.profondeur);
+  }
+}
+
+void fusionFaite(const long* A, std::size_t first, std::size_t middle, std::size_t size,
+                 std::uint64_t comparaisons) noexcept {
+  CompteFusion& f = compteurs.fusion;
+  f.comparisons += comparaisons;
+  f.merges += 1;
+  if (observateur != nullptr) {
+    observateur->finFusion(A, first, middle, size);
+  }
 }
 
 void tamponsAlloues() noexcept { compteurs.fusion.allocations += 2; }
 
-void fusionFaite(std::size_t comparaisons, std::size_t n1, std::size_t n2) noexcept {
-  CompteFusion& f = compteurs.fusion;
-  f.comparisons += comparaisons;
-  f.copies += n1 + n2;
-  f.merges += 1;
+void copies(std::size_t n) noexcept { compteurs.fusion.copies += n; }
+
+void insertionFaite(std::uint64_t comparaisons, std::uint64_t decalages) noexcept {
+  compteurs.insertion.comparisons += comparaisons;
+  compteurs.insertion.shifts += decalages;
 }
 
 void tirages(std::size_t longeur) noexcept { compteurs.tires += longeur; }

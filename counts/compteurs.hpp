@@ -18,15 +18,22 @@ struct CompteRapide {
 
 // The merge sort's counts.
 struct CompteFusion {
-  std::uint64_t comparisons = 0;  // elements written while neither run was used up
+  std::uint64_t comparisons = 0;  // comparisons of run heads
   std::uint64_t merges = 0;
   std::uint64_t allocations = 0;
   std::uint64_t copies = 0;  // elements copied into the merge buffers
 };
 
+// The insertion sort's counts.
+struct CompteInsertion {
+  std::uint64_t comparisons = 0;  // keys compared with an element before them
+  std::uint64_t shifts = 0;       // elements moved one place to the right
+};
+
 struct Compteurs {
   CompteRapide rapide;
   CompteFusion fusion;
+  CompteInsertion insertion;
   std::uint64_t tires = 0;
   // The state behind the depths: the depth of the partition last made in the plain recursion,
   // and the frames now live.
@@ -38,7 +45,7 @@ struct Compteurs {
 // time.
 extern Compteurs compteurs;
 
-// Sets every count, and the depth state, back to zero.
+// Sets every count, and the depth state, back to zero; the observer stays.
 void remettreAZero() noexcept;
 
 }  // namespace comptage

@@ -1,30 +1,151 @@
-// Hooks through which the routines report their operation counts, a few operations per call.
+// Hooks through which the routines report each operation at the place where they make it.
 //
-// Only the counting build (SORTBENCH_COMPTAGE defined) gives them bodies, outside the library's
-// sources; everywhere else they are empty and inline, so the optimized routines compile to the
-// same code as without them. A binary holds one build or the other, never both.
+// Each routine holds a small counter object and calls it beside every comparison, exchange and
+// shift, with values it holds anyway. Only the counting build (SORTBENCH_COMPTAGE defined) gives
+// the calls bodies: there they count, in locals that the compiler keeps in registers, and report
+// to an observer when one is set. Everywhere else they are empty inline functions, so the
+// optimized routines compile to the same machine code as without them (tools/check-hooks compares).
+// A binary holds one build or the other, never both.
 #pragma once
 
 #include <cstddef>
-#ifdef SORTBENCH_COMPTAGE
 #include <cstdint>
-#endif
 
 namespace comptage {
 
 #ifdef SORTBENCH_COMPTAGE
 
-// Counts one partition of [first, size) whose pivot landed at middle.
-void partitionFaite(std::size_t first, std::size_t size, std::size_t middle) noexcept;
+// Sees each step of the routines as it is made; every default does nothing. Indexes are into
+// the array A that the sort was handed.
+class Observateur {
+ public:
+  Observateur() = default;
+  Observateur(const Observateur&) = delete;
+  Observateur& operator=(const Observateur&) = delete;
+  virtual ~Observateur() = default;
 
+  // partition exchanged A[i] and A[j], with i == j as often as not.
+  virtual void echange(const long* A, std::size_t i, std::size_t j);
+  // partition left [first, size) partitioned around A[middle]; profondeur is its depth in the
+  // plain recursion, 1 for the whole array.
+  virtual void partition(const long* A, std::size_t first, std::size_t size, std::size_t middle,
+                         std::uint64_t profondeur);
+  // fusion is about to merge the runs [first, middle) and [middle, size) of A.
+  virtual void debutFusion(const long* A, std::size_t first, std::size_t middle, std::size_t size);
+  // fusion compared its run heads and took the left one (gauche) or the right one.
+  virtual void prise(bool gauche);
+  // fusion left [first, size) merged.
+  virtual void finFusion(const long* A, std::size_t first, std::size_t middle, std::size_t size);
+  // triInsertion put the key it took from index i at index j, after shifting [j, i) one place
+  // to the right.
+  virtual void insertion(const long* A, std::size_t i, std::size_t j);
+};
+
+// The observer the hooks report to, or none (null, the default).
+extern Observateur* observateur;
+
+// Adds one partition's counts to the totals, and reports it.
+void partitionFaite(const long* A, std::size_t first, std::size_t size, std::size_t middle,
+                    std::uint64_t comparaisons, std::uint64_t echanges) noexcept;
+// Adds one merge's counts to the totals, and reports it.
+void fusionFaite(const long* A, std::size_t first, std::size_t middle, std::size_t size,
+                 std::uint64_t comparaisons) noexcept;
 // Counts the two buffers of one merge.
 void tamponsAlloues() noexcept;
-
-// Counts one merge of runs of n1 and n2 elements that compared heads `comparaisons` times.
-void fusionFaite(std::size_t comparaisons, std::size_t n1, std::size_t n2) noexcept;
-
+// Counts n elements copied into a merge buffer.
+void copies(std::size_t n) noexcept;
+// Adds one insertion sort's counts to the totals.
+void insertionFaite(std::uint64_t comparaisons, std::uint64_t decalages) noexcept;
 // Counts longeur elements drawn from rand().
 void tirages(std::size_t longeur) noexcept;
+
+// One call of partition over [first, size) of A.
+class Partition {
+ public:
+  Partition(const long* A, std::size_t first, std::size_t size) noexcept
+      : A_(A), first_(first), size_(size), observateur_(observateur) {}
+  // One element compared with the pivot.
+  void comparaison() noexcept { ++comparaisons_; }
+  // The exchange of *i and *j, just made.
+  void echange(const long* i, const long* j) noexcept {
+    ++echanges_;
+    if (observateur != nullptr) {
+      observateur->echange(A_, static_cast<std::size_t>(i - A_), static_cast<std::size_t>(j - A_));
+    }
+  }
+  // The pivot is at middle: the partition is done.
+  void fin(std::size_t middle) const noexcept {
+    partitionFaite(A_, first_, size_, middle, comparaisons_, echanges_);
+  }
+
+ private:
+  const long* A_;
+  std::size_t first_;
+  std::size_t size_;
+  // Read once: an observer is set before a sort, not during it.
+  Observateur* observateur_;
+  std::uint64_t comparaisons_ = 0;
+  std::uint64_t echanges_ = 0;
+};
+
+// One call of fusion over [first, middle) and [middle, size) of A.
+class Fusion {
+ public:
+  Fusion(const long* A, std::size_t first, std::size_t middle, std::size_t size) noexcept
+      : A_(A), first_(first), middle_(middle), size_(size) {
+    if (observateur != nullptr) {
+      observateur->debutFusion(A, first, middle, size);
+    }
+  }
+  // Both buffers are allocated; g is the left one.
+  void tampons(const long* g) noexcept {
+    tamponsAlloues();
+    g_ = g;
+  }
+  // One comparison of run heads, after which the left run's next element is at g: the left
+  // head was taken when g moved.
+  void comparaison(const long* g) noexcept {
+    ++comparaisons_;
+    const bool gauche = g != g_;
+    g_ = g;
+    if (observateur != nullptr) {
+      observateur->prise(gauche);
+    }
+  }
+  // The range is merged.
+  void fin() const noexcept { fusionFaite(A_, first_, middle_, size_, comparaisons_); }
+
+ private:
+  const long* A_;
+  std::size_t first_;
+  std::size_t middle_;
+  std::size_t size_;
+  const long* g_ = nullptr;
+  std::uint64_t comparaisons_ = 0;
+};
+
+// One call of triInsertion over A.
+class Insertion {
+ public:
+  explicit Insertion(const long* A) noexcept : A_(A) {}
+  // One comparison of the key with the element before the hole.
+  void comparaison() noexcept { ++comparaisons_; }
+  // One element shifted one place to the right.
+  void decalage() noexcept { ++decalages_; }
+  // The key taken from i landed at j.
+  void cle(std::size_t i, std::size_t j) const noexcept {
+    if (observateur != nullptr) {
+      observateur->insertion(A_, i, j);
+    }
+  }
+  // The sort is done.
+  void fin() const noexcept { insertionFaite(comparaisons_, decalages_); }
+
+ private:
+  const long* A_;
+  std::uint64_t comparaisons_ = 0;
+  std::uint64_t decalages_ = 0;
+};
 
 // One live quicksort frame: counts it while it lives, and gives the partitions made under it
 // the depth they have in the plain recursion.
@@ -41,10 +162,32 @@ class Cadre {
 
 #else
 
-inline void partitionFaite(std::size_t, std::size_t, std::size_t) noexcept {}
-inline void tamponsAlloues() noexcept {}
-inline void fusionFaite(std::size_t, std::size_t, std::size_t) noexcept {}
+// The same hooks, empty: each takes only values that its routine holds anyway.
+
+inline void copies(std::size_t) noexcept {}
 inline void tirages(std::size_t) noexcept {}
+
+struct Partition {
+  Partition(const long*, std::size_t, std::size_t) noexcept {}
+  void comparaison() const noexcept {}
+  void echange(const long*, const long*) const noexcept {}
+  void fin(std::size_t) const noexcept {}
+};
+
+struct Fusion {
+  Fusion(const long*, std::size_t, std::size_t, std::size_t) noexcept {}
+  void tampons(const long*) const noexcept {}
+  void comparaison(const long*) const noexcept {}
+  void fin() const noexcept {}
+};
+
+struct Insertion {
+  explicit Insertion(const long*) noexcept {}
+  void comparaison() const noexcept {}
+  void decalage() const noexcept {}
+  void cle(std::size_t, std::size_t) const noexcept {}
+  void fin() const noexcept {}
+};
 
 struct Cadre {
   // User-provided, so that an unused const Cadre draws no warning.

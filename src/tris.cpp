@@ -29,6 +29,7 @@ void sousTriRapide(long* A, std::size_t first, std::size_t size) noexcept {
 
 std::size_t partition(long* A, std::size_t first, std::size_t size) noexcept {
   assert(first < size);
+  comptage::Partition compte(A, first, size);
   long* const last = A + size - 1;
   const long pivot = *last;
   long* i = A + first;
@@ -37,16 +38,20 @@ std::size_t partition(long* A, std::size_t first, std::size_t size) noexcept {
 #pragma GCC unroll 8
   for (long* j = A + first; j != last; ++j) {
     const long x = *j;
+    compte.comparaison();
     if (x <= pivot) {
       // The exchange of *i and *j, with *j already in hand.
       *j = *i;
       *i = x;
+      compte.echange(i, j);
       ++i;
     }
   }
+  // [first, i) <= pivot < [i, size - 1)
   const auto middle = static_cast<std::size_t>(i - A);
   permuter(A, middle, size - 1);
-  comptage::partitionFaite(first, size, middle);
+  compte.echange(i, last);
+  compte.fin(middle);
   return middle;
 }
 
@@ -71,12 +76,13 @@ void sousTriFusion(long* A, std::size_t first, std::size_t size) {
 
 void fusion(long* A, std::size_t first, std::size_t middle, std::size_t size) {
   assert(first <= middle && middle <= size);
+  comptage::Fusion compte(A, first, middle, size);
   const std::size_t n1 = middle - first;
   const std::size_t n2 = size - middle;
   // Both buffers exist before A is touched, so a failed allocation leaves A as it was.
   Tableau ag = allouer(n1);
   Tableau ad = allouer(n2);
-  comptage::tamponsAlloues();
+  compte.tampons(ag.get());
   copySousTable(A, ag.get(), first, n1);
   copySousTable(A, ad.get(), middle, n2);
 
@@ -93,30 +99,42 @@ void fusion(long* A, std::size_t first, std::size_t middle, std::size_t size) {
     } else {
       *out++ = *d++;
     }
+    // g moved if the left head was taken.
+    compte.comparaison(g);
   }
-  // Each pass of the loop compared one pair of heads.
-  comptage::fusionFaite(static_cast<std::size_t>((g - ag.get()) + (d - ad.get())), n1, n2);
   // One run is used up; the rest of the other follows as it is.
   out = std::copy(g, gEnd, out);
   std::copy(d, dEnd, out);
+  compte.fin();
+  // Released by hand, left buffer first: the handles alone would free them in the reverse
+  // order of their making.
   ag.reset();
   ad.reset();
 }
 
 void copySousTable(const long* mainT, long* underT, std::size_t id, std::size_t size) noexcept {
+  comptage::copies(size);
   std::copy(mainT + id, mainT + id + size, underT);
 }
 
 void triInsertion(long* A, std::size_t n) noexcept {
+  comptage::Insertion compte(A);
   for (std::size_t i = 1; i < n; ++i) {
     const long cle = A[i];
     // j counts the elements still to compare, so A[j - 1] is the next one and j == 0 means
     // the scan went past index 0 without the unsigned index wrapping.
     std::size_t j = i;
-    while (j > 0 && cle < A[j - 1]) {
+    while (j > 0) {
+      compte.comparaison();
+      if (!(cle < A[j - 1])) {
+        break;
+      }
       A[j] = A[j - 1];
+      compte.decalage();
       --j;
     }
     A[j] = cle;
+    compte.cle(i, j);
   }
+  compte.fin();
 }

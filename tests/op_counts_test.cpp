@@ -1,0 +1,191 @@
+// The counting build's hooks, routine by routine: each operation they report must be one the
+// routine made, as a textbook version of it counts for itself. A routine that skips an
+// exchange, or stops comparing early, differs here even when it leaves a sorted result.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "compteurs.hpp"
+#include "lomuto.hpp"
+#include "shapes.hpp"
+#include "textbook.hpp"
+#include "tris.hpp"
+
+namespace {
+
+using comptage::compteurs;
+using Pair = std::pair<std::size_t, std::size_t>;
+
+// Writes down what the hooks report, beside counting.
+class Releve : public comptage::Observateur {
+ public:
+  std::vector<Pair> exchanges;
+  std::vector<Pair> partitions;  // (middle, depth)
+  std::string sides;             // L or R for each comparison of run heads
+  std::vector<Pair> insertions;  // (from, to)
+
+  void echange(const long*, std::size_t i, std::size_t j) override { exchanges.emplace_back(i, j); }
+  void partition(const long*, std::size_t, std::size_t, std::size_t middle,
+                 std::uint64_t profondeur) override {
+    partitions.emplace_back(middle, profondeur);
+  }
+  void prise(bool gauche) override { sides += gauche ? 'L' : 'R'; }
+  void insertion(const long*, std::size_t i, std::size_t j) override {
+    insertions.emplace_back(i, j);
+  }
+};
+
+// Fresh counts and an observer for each test, taken away after it.
+class Hooks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    comptage::remettreAZero();
+    comptage::observateur = &releve_;
+  }
+  void TearDown() override { comptage::observateur = nullptr; }
+  Releve releve_;
+};
+
+// The shapes small enough for the quadratic oracles.
+std::vector<Shape> smallShapes() {
+  std::vector<Shape> out;
+  std::copy_if(shapes().begin(), shapes().end(), std::back_inserter(out),
+               [](const Shape& s) { return s.n <= 1001; });
+  out.push_back({"Worked", 6, [](std::size_t) { return std::vector<long>{5, 3, 8, 3, 1, 3}; }});
+  out.push_back({"Random", 500, [](std::size_t n) { return uniform(n, -1000, 1000); }});
+  return out;
+}
+
+class RoutineCounts : public Hooks, public ::testing::WithParamInterface<Shape> {
+ protected:
+  std::vector<long> input() const { return GetParam().make(GetParam().n); }
+};
+
+// The whole range, and an inner range with elements on both sides left alone.
+std::vector<Pair> ranges(std::size_t n) {
+  std::vector<Pair> out;
+  if (n >= 1) {
+    out.emplace_back(0, n);
+  }
+  if (n >= 4) {
+    out.emplace_back(n / 4, n - n / 4);
+  }
+  return out;
+}
+
+TEST_P(RoutineCounts, PartitionMakesTheTextbookComparisonsAndExchanges) {
+  for (const auto& [first, size] : ranges(GetParam().n)) {
+    std::vector<long> v = input();
+    std::vector<long> expected = v;
+    LomutoCompte want;
+    const std::size_t middle = lomuto(expected, first, size, &want);
+    comptage::remettreAZero();
+    releve_.exchanges.clear();
+    EXPECT_EQ(partition(v.data(), first, size), middle);
+    EXPECT_EQ(v, expected);
+    EXPECT_EQ(compteurs.rapide.comparisons, want.comparisons) << "[" << first << ", " << size;
+    EXPECT_EQ(compteurs.rapide.exchanges, want.exchanges) << "[" << first << ", " << size;
+    EXPECT_EQ(releve_.exchanges, want.each) << "[" << first << ", " << size;
+  }
+}
+
+// A plain recursive quicksort of the textbook partitions: the library's order of finishing the
+// two sides differs, but not the partitions it makes.
+void plainQuicksort(std::vector<long>& A, std::size_t first, std::size_t size, LomutoCompte& c,
+                    std::uint64_t& partitions) {
+  if (first + 1 >= size) {
+    return;
+  }
+  const std::size_t middle = lomuto(A, first, size, &c);
+  ++partitions;
+  plainQuicksort(A, first, middle, c, partitions);
+  plainQuicksort(A, middle + 1, size, c, partitions);
+}
+
+TEST_P(RoutineCounts, QuicksortMakesThePlainRecursionsOperations) {
+  std::vector<long> v = input();
+  std::vector<long> expected = v;
+  LomutoCompte want;
+  std::uint64_t partitions = 0;
+  plainQuicksort(expected, 0, expected.size(), want, partitions);
+  triRapide(v.data(), v.size());
+  EXPECT_EQ(v, expected);
+  EXPECT_EQ(compteurs.rapide.comparisons, want.comparisons);
+  EXPECT_EQ(compteurs.rapide.exchanges, want.exchanges);
+  EXPECT_EQ(compteurs.rapide.partitions, partitions);
+  EXPECT_EQ(releve_.exchanges.size(), want.exchanges);
+}
+
+TEST_P(RoutineCounts, FusionComparesAsTheTextbookMerge) {
+  const std::size_t n = GetParam().n;
+  for (const std::size_t middle : {n / 2, n / 3, n - n / 5}) {
+    std::vector<long> v = input();
+    std::sort(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(middle));
+    std::sort(v.begin() + static_cast<std::ptrdiff_t>(middle), v.end());
+    std::vector<long> expected = v;
+    const std::uint64_t comparisons = textbookMerge(expected, 0, middle, n);
+    comptage::remettreAZero();
+    releve_.sides.clear();
+    fusion(v.data(), 0, middle, n);
+    EXPECT_EQ(v, expected);
+    EXPECT_EQ(compteurs.fusion.comparisons, comparisons) << "middle " << middle;
+    EXPECT_EQ(releve_.sides.size(), comparisons) << "middle " << middle;
+    EXPECT_EQ(compteurs.fusion.copies, n);
+    EXPECT_EQ(compteurs.fusion.allocations, 2u);
+    EXPECT_EQ(compteurs.fusion.merges, 1u);
+  }
+}
+
+TEST_P(RoutineCounts, InsertionShiftsOncePerInversion) {
+  std::vector<long> v = input();
+  const InsertionCompte want = insertionWork(v);
+  std::vector<long> expected = v;
+  std::stable_sort(expected.begin(), expected.end());
+  triInsertion(v.data(), v.size());
+  EXPECT_EQ(v, expected);
+  EXPECT_EQ(compteurs.insertion.comparisons, want.comparisons);
+  EXPECT_EQ(compteurs.insertion.shifts, want.shifts);
+  EXPECT_EQ(releve_.insertions.size(), v.empty() ? 0 : v.size() - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RoutineCounts, ::testing::ValuesIn(smallShapes()),
+                         [](const auto& info) { return info.param.name; });
+
+// The worked examples, step by step as an observer sees them.
+TEST_F(Hooks, PartitionReportsEachExchangeAndThePivotsPlace) {
+  std::vector<long> v = {5, 3, 8, 3, 1, 3};
+  EXPECT_EQ(partition(v.data(), 0, v.size()), 3u);
+  EXPECT_EQ(releve_.exchanges, (std::vector<Pair>{{0, 1}, {1, 3}, {2, 4}, {3, 5}}));
+  EXPECT_EQ(releve_.partitions, (std::vector<Pair>{{3, 1}}));
+}
+
+TEST_F(Hooks, FusionReportsTheSideOfEachComparison) {
+  std::vector<long> v = {1, 3, 3, 2, 3, 4};
+  fusion(v.data(), 0, 3, 6);
+  // The right run's 4 is left alone, once the left run is used up.
+  EXPECT_EQ(releve_.sides, "LRRLL");
+}
+
+TEST_F(Hooks, InsertionReportsWhereEachKeyLands) {
+  std::vector<long> v = {3, 1, 2};
+  triInsertion(v.data(), v.size());
+  EXPECT_EQ(releve_.insertions, (std::vector<Pair>{{1, 0}, {2, 1}}));
+  EXPECT_EQ(compteurs.insertion.shifts, 2u);
+  // 1 ran past index 0 after one comparison; 2 stopped at 1 after two.
+  EXPECT_EQ(compteurs.insertion.comparisons, 3u);
+}
+
+TEST_F(Hooks, QuicksortGivesEachPartitionItsPlainDepth) {
+  std::vector<long> v(5, 7);
+  triRapide(v.data(), v.size());
+  // Each pivot lands at the end of its range, one level deeper each time.
+  EXPECT_EQ(releve_.partitions, (std::vector<Pair>{{4, 1}, {3, 2}, {2, 3}, {1, 4}}));
+}
+
+}  // namespace
