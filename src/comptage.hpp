@@ -63,7 +63,7 @@ void tirages(std::size_t longeur) noexcept;
 class Partition {
  public:
   Partition(const long* A, std::size_t first, std::size_t size) noexcept
-      : A_(A), first_(first), size_(size), observateur_(observateur) {}
+      : A_(A), first_(first), size_(size) {}
   // One element compared with the pivot.
   void comparaison() noexcept { ++comparaisons_; }
   // The exchange of *i and *j, just made.
@@ -82,8 +82,6 @@ class Partition {
   const long* A_;
   std::size_t first_;
   std::size_t size_;
-  // Read once: an observer is set before a sort, not during it.
-  Observateur* observateur_;
   std::uint64_t comparaisons_ = 0;
   std::uint64_t echanges_ = 0;
 };
