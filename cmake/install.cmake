@@ -35,7 +35,8 @@ install(FILES ${PROJECT_BINARY_DIR}/sortbenchConfig.cmake
         DESTINATION ${sortbench_package_dir})
 
 # The prefix is known only when cmake --install runs (--prefix), so the .pc file finds it from
-# where it lies, as the CMake package does: pkgconfig/ sits in the library folder.
+# where it lies, as the CMake package does: pkgconfig/ sits in the library folder. Folders
+# given as absolute paths are written as they are.
 set(sortbench_pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 if(IS_ABSOLUTE ${CMAKE_INSTALL_LIBDIR} OR IS_ABSOLUTE ${CMAKE_INSTALL_INCLUDEDIR})
   set(sortbench_pc_prefix ${CMAKE_INSTALL_PREFIX})
