@@ -1,5 +1,6 @@
 # Thin driver over CMake: `make run` builds the optimized program and runs it, `make test`
-# builds everything and runs every test.
+# builds everything and runs every test, `make install PREFIX=<dir>` installs the programs and
+# the library.
 BUILD ?= build
 # A build type (Release, Debug, ...) for the folder; unset, a new folder gets Release and an
 # existing one keeps its own.
@@ -17,6 +18,8 @@ RUNS ?= 5
 REV ?=
 # Arguments for sortbench-counts, e.g. COUNTS_ARGS="--seed 7 --json".
 COUNTS_ARGS ?=
+# Where `make install` installs; empty, the build folder's CMAKE_INSTALL_PREFIX (/usr/local).
+PREFIX ?=
 
 # cmake --build runs make again; its "Entering directory" lines only add noise.
 MAKEFLAGS += --no-print-directory
@@ -31,7 +34,7 @@ configure_if_needed = $(if $(strip $(BUILD_TYPE)$(CMAKE_ARGS))$(if $(wildcard \
 require = @why=$$(sed -n 's/^$(1)_LEFT_OUT:INTERNAL=//p' $(BUILD)/CMakeCache.txt); \
   if [ -n "$$why" ]; then echo "make $@: no $(2) in $(BUILD): $$why" >&2; exit 1; fi
 
-.PHONY: all configure build run test bench times counts compare clean
+.PHONY: all configure build run test bench times counts compare install clean
 
 all: build
 
@@ -87,6 +90,11 @@ compare:
 	$(configure_if_needed)
 	cmake --build $(BUILD) -j $(JOBS) --target sortbench
 	tools/compare-revision --build $(BUILD) -j $(JOBS) $(REV) $(RUNS)
+
+install:
+	$(configure_if_needed)
+	cmake --build $(BUILD) -j $(JOBS)
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(abspath $(PREFIX)))
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,53 @@
+# What cmake --install puts under the prefix: the programs the build made, libsortbench.a, the
+# two public headers under include/sortbench/, a CMake package and a pkg-config file. The
+# internal headers and main.cpp stay in the source tree. The folders are GNUInstallDirs's.
+include(CMakePackageConfigHelpers)
+
+# Every program the project can make; those this build does not make are skipped, as are those
+# left out of the default build.
+set(sortbench_programs sortbench sortbench-counts sortbench-trace sortbench-baseline)
+set(sortbench_built_programs "")
+foreach(program IN LISTS sortbench_programs)
+  if(TARGET ${program})
+    get_target_property(excluded ${program} EXCLUDE_FROM_ALL)
+    if(NOT excluded)
+      list(APPEND sortbench_built_programs ${program})
+    endif()
+  endif()
+endforeach()
+if(sortbench_built_programs)
+  install(TARGETS ${sortbench_built_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+install(TARGETS sortbench_lib EXPORT sortbenchTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+set(sortbench_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/sortbench)
+install(EXPORT sortbenchTargets NAMESPACE sortbench:: DESTINATION ${sortbench_package_dir})
+configure_package_config_file(cmake/sortbenchConfig.cmake.in
+                              ${PROJECT_BINARY_DIR}/sortbenchConfig.cmake
+                              INSTALL_DESTINATION ${sortbench_package_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/sortbenchConfigVersion.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/sortbenchConfig.cmake
+              ${PROJECT_BINARY_DIR}/sortbenchConfigVersion.cmake
+        DESTINATION ${sortbench_package_dir})
+
+# The prefix is known only when cmake --install runs (--prefix), so the .pc file finds it from
+# where it lies, as the CMake package does: pkgconfig/ sits in the library folder. Folders
+# given as absolute paths are written as they are.
+set(sortbench_pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+if(IS_ABSOLUTE ${CMAKE_INSTALL_LIBDIR} OR IS_ABSOLUTE ${CMAKE_INSTALL_INCLUDEDIR})
+  set(sortbench_pc_prefix ${CMAKE_INSTALL_PREFIX})
+  set(sortbench_pc_libdir ${CMAKE_INSTALL_FULL_LIBDIR})
+  set(sortbench_pc_includedir ${CMAKE_INSTALL_FULL_INCLUDEDIR})
+else()
+  file(RELATIVE_PATH sortbench_pc_up /${sortbench_pc_dir} /)
+  string(REGEX REPLACE "/$" "" sortbench_pc_up "${sortbench_pc_up}")
+  set(sortbench_pc_prefix "\${pcfiledir}/${sortbench_pc_up}")
+  set(sortbench_pc_libdir "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
+  set(sortbench_pc_includedir "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
+endif()
+configure_file(cmake/sortbench.pc.in ${PROJECT_BINARY_DIR}/sortbench.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/sortbench.pc DESTINATION ${sortbench_pc_dir})

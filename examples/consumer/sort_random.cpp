@@ -1,0 +1,17 @@
+// Fills an array with random values, prints it, sorts it with the library's quicksort and
+// prints it again: the second line is the first one's values in ascending order.
+#include <sortbench/tris.hpp>
+#include <sortbench/utils.hpp>
+
+#include <array>
+#include <cstdlib>
+
+int main() {
+  std::srand(20261222);
+  std::array<long, 16> T{};
+  listeAlea(T.data(), T.size(), 50);
+  affichertab(T.data(), static_cast<int>(T.size()));
+  triRapide(T.data(), T.size());
+  affichertab(T.data(), static_cast<int>(T.size()));
+  return 0;
+}

@@ -1,0 +1,141 @@
+"""cmake --install of a build: what the installed tree holds, and how a consumer finds it.
+
+Usage: install_test.py CMAKE BUILD_DIR CXX VERSION BINDIR LIBDIR INCLUDEDIR [unittest arguments]
+where the last three are the install folders relative to the prefix.
+The tree is installed once, then moved, so that every check also shows it does not depend on
+the prefix it was installed to.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+CMAKE, BUILD, CXX, VERSION, BINDIR, LIBDIR, INCLUDEDIR = sys.argv[1:8]
+del sys.argv[1:8]
+
+PUBLIC_HEADERS = ["tris.hpp", "utils.hpp"]
+PACKAGE_FILES = [os.path.join(LIBDIR, f) for f in (
+    "cmake/sortbench/sortbenchConfig.cmake", "cmake/sortbench/sortbenchConfigVersion.cmake",
+    "cmake/sortbench/sortbenchTargets.cmake", "pkgconfig/sortbench.pc")]
+
+# A consumer that writes what find_package gave it. It has a language, as a real one has, so
+# that CMake also searches the architecture's library folder (lib/x86_64-linux-gnu under /usr).
+PROBE = """cmake_minimum_required(VERSION 3.25)
+project(probe CXX)
+find_package(sortbench @REQUESTED@ CONFIG QUIET)
+if(sortbench_FOUND)
+  set(include "$<TARGET_PROPERTY:sortbench::sortbench,INTERFACE_INCLUDE_DIRECTORIES>")
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/found.txt
+       CONTENT "${include}|$<TARGET_FILE:sortbench::sortbench>")
+else()
+  file(WRITE ${CMAKE_BINARY_DIR}/found.txt "not found")
+endif()
+"""
+
+
+def run(args, **kwargs):
+    return subprocess.run(args, capture_output=True, text=True, timeout=120, **kwargs)
+
+
+def internal_names():
+    """The file names of the source tree's units that are not the public headers."""
+    names = set()
+    for folder in ("src", "counts"):
+        names.update(os.listdir(os.path.join(SOURCE, folder)))
+    return names - set(PUBLIC_HEADERS) - {"CMakeLists.txt"}
+
+
+class InstallTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.TemporaryDirectory()
+        first = os.path.join(cls.dir.name, "first")
+        result = run([CMAKE, "--install", BUILD, "--prefix", first])
+        if result.returncode != 0:
+            cls.dir.cleanup()
+            raise AssertionError("cmake --install failed:\n" + result.stdout + result.stderr)
+        cls.prefix = os.path.join(cls.dir.name, "moved")
+        os.rename(first, cls.prefix)
+        cls.files = set()
+        for root, _, names in os.walk(cls.prefix):
+            cls.files.update(os.path.relpath(os.path.join(root, n), cls.prefix) for n in names)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.dir.cleanup()
+
+    def test_holds_the_public_parts_and_nothing_internal(self):
+        headers = {f for f in self.files if f.startswith(INCLUDEDIR + "/")}
+        self.assertEqual(headers,
+                         {os.path.join(INCLUDEDIR, "sortbench", h) for h in PUBLIC_HEADERS})
+        for header in PUBLIC_HEADERS:
+            with open(os.path.join(SOURCE, "src", header), "rb") as f:
+                source = f.read()
+            with open(os.path.join(self.prefix, INCLUDEDIR, "sortbench", header), "rb") as f:
+                self.assertEqual(f.read(), source, header)
+        leaked = {f for f in self.files
+                  if os.path.basename(f) in internal_names() or f.endswith(".cpp")}
+        self.assertEqual(leaked, set())
+        self.assertEqual({f for f in self.files if f.endswith(".a")},
+                         {os.path.join(LIBDIR, "libsortbench.a")})
+        for package_file in PACKAGE_FILES:
+            self.assertIn(package_file, self.files)
+        programs = {f for f in self.files if f.startswith(BINDIR + "/")}
+        self.assertIn(os.path.join(BINDIR, "sortbench"), programs)
+        for program in programs:
+            self.assertTrue(os.access(os.path.join(self.prefix, program), os.X_OK), program)
+
+    def test_each_header_compiles_with_the_installed_tree_alone(self):
+        # Only the installed folder on the include path, and the oldest language the headers
+        # claim: a header that reached back into the sources, or past the standard library,
+        # fails here.
+        include = os.path.join(self.prefix, INCLUDEDIR)
+        for header in PUBLIC_HEADERS:
+            with self.subTest(header):
+                result = run([CXX, "-std=c++17", "-fsyntax-only", "-Wall", "-Wextra",
+                              "-Wpedantic", "-Werror", "-I", include, "-x", "c++", "-"],
+                             input=f"#include <sortbench/{header}>\n")
+                self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_find_package_takes_the_same_major_version_from_where_the_tree_lies(self):
+        major, minor = (int(part) for part in VERSION.split(".")[:2])
+        cases = [(VERSION, True), (f"{major}.0.0", True), (f"{major}.{minor + 1}", False),
+                 (f"{major + 1}", False)]
+        for requested, found in cases:
+            with self.subTest(requested=requested):
+                expected = (os.path.join(self.prefix, INCLUDEDIR) + "|" +
+                            os.path.join(self.prefix, LIBDIR, "libsortbench.a"))
+                self.assertEqual(self.find_package(requested), expected if found else "not found")
+
+    def find_package(self, requested):
+        """Finds the package in the moved tree; its include folder and library, or not found."""
+        with tempfile.TemporaryDirectory() as probe:
+            with open(os.path.join(probe, "CMakeLists.txt"), "w") as f:
+                f.write(PROBE.replace("@REQUESTED@", requested))
+            build = os.path.join(probe, "build")
+            result = run([CMAKE, "-S", probe, "-B", build, f"-DCMAKE_PREFIX_PATH={self.prefix}",
+                          f"-DCMAKE_CXX_COMPILER={CXX}"])
+            self.assertEqual(result.returncode, 0, result.stderr)
+            with open(os.path.join(build, "found.txt")) as f:
+                return f.read()
+
+    @unittest.skipIf(shutil.which("pkg-config") is None,
+                     "pkg-config not found (Debian package: pkgconf)")
+    def test_pkg_config_points_into_the_tree_where_it_lies(self):
+        env = dict(os.environ, PKG_CONFIG_PATH=os.path.join(self.prefix, LIBDIR, "pkgconfig"))
+        version = run(["pkg-config", "--modversion", "sortbench"], env=env)
+        self.assertEqual(version.returncode, 0, version.stderr)
+        self.assertEqual(version.stdout.strip(), VERSION)
+        flags = run(["pkg-config", "--cflags", "--libs", "sortbench"], env=env)
+        self.assertEqual(flags.returncode, 0, flags.stderr)
+        paths = {flag[:2]: os.path.normpath(flag[2:]) for flag in flags.stdout.split()}
+        self.assertEqual(paths, {"-I": os.path.join(self.prefix, INCLUDEDIR),
+                                 "-L": os.path.join(self.prefix, LIBDIR), "-l": "sortbench"})
+
+
+if __name__ == "__main__":
+    unittest.main()
