@@ -1,5 +1,7 @@
 #include "trace_options.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <string>
@@ -27,12 +29,14 @@ namespace {
 
 // The sort that name names; throws otherwise.
 Tri lireTri(std::string_view name) {
-  for (const Tri tri : {Tri::rapide, Tri::fusion, Tri::insertion}) {
-    if (name == nomTri(tri)) {
-      return tri;
-    }
+  constexpr std::array kTris = {Tri::rapide, Tri::fusion, Tri::insertion};
+  const auto* const tri =
+      std::find_if(kTris.begin(), kTris.end(), [&](Tri t) { return name == nomTri(t); });
+  if (tri == kTris.end()) {
+    throw ErreurArguments("unknown sort '" + std::string(name) +
+                          "' (quicksort, merge or insertion)");
   }
-  throw ErreurArguments("unknown sort '" + std::string(name) + "' (quicksort, merge or insertion)");
+  return *tri;
 }
 
 // The signed decimal number that text spells; throws otherwise.
