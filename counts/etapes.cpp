@@ -20,11 +20,16 @@ const char* nomTri(Tri tri) noexcept {
 }
 
 std::vector<long> tableauDeLaPhase(Tri tri, unsigned seed, std::size_t n, long values) {
-  // The phases run insertion, quicksort, merge: tri's index is the number of arrays before its own.
-  const int avant = static_cast<int>(tri == Tri::insertion ? 0 : tri == Tri::rapide ? 1 : 2);
+  // The phases draw their arrays in the order insertion, quicksort, merge.
+  int tirages = 3;
+  if (tri == Tri::insertion) {
+    tirages = 1;
+  } else if (tri == Tri::rapide) {
+    tirages = 2;
+  }
   std::vector<long> T(n);
   std::srand(seed);
-  for (int phase = 0; phase <= avant; ++phase) {
+  for (int k = 0; k < tirages; ++k) {
     listeAlea(T.data(), n, values);
   }
   return T;

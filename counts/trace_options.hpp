@@ -9,6 +9,17 @@
 
 // The most elements a trace shows: it is for reading.
 inline constexpr std::size_t kTailleTraceMax = 1000;
+// The array drawn when none is given: small enough to read, with runs of equal values.
+inline constexpr std::size_t kTailleTrace = 12;
+inline constexpr long kValeursTrace = 10;
+
+// The counting program's options with the trace's defaults for the array drawn.
+inline Options tirageParDefaut() {
+  Options options;
+  options.size = kTailleTrace;
+  options.values = kValeursTrace;
+  return options;
+}
 
 struct OptionsTrace {
   Tri tri = Tri::rapide;
@@ -16,7 +27,7 @@ struct OptionsTrace {
   // The values to sort, as given; none: the array is drawn as tirage says.
   std::vector<long> valeurs;
   // --seed, --size, --values, --json and --help, with the trace's own defaults.
-  Options tirage = {.seed = {}, .size = 12, .values = 10, .json = false, .help = false};
+  Options tirage = tirageParDefaut();
 };
 
 // The usage text that --help prints.
