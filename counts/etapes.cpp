@@ -56,8 +56,8 @@ std::uint64_t profondeurFusion(std::size_t n, std::size_t first, std::size_t siz
   return profondeur;
 }
 
-// Writes down each step the hooks report. The hooks call it from noexcept code: an array too
-// large to copy would end the program, which the trace's bound on its size keeps from happening.
+// Writes down each step the hooks report. The hooks call it from noexcept code, where a failed
+// allocation would end the program: the trace's bound on the array keeps its copies small.
 class Enregistreur final : public comptage::Observateur {
  public:
   Enregistreur(Trace& trace, std::size_t n) : trace_(trace), n_(n) {}
@@ -71,14 +71,13 @@ class Enregistreur final : public comptage::Observateur {
   }
   void debutFusion(const long* A, std::size_t first, std::size_t middle,
                    std::size_t size) override {
-    fusion_ = {profondeurFusion(n_, first, size),
-               first,
-               middle,
-               size,
-               {A + first, A + middle},
-               {A + middle, A + size},
-               {},
-               {}};
+    fusion_ = EtapeFusion{};
+    fusion_.profondeur = profondeurFusion(n_, first, size);
+    fusion_.first = first;
+    fusion_.middle = middle;
+    fusion_.size = size;
+    fusion_.gauche.assign(A + first, A + middle);
+    fusion_.droite.assign(A + middle, A + size);
   }
   void prise(bool gauche) override { fusion_.cotes += gauche ? 'L' : 'R'; }
   void finFusion(const long* A, std::size_t first, std::size_t middle, std::size_t size) override {
