@@ -15,9 +15,6 @@ const char* const kUsage =
     "  --json      print the counts, the model and the ratios as JSON\n"
     "  --help      print this text\n";
 
-namespace {
-
-// The decimal number that text spells, in [least, most]; throws otherwise.
 std::uint64_t lireNombre(std::string_view option, std::string_view text, std::uint64_t least,
                          std::uint64_t most) {
   const std::string range = " (" + std::to_string(least) + " to " + std::to_string(most) + ")";
@@ -43,7 +40,35 @@ std::uint64_t lireNombre(std::string_view option, std::string_view text, std::ui
   return value;
 }
 
-}  // namespace
+bool lireOptionTirage(int argc, const char* const* argv, int& k, Options& options) {
+  const std::string_view arg = argv[k];
+  // An option with a value takes it from "--name=value" or from the next argument.
+  std::string_view name = arg;
+  std::string_view value;
+  bool hasValue = false;
+  if (const auto equals = arg.find('='); equals != std::string_view::npos) {
+    name = arg.substr(0, equals);
+    value = arg.substr(equals + 1);
+    hasValue = true;
+  }
+  if (name != "--seed" && name != "--size" && name != "--values") {
+    return false;
+  }
+  if (!hasValue) {
+    if (k + 1 == argc) {
+      throw ErreurArguments(std::string(name) + " needs a value");
+    }
+    value = argv[++k];
+  }
+  if (name == "--seed") {
+    options.seed = static_cast<unsigned>(lireNombre(name, value, 0, UINT_MAX));
+  } else if (name == "--size") {
+    options.size = static_cast<std::size_t>(lireNombre(name, value, 0, SIZE_MAX));
+  } else {
+    options.values = static_cast<long>(lireNombre(name, value, 1, kValeursMax));
+  }
+  return true;
+}
 
 Options lireOptions(int argc, const char* const* argv) {
   Options options;
@@ -57,30 +82,8 @@ Options lireOptions(int argc, const char* const* argv) {
       options.json = true;
       continue;
     }
-    // An option with a value takes it from "--name=value" or from the next argument.
-    std::string_view name = arg;
-    std::string_view value;
-    bool hasValue = false;
-    if (const auto equals = arg.find('='); equals != std::string_view::npos) {
-      name = arg.substr(0, equals);
-      value = arg.substr(equals + 1);
-      hasValue = true;
-    }
-    if (name != "--seed" && name != "--size" && name != "--values") {
+    if (!lireOptionTirage(argc, argv, k, options)) {
       throw ErreurArguments("unknown option '" + std::string(arg) + "' (see --help)");
-    }
-    if (!hasValue) {
-      if (k + 1 == argc) {
-        throw ErreurArguments(std::string(name) + " needs a value");
-      }
-      value = argv[++k];
-    }
-    if (name == "--seed") {
-      options.seed = static_cast<unsigned>(lireNombre(name, value, 0, UINT_MAX));
-    } else if (name == "--size") {
-      options.size = static_cast<std::size_t>(lireNombre(name, value, 0, SIZE_MAX));
-    } else {
-      options.values = static_cast<long>(lireNombre(name, value, 1, LONG_MAX));
     }
   }
   return options;

@@ -143,6 +143,8 @@ void PrintTo(const BadArgs& c, std::ostream* os) { *os << c.name; }
 
 const BadArgs kBadArgs[] = {
     {"ValuesZero", {"--values", "0"}, "--values"},
+    // rand() draws no more than RAND_MAX, 2^31 - 1 with glibc.
+    {"ValuesBeyondRand", {"--values", "2147483649"}, "2147483648"},
     {"NegativeSize", {"--size", "-5"}, "--size"},
     {"NegativeSeed", {"--seed=-1"}, "--seed"},
     {"NonNumericSize", {"--size", "many"}, "--size"},

@@ -1,0 +1,105 @@
+#include "trace_options.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <climits>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+const char* const kUsageTrace =
+    "usage: sortbench-trace quicksort|merge|insertion [--steps] [--json] [VALUE ...]\n"
+    "       sortbench-trace quicksort|merge|insertion [--steps] [--json] [--seed S] [--size N]\n"
+    "                       [--values V]\n"
+    "Sorts a small array with the library's own routine and shows each call it makes: every\n"
+    "partition, merge or inserted key, indented by its depth in the plain recursion, then the\n"
+    "sorted array and the operations counted.\n"
+    "  VALUE       an element to sort, a signed integer; at most 1000 of them\n"
+    "  --seed S    seed for srand, 0 to 4294967295 (default: the clock)\n"
+    "  --size N    elements drawn, 0 to 1000 (default 12)\n"
+    "  --values V  values drawn, from -(V - 1) to 0; 1 to RAND_MAX + 1 (default 10)\n"
+    "              Without VALUEs the array is the one the sort's phase gets in\n"
+    "              sortbench-counts with the same --seed, --size and --values.\n"
+    "  --steps     also show each exchange the quicksort makes\n"
+    "  --json      the same steps as JSON Lines, one object a line\n"
+    "  --help, -h  print this text\n";
+
+namespace {
+
+// The sort that name names; throws otherwise.
+Tri lireTri(std::string_view name) {
+  constexpr std::array kTris = {Tri::rapide, Tri::fusion, Tri::insertion};
+  const auto* const tri =
+      std::find_if(kTris.begin(), kTris.end(), [&](Tri t) { return name == nomTri(t); });
+  if (tri == kTris.end()) {
+    throw ErreurArguments("unknown sort '" + std::string(name) +
+                          "' (quicksort, merge or insertion)");
+  }
+  return *tri;
+}
+
+// The signed decimal number that text spells; throws otherwise.
+long lireValeur(std::string_view text) {
+  const std::string range =
+      " (" + std::to_string(LONG_MIN) + " to " + std::to_string(LONG_MAX) + ")";
+  long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::result_out_of_range && end == text.data() + text.size()) {
+    throw ErreurArguments("value " + std::string(text) + " is out of range" + range);
+  }
+  if (error != std::errc() || end != text.data() + text.size()) {
+    throw ErreurArguments("value '" + std::string(text) + "' is not an integer" + range);
+  }
+  return value;
+}
+
+// An option is "--name" or "-" and a letter; "-5" is a value.
+bool estOption(std::string_view arg) {
+  return arg.starts_with("--") ||
+         (arg.size() >= 2 && arg[0] == '-' && (arg[1] < '0' || arg[1] > '9'));
+}
+
+}  // namespace
+
+OptionsTrace lireOptionsTrace(int argc, const char* const* argv) {
+  OptionsTrace options;
+  bool triNomme = false;
+  bool tirageDonne = false;
+  for (int k = 1; k < argc; ++k) {
+    const std::string_view arg = argv[k];
+    if (arg == "--help" || arg == "-h") {
+      options.tirage.help = true;
+    } else if (arg == "--json") {
+      options.tirage.json = true;
+    } else if (arg == "--steps") {
+      options.steps = true;
+    } else if (lireOptionTirage(argc, argv, k, options.tirage)) {
+      tirageDonne = true;
+    } else if (estOption(arg)) {
+      throw ErreurArguments("unknown option '" + std::string(arg) + "' (see --help)");
+    } else if (!triNomme) {
+      options.tri = lireTri(arg);
+      triNomme = true;
+    } else if (options.valeurs.size() == kTailleTraceMax) {
+      throw ErreurArguments("more than " + std::to_string(kTailleTraceMax) +
+                            " values to sort: the trace is for reading");
+    } else {
+      options.valeurs.push_back(lireValeur(arg));
+    }
+  }
+  if (options.tirage.help) {
+    return options;
+  }
+  if (!triNomme) {
+    throw ErreurArguments("name a sort: quicksort, merge or insertion (see --help)");
+  }
+  if (!options.valeurs.empty() && tirageDonne) {
+    throw ErreurArguments("values to sort and --seed, --size or --values do not go together");
+  }
+  if (options.tirage.size > kTailleTraceMax) {
+    throw ErreurArguments("--size: " + std::to_string(options.tirage.size) + " is more than " +
+                          std::to_string(kTailleTraceMax) + " elements: the trace is for reading");
+  }
+  return options;
+}
