@@ -5,6 +5,8 @@
 
 namespace {
 
+// The library registers and calls it through a pointer to a function of a mutable State.
+// cppcheck-suppress constParameterCallback
 void twoClockReads(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();

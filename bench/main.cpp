@@ -2,6 +2,8 @@
 // suite did its work, so that a script stops before it reads results that are not there.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <vector>
 
@@ -16,9 +18,8 @@ class ErrorCounter : public benchmark::BenchmarkReporter {
   bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
 
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      errors_ += run.error_occurred ? 1 : 0;
-    }
+    errors_ += static_cast<int>(
+        std::count_if(runs.begin(), runs.end(), [](const Run& run) { return run.error_occurred; }));
     display_->ReportRuns(runs);
   }
 
