@@ -331,7 +331,8 @@ class BufferingTest(Fixture):
         both = "'Tri Insertion: ' and 'Tri Rapide: ' at once"
         cases = [
             ("all in one write at the end",
-             'sleep 0.1; printf "Tri Insertion: \\nTri Rapide: \\nTri Fusion: \\n"', "at once"),
+             'sleep 0.1; printf "Tri Insertion: \\nTri Rapide: \\nTri Fusion: \\n"',
+             "'Tri Insertion: ', 'Tri Rapide: ' and 'Tri Fusion: ' at once"),
             ("back to back at the end",
              'sleep 0.1; printf "Tri Insertion: \\n"; printf "Tri Rapide: \\n"; '
              'printf "Tri Fusion: \\n"', "at once"),
