@@ -56,6 +56,8 @@ test:
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
+# The suite fails when an entry fails or none matches, and then nothing is plotted; the report
+# of an earlier run is removed first, so that it is never taken for this one's.
 bench:
 ifneq ($(BENCH_PLOT),)
 	@command -v gnuplot >/dev/null || { echo "make bench: gnuplot not found to draw" \
@@ -65,6 +67,7 @@ endif
 	$(configure_if_needed)
 	$(call require,SORTBENCH_SUITE,benchmark suite)
 	cmake --build $(BUILD) -j $(JOBS) --target sortbench_bench
+	rm -f $(BENCH_JSON)
 	$(BUILD)/bench/sortbench_bench --benchmark_out=$(BENCH_JSON) --benchmark_out_format=json \
 	  $(BENCH_ARGS)
 ifneq ($(BENCH_PLOT),)

@@ -17,9 +17,8 @@ namespace bench {
 enum class Check { Sorted, SameValues };
 
 // Small inputs are sorted back to back, several to a timed stretch of at least this many
-// elements: the two clock reads (about 32 ns) then cost at most about one per cent of even the
-// fastest stretch (under 1 ns an element), and a stretch's work area still fits a 32 KiB data
-// cache.
+// elements, so that the two clock reads around a stretch (clock/two_reads in the suite) stay a
+// small share of even the fastest one, and a stretch's work area still fits a 32 KiB data cache.
 inline constexpr std::size_t kStretchElements = std::size_t{1} << 12;
 
 // Returns how many inputs of n elements one timed stretch sorts; at most the inputs there are.
@@ -53,7 +52,8 @@ inline const char* resultFault(const long* result, std::size_t n,
   return nullptr;
 }
 
-// Times sort over the inputs, all of one size; a wrong result ends the entry with an error.
+// Times sort over the inputs, all of one size; a wrong result ends the entry with an error. The
+// time reported for an iteration is that of one sort: its stretch's time over the sorts in it.
 template <class Sort>
 void timeSort(benchmark::State& state, const std::vector<std::vector<long>>& inputs, Sort sort,
               Check check = Check::Sorted) {
@@ -75,7 +75,8 @@ void timeSort(benchmark::State& state, const std::vector<std::vector<long>>& inp
     }
     benchmark::ClobberMemory();
     const auto stop = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    state.SetIterationTime(std::chrono::duration<double>(stop - start).count() /
+                           static_cast<double>(perStretch));
 
     const char* fault = nullptr;
     for (std::size_t b = 0; b < perStretch && fault == nullptr; ++b) {
@@ -87,7 +88,7 @@ void timeSort(benchmark::State& state, const std::vector<std::vector<long>>& inp
     }
   }
   benchmark::DoNotOptimize(work.data());
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(perStretch * n));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));
   if (perStretch > 1) {
     state.counters["sorts_per_iteration"] = static_cast<double>(perStretch);
   }

@@ -1,45 +1,23 @@
-"""tools/phase-times and tools/compare-revision against stand-in programs with known phases."""
+"""tools/phase-times against stand-in programs with known phases."""
 
 import datetime
-import importlib.machinery
-import importlib.util
 import json
 import os
 import shutil
+import signal
 import stat
 import subprocess
 import sys
-import tempfile
+import time
 import unittest
 
-TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools")
-TOOL = os.path.join(TOOLS, "phase-times")
-COMPARE = os.path.join(TOOLS, "compare-revision")
+from tool_fixture import QUICK, UNFLUSHED_C, Fixture, PHASE_TIMES, git, labels, load_tool
 
-
-def labels(insertion, quicksort, merge):
-    """A shell stand-in's body: the three labels, each phase lasting the seconds given."""
-    return (f'printf "Tri Insertion: \\n"; sleep {insertion}; printf "Tri Rapide: \\n"; sleep {quicksort}; '
-            f'printf "Tri Fusion: \\n"; sleep {merge}')
-
-
-LABELS = labels(0.01, 0.06, 0.02)
-QUICK = labels(0, 0.01, 0)
+TOOL = PHASE_TIMES
+LABELS = labels(0.02, 0.06, 0.02)
 FAST = labels(0.02, 0.06, 0.05)
 SLOW = labels(0.04, 0.12, 0.10)
 ROWS = ["insertion", "quicksort", "merge", "total", "quicksort - fill*", "merge - fill*"]
-# Never flushes: through a pipe the C library holds the labels until exit, on a terminal it writes
-# each at its newline.
-UNFLUSHED_C = r"""
-#include <stdio.h>
-#include <unistd.h>
-int main(void) {
-  printf("Tri Insertion: \n"); usleep(20000);
-  printf("Tri Rapide: \n"); usleep(100000);
-  printf("Tri Fusion: \n"); usleep(30000);
-  return 0;
-}
-"""
 UNFLUSHED_PYTHON = """#!{python}
 import os, time
 out = open(1, "w", buffering=1 if os.isatty(1) else 8192)
@@ -49,47 +27,13 @@ out.write("Tri Fusion: \\n"); time.sleep(0.03)
 """
 
 
-def load_tool():
-    loader = importlib.machinery.SourceFileLoader("phase_times", TOOL)
-    module = importlib.util.module_from_spec(importlib.util.spec_from_loader("phase_times", loader))
-    loader.exec_module(module)
-    return module
-
-
-def git(cwd, *args):
-    env = dict(os.environ, GIT_AUTHOR_NAME="t", GIT_AUTHOR_EMAIL="t@t", GIT_COMMITTER_NAME="t",
-               GIT_COMMITTER_EMAIL="t@t")
-    return subprocess.run(["git", "-C", cwd, *args], capture_output=True, text=True, env=env, check=True)
-
-
-class Fixture(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
-        self.addCleanup(self.dir.cleanup)
-
-    def program(self, body, name="fake"):
-        path = os.path.join(self.dir.name, name)
-        with open(path, "w") as f:
-            f.write("#!/bin/sh\n" + body + "\n")
-        os.chmod(path, stat.S_IRWXU)
-        return path
-
-    def run_tool(self, *args, tool=TOOL, **kwargs):
-        kwargs.setdefault("stdin", subprocess.DEVNULL)
-        return subprocess.run([sys.executable, tool, *args], capture_output=True, text=True, timeout=120,
-                              **kwargs)
-
-    def report(self, *args):
-        result = self.run_tool("--json", *args)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        return json.loads(result.stdout)
-
-    def assertOneLineError(self, result, message, tool="phase-times"):
-        self.assertNotEqual(result.returncode, 0)
-        self.assertEqual(result.stdout, "")
-        self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
-        self.assertTrue(result.stderr.startswith(f"{tool}: "), result.stderr)
-        self.assertIn(message, result.stderr)
+def alive(pid):
+    """Whether the process runs still; one that has exited but is not yet reaped does not."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
 
 
 class TableTest(Fixture):
@@ -101,20 +45,21 @@ class TableTest(Fixture):
                 lines = result.stdout.splitlines()
                 self.assertTrue(lines[0].startswith("context: "), lines[0])
                 self.assertTrue(lines[1].endswith(heading), lines[1])
-                self.assertEqual(lines[2].split(), ["phase", "min", "s", "median", "s", "max", "s", "mean", "s",
-                                                    "stdev", "s"])
+                self.assertEqual(lines[2].split(), ["phase", "min", "s", "median", "s", "max", "s",
+                                                    "mean", "s", "stdev", "s"])
                 self.assertEqual([line.rsplit(None, 5)[0] for line in lines[3:9]], ROWS)
                 self.assertTrue(lines[9].startswith("* estimate"), lines[9])
                 for line in lines[3:9]:
                     stdev = line.split()[-1]
-                    self.assertTrue(stdev == "n/a" if runs == "1" else stdev.replace(".", "").isdigit(), line)
+                    self.assertTrue(stdev == "n/a" if runs == "1"
+                                    else stdev.replace(".", "").isdigit(), line)
 
     def test_json_gives_the_phase_lengths_and_their_spread(self):
         report = self.report("-n", "2", self.program(LABELS))
         seconds = report["seconds"]
         self.assertEqual(report["runs"], 2)
-        # The stand-in sleeps 0.01 s, 0.06 s and 0.02 s after its labels.
-        self.assertGreaterEqual(seconds["insertion"]["min"], 0.008)
+        # The stand-in sleeps 0.02 s, 0.06 s and 0.02 s after its labels.
+        self.assertGreaterEqual(seconds["insertion"]["min"], 0.018)
         self.assertGreaterEqual(seconds["quicksort"]["min"], 0.05)
         self.assertLess(seconds["merge"]["max"], seconds["quicksort"]["min"])
         self.assertGreaterEqual(seconds["total"]["min"],
@@ -138,9 +83,9 @@ class TableTest(Fixture):
                 self.assertIsNone(net["stdev"])
 
     def test_markdown_tables_have_a_header_a_rule_and_one_row_per_phase(self):
+        against = ["--against", self.program(LABELS, "b")]
         for args, widths in ((["-n", "1", self.program(LABELS)], [6]),
-                             (["-n", "1", self.program(LABELS), "--against", self.program(LABELS, "b")],
-                              [6, 6, 6])):
+                             (["-n", "1", self.program(LABELS), *against], [6, 6, 7])):
             with self.subTest(against="--against" in args):
                 result = self.run_tool("--markdown", *args)
                 self.assertEqual(result.returncode, 0, result.stderr)
@@ -165,8 +110,10 @@ class TableTest(Fixture):
     def test_live_status_line_on_a_terminal_stderr(self):
         master, slave = os.openpty()
         try:
-            result = subprocess.run([sys.executable, TOOL, "-n", "1", self.program(labels(0, 0.2, 0))],
-                                    stdout=subprocess.PIPE, stderr=slave, stdin=subprocess.DEVNULL, timeout=60)
+            result = subprocess.run([sys.executable, TOOL, "-n", "1",
+                                     self.program(labels(0.02, 0.2, 0.02))],
+                                    stdout=subprocess.PIPE, stderr=slave, stdin=subprocess.DEVNULL,
+                                    timeout=60)
             os.close(slave)
             shown = b""
             while True:
@@ -216,14 +163,27 @@ class ContextTest(Fixture):
                 self.assertEqual(result.returncode, 0, result.stderr)
                 ctx = json.loads(result.stdout)["context"]
                 self.assertEqual(ctx["revision"], revision)
-                self.assertEqual(set(ctx), {"cpu", "cores", "kernel", "date", "revision", "load_average"})
+                self.assertEqual(set(ctx), {"cpu", "cores", "kernel", "date", "revision",
+                                            "load_average"})
                 self.assertGreaterEqual(ctx["cores"], 1)
                 self.assertEqual(len(ctx["load_average"]), 3)
                 when = datetime.datetime.fromisoformat(ctx["date"])
-                self.assertLess(abs(datetime.datetime.now(datetime.timezone.utc) - when).total_seconds(), 600)
+                now = datetime.datetime.now(datetime.timezone.utc)
+                self.assertLess(abs(now - when).total_seconds(), 600)
                 line = self.run_tool("-n", "1", program, tool=path).stdout.splitlines()[0]
-                for value in (ctx["cpu"], ctx["kernel"], f"revision {revision},", f"{ctx['cores']} cores"):
+                for value in (ctx["cpu"], ctx["kernel"], f"revision {revision},",
+                              f"{ctx['cores']} cores"):
                     self.assertIn(value, line)
+
+    def test_a_comparison_names_both_revisions(self):
+        a, b = self.program(QUICK, "a"), self.program(QUICK, "b")
+        for given, named in (([], "unknown"), (["--against-revision", "abc1234"], "abc1234")):
+            with self.subTest(named):
+                args = ["-n", "1", a, "--against", b, *given]
+                ctx = self.report(*args)["context"]
+                self.assertEqual(ctx["against_revision"], named)
+                line = self.run_tool(*args).stdout.splitlines()[0]
+                self.assertIn(f"A's revision {ctx['revision']}, B's {named},", line)
 
 
 class AgainstTest(Fixture):
@@ -235,7 +195,8 @@ class AgainstTest(Fixture):
                  ("twice as fast", slow, fast, 1.4, 2.9, "slower")]
         # Taken side by side to keep the suite short: the stand-ins only sleep.
         children = [subprocess.Popen([sys.executable, TOOL, "--json", "-n", "5", a, "--against", b],
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     stdin=subprocess.DEVNULL)
                     for _, a, b, *_ in cases]
         results = [child.communicate(timeout=120) + (child.returncode,) for child in children]
         for (name, a, b, low, high, verdict), (out, err, status) in zip(cases, results):
@@ -248,30 +209,39 @@ class AgainstTest(Fixture):
                     r = report["ratio"][key]
                     self.assertLessEqual(r["low"], r["median"])
                     self.assertLessEqual(r["median"], r["high"])
+                    self.assertAlmostEqual(r["half_width"], (r["high"] - r["low"]) / 2)
                     self.assertGreater(r["low"], low, key)
                     self.assertLess(r["high"], high, key)
                     if verdict:
                         self.assertEqual(r["verdict"], verdict, key)
+                for phase, r in report["ratio_net_of_fill"].items():
+                    self.assertIsNone(r["verdict"], phase)
                 self.assertEqual(set(report["ratio_net_of_fill"]), {"quicksort", "merge"})
 
-    def test_plain_table_shows_both_programs_and_the_ratio(self):
-        result = self.run_tool("-n", "2", self.program(FAST, "fast"), "--against", self.program(SLOW, "slow"))
+    def test_plain_table_shows_both_programs_the_ratio_and_what_it_can_see(self):
+        result = self.run_tool("-n", "2", self.program(FAST, "fast"), "--against",
+                               self.program(SLOW, "slow"))
         self.assertEqual(result.returncode, 0, result.stderr)
         out = result.stdout
         self.assertIn("fast (2 runs)", out)
-        self.assertIn("slow (2 runs, taken in turn with A's)", out)
-        ratio_rows = out.split("A against B")[1].splitlines()[2:8]
-        self.assertEqual([row.split("  ")[0].strip() for row in ratio_rows], ROWS)
-        self.assertTrue(all(row.endswith("too few runs") for row in ratio_rows), ratio_rows)
-        self.assertIn("a verdict needs at least 5 runs", out)
+        self.assertIn("slow (2 runs, in 2 pairs with A's, the order alternating)", out)
+        header, *rows = out.split("A against B")[1].splitlines()[1:8]
+        self.assertEqual(header.split("  ")[0], "phase")
+        self.assertIn(" ± ", header)
+        self.assertEqual([row.split("  ")[0].strip() for row in rows], ROWS)
+        self.assertTrue(all(row.endswith("too few runs") for row in rows[:4]), rows)
+        self.assertTrue(all(row.endswith("an estimate, no verdict") for row in rows[4:]), rows)
+        for note in ("a verdict needs at least 5 pairs", "±: half the interval's width",
+                     "each row is a test of its own at 95 %"):
+            self.assertIn(note, out)
 
-    def test_programs_run_in_turn(self):
+    def test_pairs_alternate_which_program_runs_first(self):
         log = os.path.join(self.dir.name, "log")
         a = self.program(f"echo A >> {log}; " + QUICK, "a")
         b = self.program(f"echo B >> {log}; " + QUICK, "b")
         self.assertEqual(self.run_tool("-n", "3", a, "--against", b).returncode, 0)
         with open(log) as f:
-            self.assertEqual(f.read().split(), ["A", "B"] * 3)
+            self.assertEqual(f.read().split(), ["A", "B", "B", "A", "A", "B"])
 
 
 class RatioTest(unittest.TestCase):
@@ -284,27 +254,44 @@ class RatioTest(unittest.TestCase):
     def test_verdicts(self):
         spread = [1.0, 1.1, 0.9, 1.05, 0.95]
         cases = [
-            ("equal runs", spread, spread, "no difference"),
-            ("same spread, other order", spread, spread[::-1], "no difference"),
+            ("equal runs", spread, spread, "not significant"),
+            ("same spread, other order", spread, spread[::-1], "not significant"),
             ("half the time", [x / 2 for x in spread], spread, "faster"),
             ("twice the time", [x * 2 for x in spread], spread, "slower"),
-            ("four runs", [x / 2 for x in spread[:4]], spread[:4], "too few runs"),
+            ("four pairs", [x / 2 for x in spread[:4]], spread[:4], "too few runs"),
         ]
         for name, a, b, verdict in cases:
             with self.subTest(name):
-                r = self.tool.ratio_of_medians(a, b)
+                r = self.tool.paired_ratio(a, b)
                 self.assertEqual(r["verdict"], verdict)
                 self.assertLessEqual(r["low"], r["median"])
                 self.assertLessEqual(r["median"], r["high"])
-                self.assertEqual(r, self.tool.ratio_of_medians(a, b), "the same runs give the same interval")
+                self.assertEqual(r, self.tool.paired_ratio(a, b),
+                                 "the same runs give the same interval")
+                self.assertIsNone(self.tool.paired_ratio(a, b, verdict=False)["verdict"])
+
+    def test_pairs_are_drawn_whole(self):
+        # Each pair slower than the one before, B always 2 % behind A: apart, the runs overlap;
+        # in pairs, A is faster every time.
+        b = [1.0, 1.2, 1.4, 1.6, 1.8, 2.0, 2.2]
+        r = self.tool.paired_ratio([x * 0.98 for x in b], b)
+        self.assertEqual(r["verdict"], "faster")
+        self.assertLess(r["high"], 1)
 
     def test_one_run_has_a_ratio_but_no_interval(self):
-        r = self.tool.ratio_of_medians([1.0], [2.0])
-        self.assertEqual((r["median"], r["low"], r["high"]), (0.5, None, None))
+        r = self.tool.paired_ratio([1.0], [2.0])
+        self.assertEqual((r["median"], r["low"], r["high"], r["half_width"]),
+                         (0.5, None, None, None))
+        self.assertEqual(r["verdict"], "too few runs")
 
     def test_no_ratio_of_a_phase_that_takes_no_time(self):
-        r = self.tool.ratio_of_medians([0.1, 0.1], [0.0, -0.01])
-        self.assertIsNone(r["median"])
+        for b in ([0.0, -0.01], [0.0, 0.0, 0.0]):
+            with self.subTest(b=b):
+                r = self.tool.paired_ratio([0.1] * len(b), b)
+                self.assertIsNone(r["median"])
+                self.assertEqual(r["verdict"], "n/a")
+        r = self.tool.paired_ratio([0.1, 0.1, 0.1], [0.1, 0.2, -0.1])
+        self.assertEqual((r["median"], r["low"], r["verdict"]), (1.0, None, "n/a"))
 
 
 class BufferingTest(Fixture):
@@ -340,35 +327,97 @@ class BufferingTest(Fixture):
         if not compiler:
             self.skipTest("no C compiler: only the python stand-in was timed")
 
-    def test_labels_written_all_at_once_at_the_end_are_refused(self):
-        at_once = 'sleep 0.1; printf "Tri Insertion: \\nTri Rapide: \\nTri Fusion: \\n"'
-        in_turn = 'sleep 0.1; printf "Tri Insertion: \\n"; printf "Tri Rapide: \\n"; printf "Tri Fusion: \\n"'
+    def test_labels_that_come_together_are_refused(self):
+        both = "'Tri Insertion: ' and 'Tri Rapide: ' at once"
+        cases = [
+            ("all in one write at the end",
+             'sleep 0.1; printf "Tri Insertion: \\nTri Rapide: \\nTri Fusion: \\n"',
+             "'Tri Insertion: ', 'Tri Rapide: ' and 'Tri Fusion: ' at once"),
+            ("back to back at the end",
+             'sleep 0.1; printf "Tri Insertion: \\n"; printf "Tri Rapide: \\n"; '
+             'printf "Tri Fusion: \\n"', "at once"),
+            ("two in one write at the start",
+             'printf "Tri Insertion: \\nTri Rapide: \\n"; sleep 0.1; printf "Tri Fusion: \\n"; '
+             'sleep 0.05', both),
+            ("two in one write later on",
+             'printf "Tri Insertion: \\n"; sleep 0.05; printf "Tri Rapide: \\nTri Fusion: \\n"; '
+             'sleep 0.1', "'Tri Rapide: ' and 'Tri Fusion: ' at once"),
+        ]
         good = self.program(QUICK, "good")
-        for name, body in (("one write", at_once), ("writes back to back", in_turn)):
+        for name, body, message in cases:
             for side in ("program", "against"):
                 with self.subTest(name, side=side):
                     bad = self.program(body, "bad")
                     args = [bad] if side == "program" else [good, "--against", bad]
+                    who = bad if side == "program" else f"{bad} (B)"
                     result = self.run_tool("-n", "1", *args)
-                    self.assertOneLineError(result, f"{bad} wrote all its labels at once at its end on run 1")
+                    self.assertOneLineError(result, f"{who} on run 1 wrote ")
+                    self.assertIn(message, result.stderr)
+
+    def test_the_last_phase_ends_at_the_program_s_exit(self):
+        # Something it started keeps its terminal open for seconds after it has exited.
+        body = labels(0.02, 0.02, 0.05) + "; sleep 3 2>/dev/null & exit 0"
+        started = time.monotonic()
+        seconds = self.report("-n", "1", self.program(body))["seconds"]
+        self.assertLess(time.monotonic() - started, 2.5)
+        self.assertGreater(seconds["merge"]["min"], 0.04)
+        self.assertLess(seconds["merge"]["max"], 1.0)
+
+
+class SignalTest(Fixture):
+    def test_a_signal_ends_the_program_it_is_timing_then_the_tool(self):
+        pids = os.path.join(self.dir.name, "pids")
+        # The program runs a child of its own, as a shell's sleep is: both must end.
+        body = f'printf "Tri Insertion: \\n"; sleep 60 & echo $$ $! > {pids}.new; ' \
+               f'mv {pids}.new {pids}; wait'
+        program = self.program(body)
+        for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            name = signal.Signals(signum).name
+            for args in ([program], [self.program(QUICK, "a"), "--against", program]):
+                with self.subTest(name, against=len(args) > 1):
+                    if os.path.exists(pids):
+                        os.remove(pids)
+                    tool = subprocess.Popen([sys.executable, TOOL, "-n", "1", *args],
+                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                            stdin=subprocess.DEVNULL, text=True)
+                    deadline = time.monotonic() + 30
+                    while not os.path.exists(pids) and time.monotonic() < deadline:
+                        time.sleep(0.02)
+                    tool.send_signal(signum)
+                    out, err = tool.communicate(timeout=30)
+                    self.assertEqual(tool.returncode, 128 + signum, err)
+                    self.assertEqual(out, "")
+                    self.assertEqual(err, f"phase-times: stopped by {name}\n")
+                    with open(pids) as f:
+                        left = [int(pid) for pid in f.read().split()]
+                    deadline = time.monotonic() + 5
+                    while any(alive(pid) for pid in left) and time.monotonic() < deadline:
+                        time.sleep(0.02)
+                    self.assertEqual([pid for pid in left if alive(pid)], [])
 
 
 class ErrorTest(Fixture):
     def test_broken_runs_stop_the_tool_without_a_table(self):
         cases = [
-            ("missing", None, "cannot run {path}: it does not exist"),
-            ("not executable", "chmod", "cannot run {path}: it is not executable"),
-            ("directory", "dir", "cannot run {path}: it is a directory"),
-            ("exit status", QUICK + "; exit 3", "exited with status 3 on run 1"),
-            ("signal", 'printf "Tri Insertion: \\n"; kill -SEGV $$', "killed by SIGSEGV on run 1"),
-            ("extra line", QUICK + '; echo done', "unexpected output 'done'"),
-            ("wrong label", 'printf "Tri Insertion:\\n"', "unexpected output 'Tri Insertion:'"),
-            ("too few labels", 'printf "Tri Insertion: \\n"', "printed 1 of the 3 labels"),
-            ("unterminated", QUICK + '; printf "x"', "unterminated output line"),
+            ("missing", None, "cannot run {who}: it does not exist"),
+            ("not executable", "chmod", "cannot run {who}: it is not executable"),
+            ("directory", "dir", "cannot run {who}: it is a directory"),
+            ("exit status", QUICK + "; exit 3", "{who} on run 1 exited with status 3"),
+            ("signal", 'printf "Tri Insertion: \\n"; kill -SEGV $$',
+             "{who} on run 1 was killed by SIGSEGV"),
+            ("extra line", QUICK + '; echo done',
+             "{who} on run 1 printed 'done', expected no more output"),
+            ("wrong label", 'printf "Tri Insertion:\\n"',
+             "{who} on run 1 printed 'Tri Insertion:', expected 'Tri Insertion: '"),
+            ("not text", 'printf "\\377\\n"', "{who} on run 1 printed '\ufffd', expected"),
+            ("too few labels", 'printf "Tri Insertion: \\n"', "{who} on run 1 printed 1 of the 3"),
+            ("unterminated", QUICK + '; printf "Tri"',
+             "{who} on run 1 left an unterminated line 'Tri'"),
         ]
         good = self.program(QUICK, "good")
-        # Each kind of check once on the second program's side too: before the runs, the exit, the output.
-        against = {"missing", "exit status", "wrong label"}
+        # Each kind of check once on the second program's side too: before the runs, the exit,
+        # the output.
+        against = {"missing", "exit status", "wrong label", "unterminated"}
         for name, body, message in cases:
             for side in ("program", "against") if name in against else ("program",):
                 with self.subTest(name, side=side):
@@ -380,11 +429,21 @@ class ErrorTest(Fixture):
                         if body == "chmod":
                             os.chmod(path, stat.S_IRUSR | stat.S_IWUSR)
                     args = [path] if side == "program" else [good, "--against", path]
-                    self.assertOneLineError(self.run_tool("-n", "1", *args), message.format(path=path))
+                    who = path if side == "program" else f"{path} (B)"
+                    self.assertOneLineError(self.run_tool("-n", "1", *args),
+                                            message.format(who=who))
                     if os.path.isdir(path):
                         os.rmdir(path)
                     elif os.path.exists(path):
                         os.remove(path)
+
+    def test_both_programs_are_checked_before_the_first_run(self):
+        marker = os.path.join(self.dir.name, "ran")
+        a = self.program(f"touch {marker}; " + QUICK, "a")
+        missing = os.path.join(self.dir.name, "missing")
+        self.assertOneLineError(self.run_tool("-n", "1", a, "--against", missing),
+                                f"cannot run {missing} (B): it does not exist")
+        self.assertFalse(os.path.exists(marker))
 
     def test_a_later_broken_run_discards_the_earlier_ones(self):
         marker = os.path.join(self.dir.name, "ran-once")
@@ -392,7 +451,7 @@ class ErrorTest(Fixture):
         result = self.run_tool("-n", "3", self.program(body))
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout, "")
-        self.assertIn("exited with status 4 on run 2", result.stderr)
+        self.assertIn("on run 2 exited with status 4", result.stderr)
 
     def test_run_count_must_be_positive(self):
         result = self.run_tool("-n", "0", self.program(LABELS))
@@ -420,104 +479,13 @@ class ErrorTest(Fixture):
         cases = [("full", ">/dev/full", "No space left on device"),
                  ("closed", ">&-", "Bad file descriptor")]
         for name, redirect, reason in cases:
-            for output in ([], ["--json"]):
-                with self.subTest(name, output=output):
-                    command = " ".join([sys.executable, TOOL, "-n", "1", *output, program, redirect])
-                    result = subprocess.run(["sh", "-c", command], capture_output=True, text=True, timeout=60)
+            for output in (["-n", "1", program], ["-n", "1", "--json", program], ["--help"]):
+                with self.subTest(name, output=output[-2:]):
+                    command = " ".join([sys.executable, TOOL, *output, redirect])
+                    result = subprocess.run(["sh", "-c", command], capture_output=True, text=True,
+                                            timeout=60)
                     self.assertEqual(result.returncode, 1)
                     self.assertEqual(result.stderr, f"phase-times: write error: {reason}\n")
-
-
-# A revision of a throwaway tree whose program builds: the stand-in that never flushes.
-STANDIN_CMAKE = "cmake_minimum_required(VERSION 3.13)\nproject(standin C)\nadd_executable(sortbench main.c)\n"
-
-
-@unittest.skipIf(shutil.which("git") is None, "git not found")
-class CompareRevisionTest(Fixture):
-    def tree(self):
-        """A git tree holding the tools and, once committed, a stand-in program built by CMake."""
-        tree = os.path.join(self.dir.name, "tree")
-        shutil.copytree(TOOLS, os.path.join(tree, "tools"))
-        git(tree, "init", "-q")
-        return tree
-
-    def commit(self, tree, cmake):
-        with open(os.path.join(tree, "CMakeLists.txt"), "w") as f:
-            f.write(cmake)
-        with open(os.path.join(tree, "main.c"), "w") as f:
-            f.write(UNFLUSHED_C)
-        git(tree, "add", ".")
-        git(tree, "commit", "-qm", "step")
-        return git(tree, "rev-parse", "--short", "HEAD").stdout.strip()
-
-    def compare(self, tree, *args):
-        return self.run_tool("--build", os.path.join(tree, "build"), *args,
-                             tool=os.path.join(tree, "tools", "compare-revision"))
-
-    def buildable(self, tree):
-        """Commits a stand-in that builds, gives the tree a current program to compare, and
-        returns the commit."""
-        good = self.commit(tree, STANDIN_CMAKE)
-        current = os.path.join(tree, "build", "sortbench")
-        os.makedirs(os.path.dirname(current))
-        shutil.copy(self.program(LABELS), current)
-        return good
-
-    def worktrees(self, tree):
-        return git(tree, "worktree", "list", "--porcelain").stdout.count("worktree ")
-
-    def test_unknown_revision_stops_and_leaves_nothing_behind(self):
-        tree = self.tree()
-        self.commit(tree, "")
-        for rev in ("nope", "HEAD~5", "HEAD:tools"):
-            with self.subTest(rev):
-                result = self.compare(tree, rev)
-                self.assertOneLineError(result, f"unknown revision '{rev}'", tool="compare-revision")
-                self.assertEqual(sorted(os.listdir(tree)), [".git", "CMakeLists.txt", "main.c", "tools"])
-                self.assertEqual(self.worktrees(tree), 1)
-
-    @unittest.skipIf(shutil.which("cmake") is None or shutil.which("cc") is None, "cmake or cc not found")
-    def test_a_revision_is_built_once_then_compared_and_one_that_does_not_build_is_named(self):
-        tree = self.tree()
-        good = self.buildable(tree)
-        broken = self.commit(tree, 'cmake_minimum_required(VERSION 3.13)\nproject(standin C)\n'
-                                   'message(FATAL_ERROR "broken")\n')
-        built = os.path.join(tree, "build", "compare", good, "build", "sortbench")
-        first = None
-        for attempt in ("built", "reused"):
-            with self.subTest(attempt):
-                result = self.compare(tree, good, "2", "--json")
-                self.assertEqual(result.returncode, 0, result.stderr)
-                report = json.loads(result.stdout)
-                self.assertEqual(report["against"]["program"], built)
-                self.assertEqual(report["runs"], 2)
-                self.assertEqual(self.worktrees(tree), 1)
-                made = os.stat(built)
-                first = first or made
-                self.assertEqual((made.st_ino, made.st_mtime_ns), (first.st_ino, first.st_mtime_ns))
-        log = os.path.join(tree, "build", "compare", broken, "build.log")
-        result = self.compare(tree, "HEAD", "1")
-        self.assertOneLineError(result, f"revision {broken} does not build; see {log}", tool="compare-revision")
-        with open(log) as f:
-            self.assertIn("broken", f.read())
-        self.assertEqual(self.worktrees(tree), 1)
-        self.assertFalse(os.path.exists(os.path.join(tree, "build", "compare", broken, "src")))
-
-    @unittest.skipIf(shutil.which("cmake") is None or shutil.which("cc") is None, "cmake or cc not found")
-    def test_the_revision_is_built_as_the_current_build_is(self):
-        tree = self.tree()
-        good = self.buildable(tree)
-        cache = os.path.join(tree, "build", "compare", good, "build", "CMakeCache.txt")
-        # A Debug build set against a Release one would measure the build type, not the change.
-        for kind, written in (("Release", None), ("Debug", "CMAKE_BUILD_TYPE:STRING=Debug\n")):
-            with self.subTest(kind):
-                if written:
-                    with open(os.path.join(tree, "build", "CMakeCache.txt"), "w") as f:
-                        f.write(written)
-                result = self.compare(tree, good, "1", "--json")
-                self.assertEqual(result.returncode, 0, result.stderr)
-                with open(cache) as f:
-                    self.assertIn(f"CMAKE_BUILD_TYPE:STRING={kind}\n", f.read())
 
 
 if __name__ == "__main__":

@@ -1,0 +1,82 @@
+"""What the tests of tools/ share: stand-in programs with known phases, and running a tool."""
+
+import importlib.machinery
+import importlib.util
+import json
+import os
+import stat
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools")
+PHASE_TIMES = os.path.join(TOOLS, "phase-times")
+COMPARE = os.path.join(TOOLS, "compare-revision")
+
+
+def labels(insertion, quicksort, merge):
+    """A shell stand-in's body: the three labels, each phase lasting the seconds given."""
+    return (f'printf "Tri Insertion: \\n"; sleep {insertion}; printf "Tri Rapide: \\n"; '
+            f'sleep {quicksort}; printf "Tri Fusion: \\n"; sleep {merge}')
+
+
+# Phases never shorter than 20 ms: two labels closer than that could reach the tool in one read,
+# which it refuses.
+QUICK = labels(0.02, 0.02, 0.02)
+# Never flushes: through a pipe the C library holds the labels until exit, on a terminal it writes
+# each at its newline.
+UNFLUSHED_C = r"""
+#include <stdio.h>
+#include <unistd.h>
+int main(void) {
+  printf("Tri Insertion: \n"); usleep(20000);
+  printf("Tri Rapide: \n"); usleep(100000);
+  printf("Tri Fusion: \n"); usleep(30000);
+  return 0;
+}
+"""
+
+
+def load_tool(path=PHASE_TIMES, name="phase_times"):
+    loader = importlib.machinery.SourceFileLoader(name, path)
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader(name, loader))
+    loader.exec_module(module)
+    return module
+
+
+def git(cwd, *args):
+    env = dict(os.environ, GIT_AUTHOR_NAME="t", GIT_AUTHOR_EMAIL="t@t", GIT_COMMITTER_NAME="t",
+               GIT_COMMITTER_EMAIL="t@t")
+    return subprocess.run(["git", "-C", cwd, *args], capture_output=True, text=True, env=env,
+                          check=True)
+
+
+class Fixture(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+
+    def program(self, body, name="fake"):
+        path = os.path.join(self.dir.name, name)
+        with open(path, "w") as f:
+            f.write("#!/bin/sh\n" + body + "\n")
+        os.chmod(path, stat.S_IRWXU)
+        return path
+
+    def run_tool(self, *args, tool=PHASE_TIMES, **kwargs):
+        kwargs.setdefault("stdin", subprocess.DEVNULL)
+        return subprocess.run([sys.executable, tool, *args], capture_output=True, text=True,
+                              timeout=120, **kwargs)
+
+    def report(self, *args):
+        result = self.run_tool("--json", *args)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return json.loads(result.stdout)
+
+    def assertOneLineError(self, result, message, tool="phase-times"):
+        self.assertNotEqual(result.returncode, 0)
+        self.assertEqual(result.stdout, "")
+        self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+        self.assertTrue(result.stderr.startswith(f"{tool}: "), result.stderr)
+        self.assertIn(message, result.stderr)
