@@ -276,7 +276,8 @@ class DrawnArrays(unittest.TestCase):
 
     def test_traces_end_sorted_and_count_as_sortbench_counts(self):
         rng = random.Random(14)
-        cases = [(rng.randrange(2**32), rng.randrange(0, 120), rng.choice([1, 2, 3, 10, 300, 2**31]))
+        value_counts = [1, 2, 3, 10, 300, 2**31]
+        cases = [(rng.randrange(2**32), rng.randrange(0, 120), rng.choice(value_counts))
                  for _ in range(300)]
         cases += [(5, 1000, 10), (6, 1000, 2**31), (7, 1, 10), (8, 0, 10)]
         for seed, size, values in cases:
