@@ -1,10 +1,36 @@
 #include "tris.hpp"
 
-#include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "comptage.hpp"
 #include "tas.hpp"
+
+namespace {
+
+// Copies the count elements [from, from + count) to [to, to + count), which do not overlap.
+// Half the merges are of runs of one or two elements, and most leave a rest as short: those
+// are moved in place, since a call to memcpy costs several times such a copy.
+inline void copier(const long* from, long* to, std::size_t count) noexcept {
+  if (count > 2) {
+    std::memcpy(to, from, count * sizeof(long));
+    return;
+  }
+  if (count > 0) {
+    to[0] = from[0];
+  }
+  if (count > 1) {
+    to[1] = from[1];
+  }
+}
+
+// Returns p, as a value the optimizer can no longer relate to any other pointer.
+inline long* cache(long* p) noexcept {
+  asm("" : "+r"(p));
+  return p;
+}
+
+}  // namespace
 
 void triRapide(long* A, std::size_t n) noexcept { sousTriRapide(A, 0, n); }
 
@@ -32,7 +58,9 @@ std::size_t partition(long* A, std::size_t first, std::size_t size) noexcept {
   comptage::Partition compte(A, first, size);
   long* const last = A + size - 1;
   const long pivot = *last;
-  long* i = A + first;
+  // The scan starts with i == j, and a compiler that sees it drops the loads and stores of the
+  // first self-exchange; hidden, every exchange is made.
+  long* i = cache(A + first);
   // i <= j throughout, so every exchange stays inside [first, size - 1). Unrolled, so that
   // the loop's own counter and branch weigh less beside each exchange's loads and stores.
 #pragma GCC unroll 8
@@ -103,8 +131,9 @@ void fusion(long* A, std::size_t first, std::size_t middle, std::size_t size) {
     compte.comparaison(g);
   }
   // One run is used up; the rest of the other follows as it is.
-  out = std::copy(g, gEnd, out);
-  std::copy(d, dEnd, out);
+  const auto restG = static_cast<std::size_t>(gEnd - g);
+  copier(g, out, restG);
+  copier(d, out + restG, static_cast<std::size_t>(dEnd - d));
   compte.fin();
   // Released by hand, left buffer first: the handles alone would free them in the reverse
   // order of their making.
@@ -114,7 +143,7 @@ void fusion(long* A, std::size_t first, std::size_t middle, std::size_t size) {
 
 void copySousTable(const long* mainT, long* underT, std::size_t id, std::size_t size) noexcept {
   comptage::copies(size);
-  std::copy(mainT + id, mainT + id + size, underT);
+  copier(mainT + id, underT, size);
 }
 
 void triInsertion(long* A, std::size_t n) noexcept {
