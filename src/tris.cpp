@@ -8,6 +8,10 @@
 
 namespace {
 
+// Merges of fewer elements than this choose each head without a branch (timed over the
+// merge phase's data, where 64 was slower and 4,096 no faster).
+constexpr std::size_t kFusionSansSaut = 512;
+
 // Copies the count elements [from, from + count) to [to, to + count), which do not overlap.
 // Half the merges are of runs of one or two elements, and most leave a rest as short: those
 // are moved in place, since a call to memcpy costs several times such a copy.
@@ -120,15 +124,29 @@ void fusion(long* A, std::size_t first, std::size_t middle, std::size_t size) {
   const long* const dEnd = d + n2;
   long* out = A + first;
   // While both runs have elements neither is used up: take the smaller head, the right one
-  // on ties.
-  while (g != gEnd && d != dEnd) {
-    if (*g < *d) {
-      *out++ = *g++;
-    } else {
-      *out++ = *d++;
+  // on ties. Short runs interleave at random, and a branch on the comparison would miss
+  // about every other time: there the head is picked by arithmetic. Long runs of this data
+  // give way in long stretches of equal values, which a branch follows at less cost.
+  if (size - first < kFusionSansSaut) {
+    while (g != gEnd && d != dEnd) {
+      const long tete = *g;
+      const long autre = *d;
+      const bool gauche = tete < autre;
+      *out++ = gauche ? tete : autre;
+      g += static_cast<std::ptrdiff_t>(gauche);
+      d += static_cast<std::ptrdiff_t>(!gauche);
+      // g moved if the left head was taken.
+      compte.comparaison(g);
     }
-    // g moved if the left head was taken.
-    compte.comparaison(g);
+  } else {
+    while (g != gEnd && d != dEnd) {
+      if (*g < *d) {
+        *out++ = *g++;
+      } else {
+        *out++ = *d++;
+      }
+      compte.comparaison(g);
+    }
   }
   // One run is used up; the rest of the other follows as it is.
   const auto restG = static_cast<std::size_t>(gEnd - g);
