@@ -123,35 +123,47 @@ void fusion(long* A, std::size_t first, std::size_t middle, std::size_t size) {
   const long* d = ad.get();
   const long* const dEnd = d + n2;
   long* out = A + first;
-  // While both runs have elements neither is used up: take the smaller head, the right one
-  // on ties. Short runs interleave at random, and a branch on the comparison would miss
-  // about every other time: there the head is picked by arithmetic. Long runs of this data
-  // give way in long stretches of equal values, which a branch follows at less cost.
-  if (size - first < kFusionSansSaut) {
-    while (g != gEnd && d != dEnd) {
-      const long tete = *g;
-      const long autre = *d;
-      const bool gauche = tete < autre;
-      *out++ = gauche ? tete : autre;
-      g += static_cast<std::ptrdiff_t>(gauche);
-      d += static_cast<std::ptrdiff_t>(!gauche);
-      // g moved if the left head was taken.
-      compte.comparaison(g);
-    }
+  if (n1 == 1 && n2 == 1) {
+    // Half the merges are of two single elements: one comparison places both, with no loop
+    // and no rest whose length would have to be tested.
+    const long tete = *g;
+    const long autre = *d;
+    const bool gauche = tete < autre;
+    out[0] = gauche ? tete : autre;
+    out[1] = gauche ? autre : tete;
+    g += static_cast<std::ptrdiff_t>(gauche);
+    compte.comparaison(g);
   } else {
-    while (g != gEnd && d != dEnd) {
-      if (*g < *d) {
-        *out++ = *g++;
-      } else {
-        *out++ = *d++;
+    // While both runs have elements neither is used up: take the smaller head, the right one
+    // on ties. Short runs interleave at random, and a branch on the comparison would miss
+    // about every other time: there the head is picked by arithmetic. Long runs of this data
+    // give way in long stretches of equal values, which a branch follows at less cost.
+    if (size - first < kFusionSansSaut) {
+      while (g != gEnd && d != dEnd) {
+        const long tete = *g;
+        const long autre = *d;
+        const bool gauche = tete < autre;
+        *out++ = gauche ? tete : autre;
+        g += static_cast<std::ptrdiff_t>(gauche);
+        d += static_cast<std::ptrdiff_t>(!gauche);
+        // g moved if the left head was taken.
+        compte.comparaison(g);
       }
-      compte.comparaison(g);
+    } else {
+      while (g != gEnd && d != dEnd) {
+        if (*g < *d) {
+          *out++ = *g++;
+        } else {
+          *out++ = *d++;
+        }
+        compte.comparaison(g);
+      }
     }
+    // One run is used up; the rest of the other follows as it is.
+    const auto restG = static_cast<std::size_t>(gEnd - g);
+    copier(g, out, restG);
+    copier(d, out + restG, static_cast<std::size_t>(dEnd - d));
   }
-  // One run is used up; the rest of the other follows as it is.
-  const auto restG = static_cast<std::size_t>(gEnd - g);
-  copier(g, out, restG);
-  copier(d, out + restG, static_cast<std::size_t>(dEnd - d));
   compte.fin();
   // Released by hand, left buffer first: the handles alone would free them in the reverse
   // order of their making.
