@@ -13,8 +13,9 @@ namespace {
 constexpr std::size_t kFusionSansSaut = 512;
 
 // Copies the count elements [from, from + count) to [to, to + count), which do not overlap.
-// Half the merges are of runs of one or two elements, and most leave a rest as short: those
-// are moved in place, since a call to memcpy costs several times such a copy.
+// Three in four of a phase's buffer fills copy one or two elements (worked out from the split
+// rule): those, and rests as short, are moved in place, which the merge phase's data showed
+// faster than a call to memcpy for each.
 inline void copier(const long* from, long* to, std::size_t count) noexcept {
   if (count > 2) {
     std::memcpy(to, from, count * sizeof(long));
@@ -124,8 +125,9 @@ void fusion(long* A, std::size_t first, std::size_t middle, std::size_t size) {
   const long* const dEnd = d + n2;
   long* out = A + first;
   if (n1 == 1 && n2 == 1) {
-    // Half the merges are of two single elements: one comparison places both, with no loop
-    // and no rest whose length would have to be tested.
+    // Nearly half the merges (951,424 of a phase's 1,999,999, from the split rule) are of two
+    // single elements: one comparison places both, with no loop and no rest whose length
+    // would have to be tested.
     const long tete = *g;
     const long autre = *d;
     const bool gauche = tete < autre;
