@@ -1,5 +1,6 @@
 // The headline entries: the program's own quicksort and merge phases, and the partition of one
-// all-equal range that dominates the quicksort phase, each beside the plain baseline.
+// all-equal range that dominates the quicksort phase, each beside the plain baseline, and the
+// partition beside the least such a scan can do.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,6 +44,23 @@ void equalPartition(benchmark::State& state, std::size_t (*part)(long*, std::siz
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(A.size()));
 }
 
+// The least a scan of an all-equal range can do: each step's two loads and two stores, with no
+// comparison and no branch, unrolled as partition is. partition against it shows what is left.
+std::size_t floorScan(long* A, std::size_t first, std::size_t size) {
+  long* i = A + first;
+  // Hidden, so that the compiler cannot see i == j and drop the stores.
+  benchmark::DoNotOptimize(i);
+  long* const last = A + size - 1;
+#pragma GCC unroll 8
+  for (long* j = A + first; j != last; ++j) {
+    const long x = *j;
+    *j = *i;
+    *i = x;
+    ++i;
+  }
+  return static_cast<std::size_t>(i - A);
+}
+
 BENCHMARK_CAPTURE(programPhase, triRapide, triRapide)
     ->Name("phase/quicksort/triRapide")
     ->UseManualTime()
@@ -72,5 +90,6 @@ BENCHMARK_CAPTURE(programPhase, baseline, baseline::triFusion)
 BENCHMARK_CAPTURE(equalPartition, partition, partition)->Name("partition/equal6667/partition");
 BENCHMARK_CAPTURE(equalPartition, baseline, baseline::partition)
     ->Name("partition/equal6667/baseline");
+BENCHMARK_CAPTURE(equalPartition, floor, floorScan)->Name("partition/equal6667/floor");
 
 }  // namespace

@@ -1,10 +1,41 @@
 #include "tris.hpp"
 
-#include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "comptage.hpp"
 #include "tas.hpp"
+
+namespace {
+
+// Merges of fewer elements than this choose each head without a branch (timed over the
+// merge phase's data, where 64 was slower and 4,096 no faster).
+constexpr std::size_t kFusionSansSaut = 512;
+
+// Copies the count elements [from, from + count) to [to, to + count), which do not overlap.
+// Three in four of a phase's buffer fills copy one or two elements (worked out from the split
+// rule): those, and rests as short, are moved in place, which the merge phase's data showed
+// faster than a call to memcpy for each.
+inline void copier(const long* from, long* to, std::size_t count) noexcept {
+  if (count > 2) {
+    std::memcpy(to, from, count * sizeof(long));
+    return;
+  }
+  if (count > 0) {
+    to[0] = from[0];
+  }
+  if (count > 1) {
+    to[1] = from[1];
+  }
+}
+
+// Returns p, as a value the optimizer can no longer relate to any other pointer.
+inline long* cache(long* p) noexcept {
+  asm("" : "+r"(p));
+  return p;
+}
+
+}  // namespace
 
 void triRapide(long* A, std::size_t n) noexcept { sousTriRapide(A, 0, n); }
 
@@ -32,7 +63,9 @@ std::size_t partition(long* A, std::size_t first, std::size_t size) noexcept {
   comptage::Partition compte(A, first, size);
   long* const last = A + size - 1;
   const long pivot = *last;
-  long* i = A + first;
+  // The scan starts with i == j, and a compiler that sees it drops the loads and stores of the
+  // first self-exchange; hidden, every exchange is made.
+  long* i = cache(A + first);
   // i <= j throughout, so every exchange stays inside [first, size - 1). Unrolled, so that
   // the loop's own counter and branch weigh less beside each exchange's loads and stores.
 #pragma GCC unroll 8
@@ -91,20 +124,48 @@ void fusion(long* A, std::size_t first, std::size_t middle, std::size_t size) {
   const long* d = ad.get();
   const long* const dEnd = d + n2;
   long* out = A + first;
-  // While both runs have elements neither is used up: take the smaller head, the right one
-  // on ties.
-  while (g != gEnd && d != dEnd) {
-    if (*g < *d) {
-      *out++ = *g++;
-    } else {
-      *out++ = *d++;
-    }
-    // g moved if the left head was taken.
+  if (n1 == 1 && n2 == 1) {
+    // Nearly half the merges (951,424 of a phase's 1,999,999, from the split rule) are of two
+    // single elements: one comparison places both, with no loop and no rest whose length
+    // would have to be tested.
+    const long tete = *g;
+    const long autre = *d;
+    const bool gauche = tete < autre;
+    out[0] = gauche ? tete : autre;
+    out[1] = gauche ? autre : tete;
+    g += static_cast<std::ptrdiff_t>(gauche);
     compte.comparaison(g);
+  } else {
+    // While both runs have elements neither is used up: take the smaller head, the right one
+    // on ties. Short runs interleave at random, and a branch on the comparison would miss
+    // about every other time: there the head is picked by arithmetic. Long runs of this data
+    // give way in long stretches of equal values, which a branch follows at less cost.
+    if (size - first < kFusionSansSaut) {
+      while (g != gEnd && d != dEnd) {
+        const long tete = *g;
+        const long autre = *d;
+        const bool gauche = tete < autre;
+        *out++ = gauche ? tete : autre;
+        g += static_cast<std::ptrdiff_t>(gauche);
+        d += static_cast<std::ptrdiff_t>(!gauche);
+        // g moved if the left head was taken.
+        compte.comparaison(g);
+      }
+    } else {
+      while (g != gEnd && d != dEnd) {
+        if (*g < *d) {
+          *out++ = *g++;
+        } else {
+          *out++ = *d++;
+        }
+        compte.comparaison(g);
+      }
+    }
+    // One run is used up; the rest of the other follows as it is.
+    const auto restG = static_cast<std::size_t>(gEnd - g);
+    copier(g, out, restG);
+    copier(d, out + restG, static_cast<std::size_t>(dEnd - d));
   }
-  // One run is used up; the rest of the other follows as it is.
-  out = std::copy(g, gEnd, out);
-  std::copy(d, dEnd, out);
   compte.fin();
   // Released by hand, left buffer first: the handles alone would free them in the reverse
   // order of their making.
@@ -114,7 +175,7 @@ void fusion(long* A, std::size_t first, std::size_t middle, std::size_t size) {
 
 void copySousTable(const long* mainT, long* underT, std::size_t id, std::size_t size) noexcept {
   comptage::copies(size);
-  std::copy(mainT + id, mainT + id + size, underT);
+  copier(mainT + id, underT, size);
 }
 
 void triInsertion(long* A, std::size_t n) noexcept {

@@ -142,6 +142,24 @@ TEST_P(RoutineCounts, FusionComparesAsTheTextbookMerge) {
   }
 }
 
+// Equal elements cannot be told apart in the result, but the side each comparison took can:
+// short merges and long ones choose their heads in different loops, and both must take the
+// right head on ties.
+TEST_P(RoutineCounts, FusionTakesTheSidesOfTheTextbookMerge) {
+  const std::size_t n = GetParam().n;
+  for (const std::size_t middle : {n / 2, n / 3, n - n / 5}) {
+    std::vector<long> v = input();
+    std::sort(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(middle));
+    std::sort(v.begin() + static_cast<std::ptrdiff_t>(middle), v.end());
+    std::vector<long> expected = v;
+    std::string sides;
+    textbookMerge(expected, 0, middle, n, &sides);
+    releve_.sides.clear();
+    fusion(v.data(), 0, middle, n);
+    EXPECT_EQ(releve_.sides, sides) << "middle " << middle;
+  }
+}
+
 TEST_P(RoutineCounts, InsertionShiftsOncePerInversion) {
   std::vector<long> v = input();
   const InsertionCompte want = insertionWork(v);

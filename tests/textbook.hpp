@@ -5,12 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Merges the ascending runs [first, middle) and [middle, size) of A, taking the right head on
-// ties, and returns the comparisons of run heads it made.
+// ties, and returns the comparisons of run heads it made. When sides is given, appends to it
+// L or R for the head each comparison took.
 inline std::uint64_t textbookMerge(std::vector<long>& A, std::size_t first, std::size_t middle,
-                                   std::size_t size) {
+                                   std::size_t size, std::string* sides = nullptr) {
   const std::vector<long> left(A.begin() + static_cast<std::ptrdiff_t>(first),
                                A.begin() + static_cast<std::ptrdiff_t>(middle));
   const std::vector<long> right(A.begin() + static_cast<std::ptrdiff_t>(middle),
@@ -25,6 +27,9 @@ inline std::uint64_t textbookMerge(std::vector<long>& A, std::size_t first, std:
     if (g != left.size() && d != right.size()) {
       ++comparisons;
       takeLeft = left[g] < right[d];
+      if (sides != nullptr) {
+        *sides += takeLeft ? 'L' : 'R';
+      }
     }
     A[k] = takeLeft ? left[g++] : right[d++];
   }
