@@ -2,20 +2,26 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
 const char* const kUsage =
-    "usage: sortbench-counts [--seed S] [--size N] [--values V] [--json]\n"
+    "usage: sortbench-counts [--seed S] [--size N] [--values V] [--insertion] [--json]\n"
     "Runs the benchmark's three phases with the library's routines counting their operations,\n"
-    "and prints each count beside the cost model's figure and their ratio.\n"
-    "  --seed S    seed for srand, 0 to 4294967295 (default: the clock, as sortbench seeds it)\n"
-    "  --size N    elements in each phase's array (default 2000000)\n"
-    "  --values V  values drawn, from -(V - 1) to 0; at least 1 (default 300)\n"
-    "  --json      print the counts, the model and the ratios as JSON\n"
-    "  --help      print this text\n";
+    "and prints each count beside the cost model's figure: expected, exact, at most or at\n"
+    "least; the ratio count / figure for the first two, within or outside for the bounds.\n"
+    "  --seed S      seed for srand, 0 to 4294967295 (default: the clock, as sortbench seeds it)\n"
+    "  --size N      elements in each phase's array (default 2000000)\n"
+    "  --values V    values drawn, from -(V - 1) to 0; 1 to RAND_MAX + 1 (default 300)\n"
+    "  --insertion   also sort the insertion phase's array with triInsertion and count it:\n"
+    "                about N^2/4 steps, minutes at 2000000\n"
+    "  --json        print the counts, the model and the ratios as JSON\n"
+    "  -h, --help    print this text\n";
 
 namespace {
+
+constexpr std::uint64_t kValeursMax = std::uint64_t{RAND_MAX} + 1;
 
 // The decimal number that text spells, in [least, most]; throws otherwise.
 std::uint64_t lireNombre(std::string_view option, std::string_view text, std::uint64_t least,
@@ -49,13 +55,20 @@ Options lireOptions(int argc, const char* const* argv) {
   Options options;
   for (int k = 1; k < argc; ++k) {
     std::string_view arg = argv[k];
-    if (arg == "--help") {
+    if (arg == "--help" || arg == "-h") {
       options.help = true;
       continue;
     }
     if (arg == "--json") {
       options.json = true;
       continue;
+    }
+    if (arg == "--insertion") {
+      options.insertion = true;
+      continue;
+    }
+    if (!arg.starts_with('-')) {
+      throw ErreurArguments("unexpected argument '" + std::string(arg) + "' (see --help)");
     }
     // An option with a value takes it from "--name=value" or from the next argument.
     std::string_view name = arg;
@@ -80,7 +93,8 @@ Options lireOptions(int argc, const char* const* argv) {
     } else if (name == "--size") {
       options.size = static_cast<std::size_t>(lireNombre(name, value, 0, SIZE_MAX));
     } else {
-      options.values = static_cast<long>(lireNombre(name, value, 1, LONG_MAX));
+      // rand() draws at most RAND_MAX + 1 remainders: more values could never be drawn.
+      options.values = static_cast<long>(lireNombre(name, value, 1, kValeursMax));
     }
   }
   return options;
