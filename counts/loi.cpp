@@ -3,6 +3,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <numeric>
 
 namespace modele {
 
@@ -57,6 +58,13 @@ std::array<double, 6> deriveesPhi(double G, std::uint64_t n) {
   return D;
 }
 
+// The sum over the stretches of terme(stretch).
+template <class Terme>
+double surLesBlocs(const std::vector<Bloc>& blocs, Terme terme) {
+  return std::accumulate(blocs.begin(), blocs.end(), 0.0,
+                         [&](double s, const Bloc& b) { return s + terme(b); });
+}
+
 }  // namespace
 
 Loi::Loi(std::uint64_t valeurs, std::uint64_t tirages) {
@@ -77,35 +85,22 @@ Loi::Loi(std::uint64_t valeurs, std::uint64_t tirages) {
 }
 
 double Loi::puissancesStrictes(std::uint64_t n) const {
-  double s = 0;
-  for (const Bloc& b : blocs_) {
-    s += sommePuissances(b.base, b.p, b.longueur, n);
-  }
-  return s;
+  return surLesBlocs(blocs_,
+                     [n](const Bloc& b) { return sommePuissances(b.base, b.p, b.longueur, n); });
 }
 
 double Loi::puissances(std::uint64_t n) const {
-  double s = 0;
-  for (const Bloc& b : blocs_) {
-    s += sommePuissances(b.base + b.p, b.p, b.longueur, n);
-  }
-  return s;
+  return surLesBlocs(
+      blocs_, [n](const Bloc& b) { return sommePuissances(b.base + b.p, b.p, b.longueur, n); });
 }
 
 double Loi::coincidence() const {
-  double s = 0;
-  for (const Bloc& b : blocs_) {
-    s += static_cast<double>(b.longueur) * b.p * b.p;
-  }
-  return s;
+  return surLesBlocs(blocs_,
+                     [](const Bloc& b) { return static_cast<double>(b.longueur) * b.p * b.p; });
 }
 
 double Loi::minimaStricts(std::uint64_t n) const {
-  double s = 0;
-  for (const Bloc& b : blocs_) {
-    s += sommeMinima(b, n);
-  }
-  return s;
+  return surLesBlocs(blocs_, [n](const Bloc& b) { return sommeMinima(b, n); });
 }
 
 double sommePuissances(double u0, double c, std::uint64_t longueur, std::uint64_t n) {

@@ -41,18 +41,18 @@ struct Insertion {
 std::vector<std::uint64_t> runs(const long* trie, std::size_t n);
 
 // The quicksort's figures for an array whose distinct values, in ascending order, occur
-// comptes[0], comptes[1], ... times.
-Rapide rapide(std::span<const std::uint64_t> comptes);
+// k[0], k[1], ... times.
+Rapide rapide(std::span<const std::uint64_t> k);
 // The same for an array whose elements, in ascending order, are [0, n) of trie.
 Rapide rapide(const long* trie, std::size_t n);
 
-// Sum over pairs a < b of k_a k_b / (k_a + ... + k_(b-1) + 1), for k = comptes: exactly for few
-// values, else by quadrature, within 1e-9 of it.
-double sommeDesPaires(std::span<const std::uint64_t> comptes);
+// Sum over pairs a < b of k_a k_b / (k_a + ... + k_(b-1) + 1): pair by pair for few values,
+// else by quadrature, within 1e-9 of it.
+double sommeDesPaires(std::span<const std::uint64_t> k);
 // The same sum pair by pair.
-double sommeDesPairesExacte(std::span<const std::uint64_t> comptes);
+double sommeDesPairesExacte(std::span<const std::uint64_t> k);
 // The same sum from 1/(1 + d) = the integral over s > 0 of exp(-s(1 + d)), on a fixed grid.
-double sommeDesPairesParIntegrale(std::span<const std::uint64_t> comptes);
+double sommeDesPairesParIntegrale(std::span<const std::uint64_t> k);
 
 // floor(log2 n) + 1, and 1 for n = 0: the most quicksort frames live at once on n elements.
 std::uint64_t pileMax(std::size_t n) noexcept;

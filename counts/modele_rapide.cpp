@@ -81,7 +81,8 @@ Rapide rapide(std::span<const std::uint64_t> k) {
   double egaux = 0;
   double seuls = 0;
   for (std::size_t b = 0; b < k.size(); ++b) {
-    egaux += static_cast<double>(k[b] * (k[b] - 1) / 2);
+    // k(k - 1) is even.
+    egaux += static_cast<double>(k[b] * (k[b] - 1)) / 2;
     seuls += seul(k, b);
     m.partitionDepthMin = std::max(m.partitionDepthMin, k[b] - 1);
   }

@@ -1,6 +1,6 @@
 #include "rapport.hpp"
 
-#include <cinttypes>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -200,13 +200,12 @@ void ecrireJson(const Mesure& m, std::FILE* out) {
   section(
       out, "ratio", lines,
       [](const Ligne& l, std::string& v) {
-        for (const Chiffre& c : l.chiffres) {
-          if (ratioPossible(c)) {
-            v = ratio(l.valeur, c.valeur, 6, "null");
-            return true;
-          }
+        const auto c = std::find_if(l.chiffres.begin(), l.chiffres.end(), ratioPossible);
+        if (c == l.chiffres.end()) {
+          return false;
         }
-        return false;
+        v = ratio(l.valeur, c->valeur, 6, "null");
+        return true;
       },
       true);
   std::fputs("}\n", out);

@@ -27,8 +27,10 @@ void expectClose(double got, double want, double tolerance, const std::string& w
   EXPECT_NEAR(got, want, tolerance * std::max(1.0, std::abs(want))) << what;
 }
 
+// cppcheck does not follow members read through GetParam().
 struct Multiset {
   std::string name;
+  // cppcheck-suppress unusedStructMember
   std::vector<long> values;  // ascending
 };
 
@@ -99,6 +101,7 @@ TEST(QuicksortExpectation, DistinctValuesGiveTheTextbookFigures) {
 
 struct Runs {
   std::string name;
+  // cppcheck-suppress unusedStructMember
   std::vector<std::uint64_t> (*make)();
 };
 
@@ -112,26 +115,28 @@ std::vector<std::uint64_t> randomRuns(std::size_t m, std::uint64_t most, unsigne
   return k;
 }
 
+std::vector<std::uint64_t> longRunsAmongOnes() {
+  std::vector<std::uint64_t> k(3000, 1);
+  for (std::size_t i = 0; i < k.size(); i += 97) {
+    k[i] = 1000 + i;
+  }
+  return k;
+}
+
+std::vector<std::uint64_t> hugeRunsAtTheEnds() {
+  std::vector<std::uint64_t> k(2100, 2);
+  k.front() = 1'000'000;
+  k.back() = 3'000'000;
+  return k;
+}
+
 // Runs long and short, above and below the lengths the quadrature keeps a table for.
 const Runs kRuns[] = {
     {"AllOnes", [] { return std::vector<std::uint64_t>(4000, 1); }},
     {"OneToFive", [] { return randomRuns(3000, 5, 1); }},
     {"OneToFifty", [] { return randomRuns(2500, 50, 2); }},
-    {"LongRunsAmongOnes",
-     [] {
-       std::vector<std::uint64_t> k = randomRuns(3000, 1, 3);
-       for (std::size_t i = 0; i < k.size(); i += 97) {
-         k[i] = 1000 + i;
-       }
-       return k;
-     }},
-    {"HugeRunsAtTheEnds",
-     [] {
-       std::vector<std::uint64_t> k(2100, 2);
-       k.front() = 1'000'000;
-       k.back() = 3'000'000;
-       return k;
-     }},
+    {"LongRunsAmongOnes", longRunsAmongOnes},
+    {"HugeRunsAtTheEnds", hugeRunsAtTheEnds},
 };
 
 class PairSum : public ::testing::TestWithParam<Runs> {};

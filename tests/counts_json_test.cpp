@@ -24,9 +24,11 @@ namespace {
 
 using nlohmann::json;
 
-// A count, its figures by kind and the kind its ratio is taken against, if any.
+// A count and its figures by kind.
 struct Expected {
   std::uint64_t count = 0;
+  // Read through a structured binding, which cppcheck does not follow.
+  // cppcheck-suppress unusedStructMember
   std::map<std::string, double> figures;
 };
 
@@ -84,7 +86,9 @@ std::vector<std::string> members(const json& j, const char* section) {
   std::vector<std::string> out;
   for (const auto& [phase, counts] : j.at(section).items()) {
     for (const auto& [count, value] : counts.items()) {
-      out.push_back(phase + "." + count);
+      out.push_back(phase);
+      out.back() += '.';
+      out.back() += count;
     }
   }
   std::sort(out.begin(), out.end());

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <numeric>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -129,10 +130,10 @@ TEST_P(ShapeCounts, QuicksortKeepsToTheBounds) {
   const std::vector<long> v = GetParam().make(GetParam().n);
   std::vector<long> sorted = v;
   std::sort(sorted.begin(), sorted.end());
-  std::uint64_t egaux = 0;
-  for (const std::uint64_t k : modele::runs(sorted.data(), sorted.size())) {
-    egaux += k * (k - 1) / 2;
-  }
+  const std::vector<std::uint64_t> k = modele::runs(sorted.data(), sorted.size());
+  const std::uint64_t egaux =
+      std::accumulate(k.begin(), k.end(), std::uint64_t{0},
+                      [](std::uint64_t s, std::uint64_t r) { return s + r * (r - 1) / 2; });
   const modele::Rapide m = modele::rapide(sorted.data(), sorted.size());
   const comptage::CompteRapide c = compterRapide(v);
   EXPECT_GE(c.comparisons, egaux);
