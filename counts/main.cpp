@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   // The program's own seed: the clock's seconds, cut to the width srand takes.
   const unsigned seed = options.seed.value_or(static_cast<unsigned>(std::time(nullptr)));
   try {
-    const Mesure m = mesurer(seed, options.size, options.values);
+    const Mesure m = mesurer(seed, options.size, options.values, options.insertion);
     if (options.json) {
       ecrireJson(m, stdout);
     } else {

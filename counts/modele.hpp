@@ -1,23 +1,29 @@
-// The cost model's figures for the counts of one sort, from the data it was given.
+// The cost model's figures for the counts of each sort, from the data it was given or the law
+// of its draws. Each figure has a kind: an expectation, an exact count or a bound.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
+
+#include "loi.hpp"
 
 namespace modele {
 
-// The quicksort's figures. Runs of equal values dominate its cost: each run of k equal
-// elements ends up partitioned k - 1 times, one element fewer each time.
+// The quicksort's figures, expected over the arrangement of the values drawn.
 struct Rapide {
-  std::uint64_t comparisons = 0;     // sum over the values of k(k - 1)/2
-  std::uint64_t exchanges = 0;       // sum of k(k - 1)/2 + (k - 1)
-  std::uint64_t partitions = 0;      // sum of k - 1
-  std::uint64_t partitionDepth = 0;  // largest k - 1, the nesting of the plain recursion
-  std::uint64_t stackDepth = 0;      // the bound floor(log2 n) + 1
+  double comparisons = 0;
+  double exchanges = 0;
+  double partitions = 0;
+  std::uint64_t partitionDepthMin = 0;  // at least the largest run of equal values, less one
+  std::uint64_t stackDepthMax = 0;      // at most floor(log2 n) + 1
 };
 
-// The merge sort's figures: all exact but the comparisons, which lie between two bounds.
+// The merge sort's figures: comparisons expected over the draws, between two bounds; the rest
+// exact.
 struct Fusion {
+  double comparisons = 0;
   std::uint64_t comparisonsLow = 0;   // sum over the merges of min(n1, n2)
   std::uint64_t comparisonsHigh = 0;  // sum of n1 + n2 - 1
   std::uint64_t merges = 0;           // n - 1
@@ -25,14 +31,36 @@ struct Fusion {
   std::uint64_t copies = 0;           // sum of n1 + n2
 };
 
-// The quicksort's figures for an array whose elements, in ascending order, are [0, n) of
-// trie; k runs over the lengths of its runs of equal values.
-Rapide rapide(const long* trie, std::size_t n) noexcept;
+// The insertion sort's figures, expected over the draws.
+struct Insertion {
+  double comparisons = 0;
+  double shifts = 0;
+};
+
+// The lengths of the runs of equal values in [0, n) of trie, which is in ascending order.
+std::vector<std::uint64_t> runs(const long* trie, std::size_t n);
+
+// The quicksort's figures for an array whose distinct values, in ascending order, occur
+// k[0], k[1], ... times.
+Rapide rapide(std::span<const std::uint64_t> k);
+// The same for an array whose elements, in ascending order, are [0, n) of trie.
+Rapide rapide(const long* trie, std::size_t n);
+
+// Sum over pairs a < b of k_a k_b / (k_a + ... + k_(b-1) + 1): pair by pair for few values,
+// else by quadrature, within 1e-9 of it.
+double sommeDesPaires(std::span<const std::uint64_t> k);
+// The same sum pair by pair.
+double sommeDesPairesExacte(std::span<const std::uint64_t> k);
+// The same sum from 1/(1 + d) = the integral over s > 0 of exp(-s(1 + d)), on a fixed grid.
+double sommeDesPairesParIntegrale(std::span<const std::uint64_t> k);
 
 // floor(log2 n) + 1, and 1 for n = 0: the most quicksort frames live at once on n elements.
 std::uint64_t pileMax(std::size_t n) noexcept;
 
-// The merge sort's figures for n elements; they depend on n alone.
-Fusion fusion(std::size_t n);
+// The merge sort's figures for n elements drawn from loi.
+Fusion fusion(std::size_t n, const Loi& loi);
+
+// The insertion sort's figures for n elements drawn from loi.
+Insertion insertion(std::size_t n, const Loi& loi);
 
 }  // namespace modele

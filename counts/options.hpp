@@ -15,6 +15,7 @@ struct Options {
   std::size_t size = taillePhase;
   long values = borneValeurs;
   bool json = false;
+  bool insertion = false;  // also run triInsertion over the insertion phase's array
   bool help = false;
 };
 

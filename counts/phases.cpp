@@ -49,16 +49,27 @@ Tableau phaseDeTri(const char* phase, void (*sort)(long*, std::size_t), std::siz
 
 }  // namespace
 
-Mesure mesurer(unsigned seed, std::size_t size, long values) {
+Mesure mesurer(unsigned seed, std::size_t size, long values, bool insertion) {
   Mesure m;
   m.seed = seed;
   m.size = size;
   m.values = values;
+  m.insertion = insertion;
+  const modele::Loi loi(static_cast<std::uint64_t>(values));
   std::srand(seed);
   {
     comptage::remettreAZero();
     const Tableau triIns = remplir(size, values);
     m.tires = comptage::compteurs.tires;
+    // The phase itself sorts nothing; the sort comes after its fill, and draws nothing.
+    if (insertion) {
+      const Tableau trie = trier(triIns.get(), size);
+      comptage::remettreAZero();
+      triInsertion(triIns.get(), size);
+      verifier("insertion sort", triIns.get(), trie.get(), size);
+      m.compteInsertion = comptage::compteurs.insertion;
+      m.modeleInsertion = modele::insertion(size, loi);
+    }
   }
   {
     const Tableau trie = phaseDeTri("quicksort", triRapide, size, values);
@@ -67,6 +78,6 @@ Mesure mesurer(unsigned seed, std::size_t size, long values) {
   }
   phaseDeTri("merge sort", triFusion, size, values);
   m.fusion = comptage::compteurs.fusion;
-  m.modeleFusion = modele::fusion(size);
+  m.modeleFusion = modele::fusion(size, loi);
   return m;
 }

@@ -14,6 +14,9 @@ struct Mesure {
   std::size_t size = 0;
   long values = 0;
   std::uint64_t tires = 0;  // the insertion phase's draws
+  bool insertion = false;   // whether triInsertion sorted the insertion phase's array
+  comptage::CompteInsertion compteInsertion;
+  modele::Insertion modeleInsertion;
   comptage::CompteRapide rapide;
   modele::Rapide modeleRapide;
   comptage::CompteFusion fusion;
@@ -27,6 +30,7 @@ class ErreurVerification : public std::runtime_error {
 };
 
 // Seeds rand() with seed and runs the insertion, quicksort and merge phases as the program
-// does, on size elements of values values each. Throws std::bad_alloc when an array cannot be
-// had, and ErreurVerification when a sort's result is wrong.
-Mesure mesurer(unsigned seed, std::size_t size, long values);
+// does, on size elements of values values each, in [1, RAND_MAX + 1]; with insertion, also
+// sorts the insertion phase's array with triInsertion after its fill. Throws std::bad_alloc
+// when an array cannot be had, and ErreurVerification when a sort's result is wrong.
+Mesure mesurer(unsigned seed, std::size_t size, long values, bool insertion = false);

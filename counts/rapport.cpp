@@ -1,6 +1,7 @@
 #include "rapport.hpp"
 
-#include <cinttypes>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -19,119 +20,193 @@ std::string milliers(std::uint64_t n) {
   return grouped;
 }
 
-// count / figure with `decimals` places, or `missing` when there is no figure to divide by.
-std::string ratio(std::uint64_t count, std::uint64_t figure, int decimals, const char* missing) {
+// An expectation to one decimal place, its whole part grouped as milliers does.
+std::string milliersDecimal(double x) {
+  const auto dixiemes = static_cast<std::uint64_t>(std::llround(x * 10));
+  return milliers(dixiemes / 10) + "." + std::to_string(dixiemes % 10);
+}
+
+bool ratioPossible(const Chiffre& c) {
+  return c.sorte == Sorte::attendue || c.sorte == Sorte::exacte;
+}
+
+const char* nomTableau(Sorte s) {
+  switch (s) {
+    case Sorte::attendue:
+      return "expected";
+    case Sorte::exacte:
+      return "exact";
+    case Sorte::auPlus:
+      return "at most";
+    case Sorte::auMoins:
+      return "at least";
+  }
+  return "";
+}
+
+const char* nomJson(Sorte s) {
+  switch (s) {
+    case Sorte::attendue:
+      return "expected";
+    case Sorte::exacte:
+      return "exact";
+    case Sorte::auPlus:
+      return "at_most";
+    case Sorte::auMoins:
+      return "at_least";
+  }
+  return "";
+}
+
+// count / figure with `decimals` places, or `missing` when the figure is 0.
+std::string ratio(std::uint64_t count, double figure, int decimals, const char* missing) {
   if (figure == 0) {
     return missing;
   }
   char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals,
-                static_cast<double>(count) / static_cast<double>(figure));
+  std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(count) / figure);
   return text;
 }
 
-std::string ratioTexte(std::uint64_t count, std::uint64_t figure) {
-  return ratio(count, figure, 4, "-");
+// What the table's last column says of a count beside a figure.
+std::string verdict(std::uint64_t count, const Chiffre& c) {
+  const auto n = static_cast<double>(count);
+  switch (c.sorte) {
+    case Sorte::auPlus:
+      return n <= c.valeur ? "within" : "outside";
+    case Sorte::auMoins:
+      return n >= c.valeur ? "within" : "outside";
+    default:
+      return ratio(count, c.valeur, 4, "-");
+  }
 }
 
-// The same for JSON, with null for the missing ratio.
-std::string ratioJson(std::uint64_t count, std::uint64_t figure) {
-  return ratio(count, figure, 6, "null");
+std::string figureTableau(const Chiffre& c) {
+  return c.sorte == Sorte::attendue ? milliersDecimal(c.valeur)
+                                    : milliers(static_cast<std::uint64_t>(c.valeur));
 }
 
-struct Table {
-  std::FILE* out;
+std::string figureJson(const Chiffre& c) {
+  char text[48];
+  std::snprintf(text, sizeof text, c.sorte == Sorte::attendue ? "%.4f" : "%.0f", c.valeur);
+  return text;
+}
 
-  // Writes one row; the model column may carry a bound's sign before the figure.
-  void ligne(const char* phase, const char* count, const std::string& counted,
-             const std::string& model, const std::string& ratio) const {
-    std::fprintf(out, "%-10s %-16s %15s %18s %8s\n", phase, count, counted.c_str(), model.c_str(),
-                 ratio.c_str());
+void rangee(std::FILE* out, const char* phase, const char* count, const std::string& counted,
+            const char* kind, const std::string& model, const std::string& last) {
+  std::fprintf(out, "%-10s %-16s %15s %-8s %17s %8s\n", phase, count, counted.c_str(), kind,
+               model.c_str(), last.c_str());
+}
+
+// Writes one member of "phases", "model" or "ratio" per line of lines, grouped by phase;
+// membre writes a line's value and returns false to leave the line out.
+template <class Membre>
+void section(std::FILE* out, const char* nom, const std::vector<Ligne>& lines, Membre membre,
+             bool last) {
+  std::fprintf(out, "  \"%s\": {\n", nom);
+  const char* phase = nullptr;
+  for (const Ligne& l : lines) {
+    std::string valeur;
+    if (!membre(l, valeur)) {
+      continue;
+    }
+    if (phase == nullptr || std::string(phase) != l.phase) {
+      std::fprintf(out, "%s    \"%s\": {", phase == nullptr ? "" : "},\n", l.phase);
+      phase = l.phase;
+    } else {
+      std::fputs(", ", out);
+    }
+    std::fprintf(out, "\"%s\": %s", l.compte, valeur.c_str());
   }
-
-  // Writes the row of a count and the figure it is set beside.
-  void compte(const char* phase, const char* count, std::uint64_t n, std::uint64_t figure,
-              const char* sign = "") const {
-    ligne(phase, count, milliers(n), sign + milliers(figure), ratioTexte(n, figure));
-  }
-};
-
-// Writes the quicksort's five figures as one JSON object: the counts and the model's figures
-// share their names.
-template <class Rapide>
-void objetRapide(std::FILE* out, const Rapide& r) {
-  std::fprintf(out,
-               "    \"quicksort\": {\"comparisons\": %" PRIu64 ", \"exchanges\": %" PRIu64
-               ", \"partitions\": %" PRIu64 ", \"partition_depth\": %" PRIu64
-               ", \"stack_depth\": %" PRIu64 "},\n",
-               r.comparisons, r.exchanges, r.partitions, r.partitionDepth, r.stackDepth);
+  std::fprintf(out, "%s\n  }%s\n", phase == nullptr ? "" : "}", last ? "" : ",");
 }
 
 }  // namespace
 
+std::vector<Ligne> lignes(const Mesure& m) {
+  const auto d = [](std::uint64_t x) { return static_cast<double>(x); };
+  std::vector<Ligne> l;
+  l.push_back({"insertion", "fill", m.tires, {{Sorte::exacte, d(m.size)}}});
+  if (m.insertion) {
+    const modele::Insertion& mi = m.modeleInsertion;
+    l.push_back({"insertion",
+                 "comparisons",
+                 m.compteInsertion.comparisons,
+                 {{Sorte::attendue, mi.comparisons}}});
+    l.push_back({"insertion", "shifts", m.compteInsertion.shifts, {{Sorte::attendue, mi.shifts}}});
+  }
+  const comptage::CompteRapide& r = m.rapide;
+  const modele::Rapide& mr = m.modeleRapide;
+  l.push_back({"quicksort", "comparisons", r.comparisons, {{Sorte::attendue, mr.comparisons}}});
+  l.push_back({"quicksort", "exchanges", r.exchanges, {{Sorte::attendue, mr.exchanges}}});
+  l.push_back({"quicksort", "partitions", r.partitions, {{Sorte::attendue, mr.partitions}}});
+  l.push_back({"quicksort",
+               "partition_depth",
+               r.partitionDepth,
+               {{Sorte::auMoins, d(mr.partitionDepthMin)}}});
+  l.push_back({"quicksort", "stack_depth", r.stackDepth, {{Sorte::auPlus, d(mr.stackDepthMax)}}});
+  const comptage::CompteFusion& f = m.fusion;
+  const modele::Fusion& mf = m.modeleFusion;
+  l.push_back({"merge",
+               "comparisons",
+               f.comparisons,
+               {{Sorte::attendue, mf.comparisons},
+                {Sorte::auMoins, d(mf.comparisonsLow)},
+                {Sorte::auPlus, d(mf.comparisonsHigh)}}});
+  l.push_back({"merge", "merges", f.merges, {{Sorte::exacte, d(mf.merges)}}});
+  l.push_back({"merge", "allocations", f.allocations, {{Sorte::exacte, d(mf.allocations)}}});
+  l.push_back({"merge", "copies", f.copies, {{Sorte::exacte, d(mf.copies)}}});
+  return l;
+}
+
 void ecrireTableau(const Mesure& m, std::FILE* out) {
   std::fprintf(out, "seed %u, size %s, values %s\n", m.seed, milliers(m.size).c_str(),
                milliers(static_cast<std::uint64_t>(m.values)).c_str());
-  const Table t{out};
-  t.ligne("phase", "count", "counted", "model", "ratio");
-  t.compte("insertion", "drawn", m.tires, m.size);
-  const comptage::CompteRapide& r = m.rapide;
-  const modele::Rapide& mr = m.modeleRapide;
-  t.compte("quicksort", "comparisons", r.comparisons, mr.comparisons);
-  t.compte("quicksort", "exchanges", r.exchanges, mr.exchanges);
-  t.compte("quicksort", "partitions", r.partitions, mr.partitions);
-  t.compte("quicksort", "partition_depth", r.partitionDepth, mr.partitionDepth);
-  t.compte("quicksort", "stack_depth", r.stackDepth, mr.stackDepth, "<= ");
-  const comptage::CompteFusion& f = m.fusion;
-  const modele::Fusion& mf = m.modeleFusion;
-  t.compte("merge", "comparisons", f.comparisons, mf.comparisonsLow, ">= ");
-  t.ligne("", "", "", "<= " + milliers(mf.comparisonsHigh),
-          ratioTexte(f.comparisons, mf.comparisonsHigh));
-  t.compte("merge", "merges", f.merges, mf.merges);
-  t.compte("merge", "allocations", f.allocations, mf.allocations);
-  t.compte("merge", "copies", f.copies, mf.copies);
+  rangee(out, "phase", "count", "counted", "kind", "model", "ratio");
+  for (const Ligne& l : lignes(m)) {
+    bool premier = true;
+    for (const Chiffre& c : l.chiffres) {
+      rangee(out, premier ? l.phase : "", premier ? l.compte : "",
+             premier ? milliers(l.valeur) : "", nomTableau(c.sorte), figureTableau(c),
+             verdict(l.valeur, c));
+      premier = false;
+    }
+  }
 }
 
 void ecrireJson(const Mesure& m, std::FILE* out) {
-  const comptage::CompteRapide& r = m.rapide;
-  const modele::Rapide& mr = m.modeleRapide;
-  const comptage::CompteFusion& f = m.fusion;
-  const modele::Fusion& mf = m.modeleFusion;
   std::fprintf(out, "{\n  \"seed\": %u,\n  \"size\": %zu,\n  \"values\": %ld,\n", m.seed, m.size,
                m.values);
-
-  std::fprintf(out, "  \"phases\": {\n");
-  std::fprintf(out, "    \"insertion\": {\"drawn\": %" PRIu64 "},\n", m.tires);
-  objetRapide(out, r);
-  std::fprintf(out,
-               "    \"merge\": {\"comparisons\": %" PRIu64 ", \"merges\": %" PRIu64
-               ", \"allocations\": %" PRIu64 ", \"copies\": %" PRIu64 "}\n  },\n",
-               f.comparisons, f.merges, f.allocations, f.copies);
-
-  std::fprintf(out, "  \"model\": {\n");
-  std::fprintf(out, "    \"insertion\": {\"drawn\": %zu},\n", m.size);
-  objetRapide(out, mr);
-  std::fprintf(out,
-               "    \"merge\": {\"comparisons\": {\"low\": %" PRIu64 ", \"high\": %" PRIu64
-               "}, \"merges\": %" PRIu64 ", \"allocations\": %" PRIu64 ", \"copies\": %" PRIu64
-               "}\n  },\n",
-               mf.comparisonsLow, mf.comparisonsHigh, mf.merges, mf.allocations, mf.copies);
-
-  std::fprintf(out, "  \"ratio\": {\n");
-  std::fprintf(out, "    \"insertion\": {\"drawn\": %s},\n", ratioJson(m.tires, m.size).c_str());
-  std::fprintf(out,
-               "    \"quicksort\": {\"comparisons\": %s, \"exchanges\": %s, \"partitions\": %s, "
-               "\"partition_depth\": %s, \"stack_depth\": %s},\n",
-               ratioJson(r.comparisons, mr.comparisons).c_str(),
-               ratioJson(r.exchanges, mr.exchanges).c_str(),
-               ratioJson(r.partitions, mr.partitions).c_str(),
-               ratioJson(r.partitionDepth, mr.partitionDepth).c_str(),
-               ratioJson(r.stackDepth, mr.stackDepth).c_str());
-  std::fprintf(
-      out,
-      "    \"merge\": {\"comparisons\": {\"low\": %s, \"high\": %s}, \"merges\": %s, "
-      "\"allocations\": %s, \"copies\": %s}\n  }\n}\n",
-      ratioJson(f.comparisons, mf.comparisonsLow).c_str(),
-      ratioJson(f.comparisons, mf.comparisonsHigh).c_str(), ratioJson(f.merges, mf.merges).c_str(),
-      ratioJson(f.allocations, mf.allocations).c_str(), ratioJson(f.copies, mf.copies).c_str());
+  const std::vector<Ligne> lines = lignes(m);
+  section(
+      out, "phases", lines,
+      [](const Ligne& l, std::string& v) {
+        v = std::to_string(l.valeur);
+        return true;
+      },
+      false);
+  section(
+      out, "model", lines,
+      [](const Ligne& l, std::string& v) {
+        v = "{";
+        for (const Chiffre& c : l.chiffres) {
+          v += (v.size() > 1 ? ", \"" : "\"") + std::string(nomJson(c.sorte)) +
+               "\": " + figureJson(c);
+        }
+        v += "}";
+        return true;
+      },
+      false);
+  section(
+      out, "ratio", lines,
+      [](const Ligne& l, std::string& v) {
+        const auto c = std::find_if(l.chiffres.begin(), l.chiffres.end(), ratioPossible);
+        if (c == l.chiffres.end()) {
+          return false;
+        }
+        v = ratio(l.valeur, c->valeur, 6, "null");
+        return true;
+      },
+      true);
+  std::fputs("}\n", out);
 }

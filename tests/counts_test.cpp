@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <numeric>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -124,25 +125,28 @@ TEST(PartitionCounts, WorkedExampleComparesFiveAndExchangesFour) {
 class ShapeCounts : public ::testing::TestWithParam<Shape> {};
 
 // Every copy of a value but the last becomes a pivot with all the remaining copies in its
-// range, on one path down: so each model figure is a floor, whatever else the data holds.
-TEST_P(ShapeCounts, QuicksortStaysWithinTheModel) {
+// range, on one path down: the runs' own work is a floor, whatever else the data holds.
+TEST_P(ShapeCounts, QuicksortKeepsToTheBounds) {
   const std::vector<long> v = GetParam().make(GetParam().n);
   std::vector<long> sorted = v;
   std::sort(sorted.begin(), sorted.end());
+  const std::vector<std::uint64_t> k = modele::runs(sorted.data(), sorted.size());
+  const std::uint64_t egaux =
+      std::accumulate(k.begin(), k.end(), std::uint64_t{0},
+                      [](std::uint64_t s, std::uint64_t r) { return s + r * (r - 1) / 2; });
   const modele::Rapide m = modele::rapide(sorted.data(), sorted.size());
   const comptage::CompteRapide c = compterRapide(v);
-  EXPECT_GE(c.comparisons, m.comparisons);
-  EXPECT_GE(c.exchanges, m.exchanges);
-  EXPECT_GE(c.partitions, m.partitions);
-  EXPECT_GE(c.partitionDepth, m.partitionDepth);
+  EXPECT_GE(c.comparisons, egaux);
+  EXPECT_GE(c.exchanges, egaux);
+  EXPECT_GE(c.partitionDepth, m.partitionDepthMin);
   // The bound floor(log2 n) + 1, which StackBound checks on its own.
-  EXPECT_LE(c.stackDepth, m.stackDepth);
+  EXPECT_LE(c.stackDepth, m.stackDepthMax);
   EXPECT_GE(c.stackDepth, 1u);
 }
 
 TEST_P(ShapeCounts, MergeSortMakesExactlyTheModelsMergesAndCopies) {
   const std::vector<long> v = GetParam().make(GetParam().n);
-  const modele::Fusion m = modele::fusion(v.size());
+  const modele::Fusion m = modele::fusion(v.size(), modele::Loi(300));
   const comptage::CompteFusion c = compterFusion(v);
   const std::uint64_t merges = v.empty() ? 0 : v.size() - 1;
   EXPECT_EQ(c.merges, merges);
@@ -167,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(More, ShapeCounts, ::testing::ValuesIn(kMoreShapes),
 // With ascending input every left run is used up first, after one comparison per element.
 TEST(MergeCounts, AscendingInputMeetsTheLowerBound) {
   for (std::size_t n : {2u, 3u, 1000u, 1001u, 4096u}) {
-    EXPECT_EQ(compterFusion(ascending(n)).comparisons, modele::fusion(n).comparisonsLow)
+    EXPECT_EQ(compterFusion(ascending(n)).comparisons,
+              modele::fusion(n, modele::Loi(1)).comparisonsLow)
         << "n=" << n;
   }
 }
@@ -240,32 +245,46 @@ TEST(Reset, ClearsCountsAndDepthState) {
 
 struct ValueCounts {
   std::string name;
-  std::vector<long> sorted;
-  modele::Rapide figures;
+  std::vector<std::uint64_t> runs;  // the counts of the values, in ascending order
+  double comparisons;
+  double exchanges;
+  double partitions;
+  std::uint64_t depthAtLeast;
 };
 
 void PrintTo(const ValueCounts& c, std::ostream* os) { *os << c.name; }
 
 const ValueCounts kValueCounts[] = {
-    {"Empty", {}, {0, 0, 0, 0, 1}},
-    {"One", {7}, {0, 0, 0, 0, 1}},
-    // k = 3, 2, 1: 3 + 1 + 0 comparisons, 4 + 2 + 1 partitions' worth of exchanges added.
-    {"ThreeRuns", {1, 1, 1, 2, 2, 5}, {4, 7, 3, 2, 3}},
-    {"OneRunOfFour", {-3, -3, -3, -3}, {6, 9, 3, 3, 3}},
-    {"AllDistinct", {-9, -2, 0, 4, 8, 11, 12, 30}, {0, 0, 0, 0, 4}},
+    {"Empty", {}, 0, 0, 0, 0},
+    {"One", {1}, 0, 0, 0, 0},
+    // One run of k: k(k - 1)/2 comparisons, as many exchanges and k - 1 more, k - 1 partitions.
+    {"OneRunOfFour", {4}, 6, 9, 3, 3},
+    // Runs 3, 2, 1: 3 + 1 equal pairs; pairs across 3*2/4 + 3*1/6 + 2*1/3; alone at the end of
+    // the runs with chances 1, 1 - 3!2!/5! and 2/3.
+    {"ThreeRuns",
+     {3, 2, 1},
+     4 + 2 * (1.5 + 0.5 + 2.0 / 3),
+     (6 - (1 + 0.9 + 2.0 / 3)) + 4 + 1.5 + 0.5 + 2.0 / 3,
+     6 - (1 + 0.9 + 2.0 / 3),
+     2},
+    // Three distinct: pairs 1/2 + 1/3 + 1/2; the middle key is alone with chance 1/2 - 1/6.
+    {"ThreeDistinct",
+     {1, 1, 1},
+     2 * (1.0 / 2 + 1.0 / 3 + 1.0 / 2),
+     (3 - (0.5 + 1.0 / 3 + 0.5)) + 1.0 / 2 + 1.0 / 3 + 1.0 / 2,
+     3 - (0.5 + 1.0 / 3 + 0.5),
+     0},
 };
 
 class QuicksortModel : public ::testing::TestWithParam<ValueCounts> {};
 
-TEST_P(QuicksortModel, SumsTheTermsOfEachValue) {
+TEST_P(QuicksortModel, SumsTheTermsOfEachValueAndPair) {
   const ValueCounts& values = GetParam();
-  const modele::Rapide m = modele::rapide(values.sorted.data(), values.sorted.size());
-  const modele::Rapide& e = values.figures;
-  EXPECT_EQ(m.comparisons, e.comparisons);
-  EXPECT_EQ(m.exchanges, e.exchanges);
-  EXPECT_EQ(m.partitions, e.partitions);
-  EXPECT_EQ(m.partitionDepth, e.partitionDepth);
-  EXPECT_EQ(m.stackDepth, e.stackDepth);
+  const modele::Rapide m = modele::rapide(values.runs);
+  EXPECT_NEAR(m.comparisons, values.comparisons, 1e-12);
+  EXPECT_NEAR(m.exchanges, values.exchanges, 1e-12);
+  EXPECT_NEAR(m.partitions, values.partitions, 1e-12);
+  EXPECT_EQ(m.partitionDepthMin, values.depthAtLeast);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, QuicksortModel, ::testing::ValuesIn(kValueCounts),
@@ -281,7 +300,7 @@ TEST(StackBound, IsFloorLog2PlusOne) {
 
 struct MergeTree {
   std::size_t n;
-  modele::Fusion figures;
+  std::uint64_t low, high, merges, allocations, copies;
 };
 
 void PrintTo(const MergeTree& c, std::ostream* os) { *os << "n=" << c.n; }
@@ -289,23 +308,36 @@ void PrintTo(const MergeTree& c, std::ostream* os) { *os << "n=" << c.n; }
 // Worked from the splits: 3 = 1 + 2, 5 = 2 + 3, 6 = 3 + 3; at 1024 = 2^10 every level merges
 // 1024 elements, and the lower bound takes half of them.
 const MergeTree kMergeTrees[] = {
-    {0, {0, 0, 0, 0, 0}},    {1, {0, 0, 0, 0, 0}},
-    {2, {1, 1, 1, 2, 2}},    {3, {2, 3, 2, 4, 5}},
-    {4, {4, 5, 3, 6, 8}},    {5, {5, 8, 4, 8, 12}},
-    {6, {7, 11, 5, 10, 16}}, {1024, {5120, 9217, 1023, 2046, 10240}},
+    {0, 0, 0, 0, 0, 0},    {1, 0, 0, 0, 0, 0},
+    {2, 1, 1, 1, 2, 2},    {3, 2, 3, 2, 4, 5},
+    {4, 4, 5, 3, 6, 8},    {5, 5, 8, 4, 8, 12},
+    {6, 7, 11, 5, 10, 16}, {1024, 5120, 9217, 1023, 2046, 10240},
 };
 
 class MergeModel : public ::testing::TestWithParam<MergeTree> {};
 
 TEST_P(MergeModel, SumsTheSplitTree) {
-  const MergeTree& tree = GetParam();
-  const modele::Fusion m = modele::fusion(tree.n);
-  const modele::Fusion& e = tree.figures;
-  EXPECT_EQ(m.comparisonsLow, e.comparisonsLow);
-  EXPECT_EQ(m.comparisonsHigh, e.comparisonsHigh);
+  const MergeTree& e = GetParam();
+  const modele::Fusion m = modele::fusion(e.n, modele::Loi(300));
+  EXPECT_EQ(m.comparisonsLow, e.low);
+  EXPECT_EQ(m.comparisonsHigh, e.high);
   EXPECT_EQ(m.merges, e.merges);
   EXPECT_EQ(m.allocations, e.allocations);
   EXPECT_EQ(m.copies, e.copies);
+  EXPECT_GE(m.comparisons, static_cast<double>(e.low));
+  EXPECT_LE(m.comparisons, static_cast<double>(e.high));
+}
+
+// One value: every tie goes right, so each merge takes the right run whole after n2
+// comparisons. Distinct values: a merge of n1 and n2 leaves a tail of n2/(n1 + 1) + n1/(n2 + 1).
+TEST(MergeModel, OneValueAndDistinctValuesGiveTheirClosedForms) {
+  EXPECT_DOUBLE_EQ(modele::fusion(2, modele::Loi(1)).comparisons, 1);
+  // 5 = 2 + 3, 2 = 1 + 1, 3 = 1 + (1 + 1): n2 = 3, 1, 2 and 1.
+  EXPECT_DOUBLE_EQ(modele::fusion(5, modele::Loi(1)).comparisons, 3 + 1 + 2 + 1);
+  // 2 = 1 + 1: 2 - 1/2 - 1/2; 4 = 2 + 2: two of those, then 4 - 2/3 - 2/3.
+  const modele::Loi distinct(1ul << 31, 1ul << 31);
+  EXPECT_NEAR(modele::fusion(2, distinct).comparisons, 1, 1e-6);
+  EXPECT_NEAR(modele::fusion(4, distinct).comparisons, 2 + 4 - 4.0 / 3, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, MergeModel, ::testing::ValuesIn(kMergeTrees));

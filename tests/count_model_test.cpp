@@ -1,0 +1,393 @@
+// The cost model's expectations against the routines they describe: exactly, averaged over
+// every arrangement or every draw of small inputs; over seeded runs of the program's phases at
+// the sizes where its sums take their shortcuts; and the shortcuts against the plain sums.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <numeric>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "compteurs.hpp"
+#include "loi.hpp"
+#include "modele.hpp"
+#include "phases.hpp"
+#include "tris.hpp"
+
+namespace {
+
+using comptage::compteurs;
+
+void expectClose(double got, double want, double tolerance, const std::string& what) {
+  EXPECT_NEAR(got, want, tolerance * std::max(1.0, std::abs(want))) << what;
+}
+
+// cppcheck does not follow members read through GetParam().
+struct Multiset {
+  std::string name;
+  // cppcheck-suppress unusedStructMember
+  std::vector<long> values;  // ascending
+};
+
+void PrintTo(const Multiset& c, std::ostream* os) { *os << c.name; }
+
+// Lone values between runs of every length, runs side by side, and the two extremes.
+const Multiset kMultisets[] = {
+    {"One", {4}},
+    {"TwoDistinct", {1, 2}},
+    {"TwoEqual", {3, 3}},
+    {"FiveEqual", {1, 1, 1, 1, 1}},
+    {"EightDistinct", {1, 2, 3, 4, 5, 6, 7, 8}},
+    {"LoneBetweenRuns", {1, 1, 2, 3, 3, 3, 4}},
+    {"RunsSideBySide", {1, 1, 2, 2, 2, 3, 3, 4}},
+    {"LoneEnds", {1, 2, 2, 2, 3, 3, 4}},
+    {"LonesInARow", {1, 1, 1, 2, 3, 4, 5, 5}},
+};
+
+class QuicksortExpectation : public ::testing::TestWithParam<Multiset> {};
+
+// Every arrangement is equally likely given the values drawn, so the mean over all of them is
+// the expectation itself.
+TEST_P(QuicksortExpectation, IsTheMeanOverEveryArrangement) {
+  std::vector<long> v = GetParam().values;
+  double comparisons = 0;
+  double exchanges = 0;
+  double partitions = 0;
+  double arrangements = 0;
+  std::uint64_t deepest = 0;
+  do {
+    std::vector<long> w = v;
+    comptage::remettreAZero();
+    triRapide(w.data(), w.size());
+    comparisons += static_cast<double>(compteurs.rapide.comparisons);
+    exchanges += static_cast<double>(compteurs.rapide.exchanges);
+    partitions += static_cast<double>(compteurs.rapide.partitions);
+    deepest = std::max(deepest, compteurs.rapide.stackDepth);
+    const modele::Rapide m = modele::rapide(GetParam().values.data(), v.size());
+    EXPECT_GE(compteurs.rapide.partitionDepth, m.partitionDepthMin);
+    arrangements += 1;
+  } while (std::next_permutation(v.begin(), v.end()));
+  const modele::Rapide m = modele::rapide(v.data(), v.size());
+  expectClose(comparisons / arrangements, m.comparisons, 1e-12, "comparisons");
+  expectClose(exchanges / arrangements, m.exchanges, 1e-12, "exchanges");
+  expectClose(partitions / arrangements, m.partitions, 1e-12, "partitions");
+  EXPECT_LE(deepest, m.stackDepthMax);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, QuicksortExpectation, ::testing::ValuesIn(kMultisets),
+                         [](const auto& info) { return info.param.name; });
+
+// All distinct, the expectation is the textbook 2(n + 1)H_n - 4n, and a random search tree of n
+// keys has (n + 1) / 3 leaves.
+TEST(QuicksortExpectation, DistinctValuesGiveTheTextbookFigures) {
+  for (const std::uint64_t n : {2u, 10u, 2048u, 2049u, 200'000u}) {
+    const std::vector<std::uint64_t> k(n, 1);
+    double H = 0;
+    for (std::uint64_t i = 1; i <= n; ++i) {
+      H += 1 / static_cast<double>(i);
+    }
+    const double N = static_cast<double>(n);
+    const modele::Rapide m = modele::rapide(k);
+    expectClose(m.comparisons, 2 * (N + 1) * H - 4 * N, 1e-9, "comparisons n=" + std::to_string(n));
+    expectClose(m.partitions, N - (N + 1) / 3, 1e-10, "partitions n=" + std::to_string(n));
+    EXPECT_EQ(m.partitionDepthMin, 0u);
+  }
+}
+
+struct Runs {
+  std::string name;
+  // cppcheck-suppress unusedStructMember
+  std::vector<std::uint64_t> (*make)();
+};
+
+void PrintTo(const Runs& c, std::ostream* os) { *os << c.name; }
+
+std::vector<std::uint64_t> randomRuns(std::size_t m, std::uint64_t most, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<std::uint64_t> pick(1, most);
+  std::vector<std::uint64_t> k(m);
+  std::generate(k.begin(), k.end(), [&] { return pick(gen); });
+  return k;
+}
+
+std::vector<std::uint64_t> longRunsAmongOnes() {
+  std::vector<std::uint64_t> k(3000, 1);
+  for (std::size_t i = 0; i < k.size(); i += 97) {
+    k[i] = 1000 + i;
+  }
+  return k;
+}
+
+std::vector<std::uint64_t> hugeRunsAtTheEnds() {
+  std::vector<std::uint64_t> k(2100, 2);
+  k.front() = 1'000'000;
+  k.back() = 3'000'000;
+  return k;
+}
+
+// Runs long and short, above and below the lengths the quadrature keeps a table for.
+const Runs kRuns[] = {
+    {"AllOnes", [] { return std::vector<std::uint64_t>(4000, 1); }},
+    {"OneToFive", [] { return randomRuns(3000, 5, 1); }},
+    {"OneToFifty", [] { return randomRuns(2500, 50, 2); }},
+    {"LongRunsAmongOnes", longRunsAmongOnes},
+    {"HugeRunsAtTheEnds", hugeRunsAtTheEnds},
+};
+
+class PairSum : public ::testing::TestWithParam<Runs> {};
+
+TEST_P(PairSum, QuadratureKeepsWithinOnePartInABillion) {
+  const std::vector<std::uint64_t> k = GetParam().make();
+  const double exact = modele::sommeDesPairesExacte(k);
+  EXPECT_NEAR(modele::sommeDesPairesParIntegrale(k), exact, 1e-9 * exact);
+  EXPECT_NEAR(modele::sommeDesPaires(k), exact, 1e-9 * exact);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PairSum, ::testing::ValuesIn(kRuns),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(PairSum, FewValuesHaveNoOrOnePair) {
+  EXPECT_EQ(modele::sommeDesPairesParIntegrale(std::vector<std::uint64_t>{}), 0);
+  EXPECT_EQ(modele::sommeDesPairesParIntegrale(std::vector<std::uint64_t>{7}), 0);
+  // k_a k_b / (k_a + 1).
+  EXPECT_NEAR(modele::sommeDesPairesParIntegrale(std::vector<std::uint64_t>{3, 5}), 15.0 / 4,
+              1e-9 * 15 / 4);
+}
+
+// The law of -(r mod V) for r uniform over [0, R): R / V draws for each value and one more for
+// the top R mod V.
+struct Law {
+  std::string name;
+  std::uint64_t values;
+  std::uint64_t draws;
+  std::size_t n;
+};
+
+void PrintTo(const Law& c, std::ostream* os) { *os << c.name; }
+
+const Law kLaws[] = {
+    {"OneValue", 1, 5, 6},
+    {"TwoOfSeven", 2, 7, 9},
+    {"ThreeOfTen", 3, 10, 8},
+    {"FourUniform", 4, 8, 7},
+    {"FiveOfRand", 5, modele::kTirages, 6},
+    {"SevenOfNine", 7, 9, 6},
+};
+
+// Every sequence of n draws, with its probability.
+template <class Visit>
+void everyDraw(const Law& law, Visit visit) {
+  std::vector<double> p(law.values);
+  for (std::uint64_t r = 0; r < law.values; ++r) {
+    // Value -r.
+    const std::uint64_t count = law.draws / law.values + (r < law.draws % law.values ? 1 : 0);
+    p[r] = static_cast<double>(count) / static_cast<double>(law.draws);
+  }
+  std::vector<std::uint64_t> r(law.n, 0);
+  for (;;) {
+    std::vector<long> v(law.n);
+    double weight = 1;
+    for (std::size_t i = 0; i < law.n; ++i) {
+      v[i] = -static_cast<long>(r[i]);
+      weight *= p[r[i]];
+    }
+    visit(v, weight);
+    std::size_t i = 0;
+    while (i < law.n && ++r[i] == law.values) {
+      r[i++] = 0;
+    }
+    if (i == law.n) {
+      return;
+    }
+  }
+}
+
+class DrawExpectation : public ::testing::TestWithParam<Law> {};
+
+TEST_P(DrawExpectation, MergeComparisonsAreTheMeanOverEveryDraw) {
+  const Law& law = GetParam();
+  double mean = 0;
+  everyDraw(law, [&](std::vector<long> v, double weight) {
+    comptage::remettreAZero();
+    triFusion(v.data(), v.size());
+    mean += weight * static_cast<double>(compteurs.fusion.comparisons);
+  });
+  const modele::Loi loi(law.values, law.draws);
+  expectClose(modele::fusion(law.n, loi).comparisons, mean, 1e-12, "merge comparisons");
+}
+
+TEST_P(DrawExpectation, InsertionCountsAreTheMeanOverEveryDraw) {
+  const Law& law = GetParam();
+  double comparisons = 0;
+  double shifts = 0;
+  everyDraw(law, [&](std::vector<long> v, double weight) {
+    comptage::remettreAZero();
+    triInsertion(v.data(), v.size());
+    comparisons += weight * static_cast<double>(compteurs.insertion.comparisons);
+    shifts += weight * static_cast<double>(compteurs.insertion.shifts);
+  });
+  const modele::Insertion m = modele::insertion(law.n, modele::Loi(law.values, law.draws));
+  expectClose(m.comparisons, comparisons, 1e-12, "insertion comparisons");
+  expectClose(m.shifts, shifts, 1e-12, "insertion shifts");
+}
+
+INSTANTIATE_TEST_SUITE_P(Laws, DrawExpectation, ::testing::ValuesIn(kLaws),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(Law, SplitsTheDrawsBetweenTwoStretches) {
+  const modele::Loi loi(3, 10);
+  ASSERT_EQ(loi.blocs().size(), 2u);
+  EXPECT_EQ(loi.blocs()[0].longueur, 2u);
+  EXPECT_DOUBLE_EQ(loi.blocs()[0].p, 0.3);
+  EXPECT_DOUBLE_EQ(loi.blocs()[1].base, 0.6);
+  EXPECT_DOUBLE_EQ(loi.blocs()[1].p, 0.4);
+  EXPECT_EQ(modele::Loi(300).blocs().size(), 2u);
+  EXPECT_EQ(modele::Loi(modele::kTirages).blocs().size(), 1u);
+  EXPECT_DOUBLE_EQ(modele::Loi(4, 8).coincidence(), 0.25);
+}
+
+struct PowerSum {
+  double u0;
+  double c;
+  std::uint64_t length;
+  std::uint64_t n;
+};
+
+void PrintTo(const PowerSum& c, std::ostream* os) {
+  *os << "u0=" << c.u0 << " c=" << c.c << " L=" << c.length << " n=" << c.n;
+}
+
+// Long stretches, from low powers, where Euler-Maclaurin ends exactly, to the powers where
+// the sum is left to the top terms.
+const PowerSum kPowerSums[] = {
+    {0, 1e-6, 1'000'000, 1},
+    {0, 1e-6, 1'000'000, 2},
+    {0, 1e-6, 1'000'000, 1000},
+    {0, 1e-6, 1'000'000, 9000},
+    {0.5, 5e-7, 1'000'000, 3},
+    {0.2, 2e-7, 1'000'000, 20'000},
+    // Each u exact, so that u^n is as exact as pow makes it.
+    {0.75, 0x1p-30, 1'000'000, 5'000'000},
+};
+
+class PowerSums : public ::testing::TestWithParam<PowerSum> {};
+
+TEST_P(PowerSums, EulerMaclaurinMatchesTheTerms) {
+  const PowerSum& s = GetParam();
+  long double sum = 0;
+  for (std::uint64_t j = 0; j < s.length; ++j) {
+    sum += s.c * std::pow(s.u0 + s.c * static_cast<double>(j), static_cast<double>(s.n));
+  }
+  const auto terms = static_cast<double>(sum);
+  EXPECT_NEAR(modele::sommePuissancesEM(s.u0, s.c, s.length, s.n), terms, 1e-10 * terms);
+  EXPECT_NEAR(modele::sommePuissances(s.u0, s.c, s.length, s.n), terms, 1e-10 * terms);
+  EXPECT_NEAR(modele::sommePuissancesDirecte(s.u0, s.c, s.length, s.n), terms, 1e-10 * terms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stretches, PowerSums, ::testing::ValuesIn(kPowerSums));
+
+struct MinimaSum {
+  modele::Bloc bloc;
+  std::uint64_t n;
+  bool small;  // n c small enough for Euler-Maclaurin
+};
+
+void PrintTo(const MinimaSum& c, std::ostream* os) {
+  *os << "base=" << c.bloc.base << " p=" << c.bloc.p << " L=" << c.bloc.longueur << " n=" << c.n;
+}
+
+const MinimaSum kMinima[] = {
+    {{0, 1e-6, 1'000'000}, 2, true},          {{0, 1e-6, 1'000'000}, 50, true},
+    {{0.25, 7.5e-7, 1'000'000}, 10, true},    {{0, 1.0 / 300, 300}, 100'000, false},
+    {{0, 1e-6, 1'000'000}, 2'000'000, false}, {{0.5, 5e-7, 1'000'000}, 3000, false},
+};
+
+class Minima : public ::testing::TestWithParam<MinimaSum> {};
+
+TEST_P(Minima, EachWayMatchesTheTerms) {
+  const MinimaSum& s = GetParam();
+  const modele::Bloc& b = s.bloc;
+  const auto e = static_cast<double>(s.n);
+  long double sum = 0;
+  for (std::uint64_t m = 1; m <= b.longueur; ++m) {
+    const double F = b.base + b.p * static_cast<double>(m);
+    sum += b.p * ((1 - F) - std::pow(1 - F, e)) / F;
+  }
+  const auto terms = static_cast<double>(sum);
+  EXPECT_NEAR(modele::sommeMinimaScindee(b, s.n), terms, 1e-10 * terms);
+  EXPECT_NEAR(modele::sommeMinima(b, s.n), terms, 1e-10 * terms);
+  if (s.small) {
+    EXPECT_NEAR(modele::sommeMinimaEM(b, s.n), terms, 1e-10 * terms);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stretches, Minima, ::testing::ValuesIn(kMinima));
+
+TEST(Harmonic, MatchesTheTerms) {
+  for (const double beta : {0.0, 0.5, 3.0, 1e6}) {
+    for (const std::uint64_t L : {1u, 15u, 16u, 100'000u}) {
+      double terms = 0;
+      for (std::uint64_t m = L; m >= 1; --m) {
+        terms += 1 / (beta + static_cast<double>(m));
+      }
+      EXPECT_NEAR(modele::harmonique(beta, L), terms, 1e-13 * terms) << beta << " " << L;
+    }
+  }
+}
+
+struct Seeded {
+  std::string name;
+  std::size_t n;
+  long values;
+  unsigned seeds;
+  double tolerance;
+  bool insertion;  // the insertion sort's rows, else the quicksort's and the merge's
+};
+
+void PrintTo(const Seeded& c, std::ostream* os) { *os << c.name; }
+
+// Counted / expected, averaged over seeds 1 to `seeds` of the program's phases: one draw
+// scatters by a few percent where runs of equal values are short, the mean much less.
+const Seeded kSeeded[] = {
+    {"ThousandValues", 100'000, 1000, 20, 0.01, false},
+    {"EveryValueRandCanDraw", 10'000, 2'147'483'648, 100, 0.02, false},
+    {"InsertionThreeValues", 2000, 3, 40, 0.01, true},
+    {"InsertionEveryValue", 2000, 2'147'483'648, 40, 0.01, true},
+};
+
+class SeededRuns : public ::testing::TestWithParam<Seeded> {};
+
+TEST_P(SeededRuns, MeanRatioIsOne) {
+  const Seeded& c = GetParam();
+  std::vector<double> sums(6, 0);
+  for (unsigned seed = 1; seed <= c.seeds; ++seed) {
+    const Mesure m = mesurer(seed, c.n, c.values, c.insertion);
+    const auto ratio = [](std::uint64_t count, double figure) {
+      return static_cast<double>(count) / figure;
+    };
+    sums[0] += ratio(m.rapide.comparisons, m.modeleRapide.comparisons);
+    sums[1] += ratio(m.rapide.exchanges, m.modeleRapide.exchanges);
+    sums[2] += ratio(m.rapide.partitions, m.modeleRapide.partitions);
+    sums[3] += ratio(m.fusion.comparisons, m.modeleFusion.comparisons);
+    if (c.insertion) {
+      sums[4] += ratio(m.compteInsertion.comparisons, m.modeleInsertion.comparisons);
+      sums[5] += ratio(m.compteInsertion.shifts, m.modeleInsertion.shifts);
+    }
+  }
+  const char* const names[] = {"quicksort comparisons", "quicksort exchanges",
+                               "quicksort partitions",  "merge comparisons",
+                               "insertion comparisons", "insertion shifts"};
+  for (std::size_t i = c.insertion ? 4 : 0; i < (c.insertion ? 6 : 4); ++i) {
+    EXPECT_NEAR(sums[i] / c.seeds, 1, c.tolerance) << names[i];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SeededRuns, ::testing::ValuesIn(kSeeded),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace

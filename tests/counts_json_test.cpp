@@ -1,0 +1,222 @@
+// The counting program's JSON, read with a JSON library: the counts it holds against the
+// counting library's own on the same draws, and each model figure under its kind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "compteurs.hpp"
+#include "counts_run.hpp"
+#include "loi.hpp"
+#include "modele.hpp"
+#include "tris.hpp"
+#include "utils.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+// A count and its figures by kind.
+struct Expected {
+  std::uint64_t count = 0;
+  // Read through a structured binding, which cppcheck does not follow.
+  // cppcheck-suppress unusedStructMember
+  std::map<std::string, double> figures;
+};
+
+using Rows = std::map<std::string, Expected>;  // by "phase.count"
+
+// The program's phases redone here, as the program runs them: one seed, three fills in turn.
+Rows compterPhases(unsigned seed, std::size_t n, long values, bool insertion) {
+  const modele::Loi loi(static_cast<std::uint64_t>(values));
+  const auto d = [](std::uint64_t x) { return static_cast<double>(x); };
+  Rows rows;
+  std::vector<long> T(n);
+  std::srand(seed);
+  comptage::remettreAZero();
+  listeAlea(T.data(), n, values);
+  rows["insertion.fill"] = {comptage::compteurs.tires, {{"exact", d(n)}}};
+  if (insertion) {
+    comptage::remettreAZero();
+    triInsertion(T.data(), n);
+    const modele::Insertion m = modele::insertion(n, loi);
+    rows["insertion.comparisons"] = {comptage::compteurs.insertion.comparisons,
+                                     {{"expected", m.comparisons}}};
+    rows["insertion.shifts"] = {comptage::compteurs.insertion.shifts, {{"expected", m.shifts}}};
+  }
+
+  listeAlea(T.data(), n, values);
+  std::vector<long> sorted = T;
+  std::sort(sorted.begin(), sorted.end());
+  const modele::Rapide mr = modele::rapide(sorted.data(), n);
+  comptage::remettreAZero();
+  triRapide(T.data(), n);
+  const comptage::CompteRapide& r = comptage::compteurs.rapide;
+  rows["quicksort.comparisons"] = {r.comparisons, {{"expected", mr.comparisons}}};
+  rows["quicksort.exchanges"] = {r.exchanges, {{"expected", mr.exchanges}}};
+  rows["quicksort.partitions"] = {r.partitions, {{"expected", mr.partitions}}};
+  rows["quicksort.partition_depth"] = {r.partitionDepth, {{"at_least", d(mr.partitionDepthMin)}}};
+  rows["quicksort.stack_depth"] = {r.stackDepth, {{"at_most", d(mr.stackDepthMax)}}};
+
+  listeAlea(T.data(), n, values);
+  comptage::remettreAZero();
+  triFusion(T.data(), n);
+  const comptage::CompteFusion& f = comptage::compteurs.fusion;
+  const modele::Fusion mf = modele::fusion(n, loi);
+  rows["merge.comparisons"] = {f.comparisons,
+                               {{"expected", mf.comparisons},
+                                {"at_least", d(mf.comparisonsLow)},
+                                {"at_most", d(mf.comparisonsHigh)}}};
+  rows["merge.merges"] = {f.merges, {{"exact", d(mf.merges)}}};
+  rows["merge.allocations"] = {f.allocations, {{"exact", d(mf.allocations)}}};
+  rows["merge.copies"] = {f.copies, {{"exact", d(mf.copies)}}};
+  return rows;
+}
+
+// Every "phase.count" under section of j.
+std::vector<std::string> members(const json& j, const char* section) {
+  std::vector<std::string> out;
+  for (const auto& [phase, counts] : j.at(section).items()) {
+    for (const auto& [count, value] : counts.items()) {
+      out.push_back(phase);
+      out.back() += '.';
+      out.back() += count;
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+const json& at(const json& j, const char* section, const std::string& path) {
+  const std::size_t dot = path.find('.');
+  return j.at(section).at(path.substr(0, dot)).at(path.substr(dot + 1));
+}
+
+struct RunCase {
+  std::string name;
+  unsigned seed;
+  std::size_t size;
+  long values;
+  bool insertion;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+const RunCase kRuns[] = {
+    {"Small", 7, 1000, 300, false},
+    {"OneValue", 3, 1000, 1, false},
+    {"WideValues", 11, 5000, 2'000'000'000, false},
+    {"EveryValueRandCanDraw", 12, 5000, 2'147'483'648, false},
+    {"Insertion", 13, 1500, 300, true},
+    {"Empty", 1, 0, 300, false},
+    {"One", 2, 1, 300, true},
+};
+
+class CountsJson : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(CountsJson, HoldsTheLibrarysCountsAndEachFigureUnderItsKind) {
+  const RunCase& c = GetParam();
+  std::vector<std::string> args = {
+      "--seed",   std::to_string(c.seed),   "--size", std::to_string(c.size),
+      "--values", std::to_string(c.values), "--json"};
+  if (c.insertion) {
+    args.push_back("--insertion");
+  }
+  const Result r = lancer(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const json j = json::parse(r.out);
+  EXPECT_EQ(j.at("seed"), c.seed);
+  EXPECT_EQ(j.at("size"), c.size);
+  EXPECT_EQ(j.at("values"), c.values);
+
+  const Rows rows = compterPhases(c.seed, c.size, c.values, c.insertion);
+  std::vector<std::string> paths;
+  std::vector<std::string> withRatio;
+  for (const auto& [path, e] : rows) {
+    paths.push_back(path);
+    SCOPED_TRACE(path);
+    EXPECT_EQ(at(j, "phases", path), e.count);
+    const json& model = at(j, "model", path);
+    EXPECT_EQ(model.size(), e.figures.size()) << model;
+    for (const auto& [kind, figure] : e.figures) {
+      EXPECT_NEAR(model.at(kind).get<double>(), figure, 1e-4 + 1e-12 * figure) << kind;
+    }
+    // The ratio is taken against the expected or exact figure; a bound has none.
+    for (const char* kind : {"expected", "exact"}) {
+      if (const auto figure = e.figures.find(kind); figure != e.figures.end()) {
+        withRatio.push_back(path);
+        const json& ratio = at(j, "ratio", path);
+        if (figure->second == 0) {
+          EXPECT_TRUE(ratio.is_null()) << ratio;
+        } else {
+          const double want = static_cast<double>(e.count) / figure->second;
+          EXPECT_NEAR(ratio.get<double>(), want, 1e-6 * want);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(members(j, "phases"), paths);
+  EXPECT_EQ(members(j, "model"), paths);
+  std::sort(withRatio.begin(), withRatio.end());
+  EXPECT_EQ(members(j, "ratio"), withRatio);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, CountsJson, ::testing::ValuesIn(kRuns),
+                         [](const auto& info) { return info.param.name; });
+
+// One value makes the quicksort phase one run of equal elements: its expectations are certain.
+TEST(CountsJson, OneValueMatchesTheModelExactly) {
+  const Result r = lancer({"--seed", "5", "--size", "2000", "--values", "1", "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json j = json::parse(r.out);
+  for (const char* count : {"comparisons", "exchanges", "partitions"}) {
+    EXPECT_EQ(j["ratio"]["quicksort"][count], 1.0) << count;
+  }
+  EXPECT_EQ(j["phases"]["quicksort"]["comparisons"], 2000u * 1999u / 2);
+  EXPECT_EQ(j["model"]["quicksort"]["partition_depth"]["at_least"], 1999);
+}
+
+TEST(CountsJson, SeedsFromTheClockByDefault) {
+  const auto before = static_cast<std::uint64_t>(static_cast<unsigned>(std::time(nullptr)));
+  const Result r = lancer({"--size", "100", "--json"});
+  const auto after = static_cast<std::uint64_t>(static_cast<unsigned>(std::time(nullptr)));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto seed = json::parse(r.out).at("seed").get<std::uint64_t>();
+  EXPECT_GE(seed, before);
+  EXPECT_LE(seed, after);
+}
+
+#ifdef COUNTS_E2E
+// The default run, once: the program's size and values, and counts close to the expectations.
+TEST(CountsJson, DefaultRunKeepsToTheModel) {
+  const Result r = lancer({"--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json j = json::parse(r.out);
+  const std::uint64_t n = taillePhase;
+  EXPECT_EQ(j.at("size"), n);
+  EXPECT_EQ(j.at("values"), borneValeurs);
+  EXPECT_EQ(j["phases"]["insertion"]["fill"], n);
+  // The runs of equal values are nearly all of the work, and they vary little.
+  for (const char* count : {"comparisons", "exchanges", "partitions"}) {
+    EXPECT_NEAR(j["ratio"]["quicksort"][count].get<double>(), 1, 0.01) << count;
+  }
+  EXPECT_NEAR(j["ratio"]["merge"]["comparisons"].get<double>(), 1, 0.001);
+  EXPECT_GE(j["phases"]["quicksort"]["partition_depth"],
+            j["model"]["quicksort"]["partition_depth"]["at_least"]);
+  EXPECT_LE(j["phases"]["quicksort"]["stack_depth"],
+            j["model"]["quicksort"]["stack_depth"]["at_most"]);
+  EXPECT_EQ(j["phases"]["merge"]["merges"], n - 1);
+  EXPECT_EQ(j["phases"]["merge"]["copies"], j["model"]["merge"]["copies"]["exact"]);
+}
+#endif
+
+}  // namespace
