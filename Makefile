@@ -56,8 +56,9 @@ test:
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
-# The suite fails when an entry fails or none matches, and then nothing is plotted; the report
-# of an earlier run is removed first, so that it is never taken for this one's.
+# The suite fails when an entry fails or none matches, and then nothing is plotted and the
+# report it began is removed; the report of an earlier run is removed first, so that it is
+# never taken for this one's.
 bench:
 ifneq ($(BENCH_PLOT),)
 	@command -v gnuplot >/dev/null || { echo "make bench: gnuplot not found to draw" \
@@ -69,7 +70,7 @@ endif
 	cmake --build $(BUILD) -j $(JOBS) --target sortbench_bench
 	rm -f $(BENCH_JSON)
 	$(BUILD)/bench/sortbench_bench --benchmark_out=$(BENCH_JSON) --benchmark_out_format=json \
-	  $(BENCH_ARGS)
+	  $(BENCH_ARGS) || { status=$$?; rm -f $(BENCH_JSON); exit $$status; }
 ifneq ($(BENCH_PLOT),)
 	tools/plot-bench $(BENCH_JSON) $(BENCH_PLOT)
 	@echo "make bench: results in $(BENCH_JSON), picture in $(BENCH_PLOT)"

@@ -63,14 +63,14 @@ void tirages(std::size_t longeur) noexcept;
 class Partition {
  public:
   Partition(const long* A, std::size_t first, std::size_t size) noexcept
-      : A_(A), first_(first), size_(size) {}
+      : A_(A), first_(first), size_(size), observateur_(observateur) {}
   // One element compared with the pivot.
   void comparaison() noexcept { ++comparaisons_; }
   // The exchange of *i and *j, just made.
   void echange(const long* i, const long* j) noexcept {
     ++echanges_;
-    if (observateur != nullptr) {
-      observateur->echange(A_, static_cast<std::size_t>(i - A_), static_cast<std::size_t>(j - A_));
+    if (observateur_ != nullptr) {
+      observateur_->echange(A_, static_cast<std::size_t>(i - A_), static_cast<std::size_t>(j - A_));
     }
   }
   // The pivot is at middle: the partition is done.
@@ -82,6 +82,10 @@ class Partition {
   const long* A_;
   std::size_t first_;
   std::size_t size_;
+  // Held for the whole partition, so that the compiler can test it once, outside the loop:
+  // read from the global at each exchange, it took the counting run from 1.1 to 1.9 times the
+  // program's time.
+  Observateur* observateur_;
   std::uint64_t comparaisons_ = 0;
   std::uint64_t echanges_ = 0;
 };
