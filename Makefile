@@ -16,7 +16,8 @@ BENCH_ARGS ?=
 RUNS ?= 5
 # The revision that `make compare` measures the current build against, e.g. REV=HEAD~1.
 REV ?=
-# Arguments for sortbench-counts, e.g. COUNTS_ARGS="--seed 7 --json".
+# Arguments for sortbench-counts, e.g. COUNTS_ARGS="--seed 7". make writes its own lines to
+# standard output too: for JSON to keep, run build/counts/sortbench-counts --json itself.
 COUNTS_ARGS ?=
 # Where `make install` installs; empty, the build folder's CMAKE_INSTALL_PREFIX (/usr/local).
 PREFIX ?=

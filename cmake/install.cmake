@@ -5,7 +5,8 @@ include(CMakePackageConfigHelpers)
 
 # Every program the project can make; those this build does not make are skipped, as are those
 # left out of the default build.
-set(sortbench_programs sortbench sortbench-counts sortbench-trace sortbench-baseline)
+set(sortbench_programs sortbench sortbench-counts sortbench-trace sortbench-baseline
+                       sortbench-baseline-O3)
 set(sortbench_built_programs "")
 foreach(program IN LISTS sortbench_programs)
   if(TARGET ${program})

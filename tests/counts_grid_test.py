@@ -78,6 +78,20 @@ class CountsGrid(unittest.TestCase):
         self.assertIn("memory exhausted", done.stderr)
         self.assertEqual(len(self.runs()), 2)
 
+    def test_names_a_program_it_cannot_run_or_read_in_one_line(self):
+        not_json = os.path.join(self.dir.name, "labels")
+        with open(not_json, "w") as f:
+            f.write("#!/bin/sh\necho 'Tri Insertion: '\n")
+        os.chmod(not_json, stat.S_IRWXU)
+        cases = [(os.path.join(self.dir.name, "missing"), "cannot run"), (not_json, "no JSON")]
+        for program, words in cases:
+            with self.subTest(program=program):
+                done = subprocess.run([sys.executable, TOOL, program, "--sizes", "10",
+                                       "--values", "3"], capture_output=True, text=True)
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(words, done.stderr)
+                self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+
     def test_refuses_a_bad_list(self):
         done = self.grid("--sizes", "10,x")
         self.assertEqual(done.returncode, 2)
