@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "phases.hpp"
 #include "tris.hpp"
 #include "utils.hpp"
 
@@ -104,17 +105,6 @@ class Enregistreur final : public comptage::Observateur {
   EtapeFusion fusion_;             // the merge under way
 };
 
-// Throws ErreurTri unless apres holds avant's elements in ascending order.
-void verifier(Tri tri, std::vector<long> avant, const std::vector<long>& apres) {
-  if (!std::is_sorted(apres.begin(), apres.end())) {
-    throw ErreurTri(std::string(nomTri(tri)) + " left its array out of order");
-  }
-  std::sort(avant.begin(), avant.end());
-  if (avant != apres) {
-    throw ErreurTri(std::string(nomTri(tri)) + " changed the values it was given");
-  }
-}
-
 // Runs tri's routine over A.
 void trier(Tri tri, std::vector<long>& A) {
   switch (tri) {
@@ -159,7 +149,9 @@ Trace tracer(Tri tri, std::vector<long> A) {
             [](const EtapePartition& a, const EtapePartition& b) {
               return a.first != b.first ? a.first < b.first : a.size > b.size;
             });
-  verifier(tri, trace.avant, A);
+  std::vector<long> attendu = trace.avant;
+  std::sort(attendu.begin(), attendu.end());
+  verifier(nomTri(tri), A.data(), attendu.data(), A.size());
   trace.apres = std::move(A);
   return trace;
 }

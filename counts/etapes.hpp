@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -71,13 +70,7 @@ struct Trace {
   comptage::CompteInsertion insertion;
 };
 
-// A sort whose result is not its input in ascending order.
-class ErreurTri : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Sorts A with tri's routine from fresh counts, writing down each step; throws ErreurTri when the
-// result is not A's elements in ascending order, std::bad_alloc when a merge buffer cannot be
-// had. Meant for small arrays: every step keeps a copy of the range it leaves.
+// Sorts A with tri's routine from fresh counts, writing down each step; throws ErreurVerification
+// (phases.hpp) when the result is not A's elements in ascending order, std::bad_alloc when a merge
+// buffer cannot be had. Meant for small arrays: every step keeps a copy of the range it leaves.
 Trace tracer(Tri tri, std::vector<long> A);

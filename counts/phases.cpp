@@ -25,16 +25,6 @@ Tableau trier(const long* T, std::size_t n) {
   return copie;
 }
 
-// Throws unless [0, n) of T equals [0, n) of attendu, the phase's draws in ascending order.
-void verifier(const char* phase, const long* T, const long* attendu, std::size_t n) {
-  if (!std::is_sorted(T, T + n)) {
-    throw ErreurVerification(std::string(phase) + " left its array out of order");
-  }
-  if (!std::equal(T, T + n, attendu)) {
-    throw ErreurVerification(std::string(phase) + " changed the values it was given");
-  }
-}
-
 // Runs one sorting phase as the program does, from fresh counts: fills its array, sorts it with
 // sort and checks the result. Returns the draws in ascending order.
 Tableau phaseDeTri(const char* phase, void (*sort)(long*, std::size_t), std::size_t size,
@@ -48,6 +38,15 @@ Tableau phaseDeTri(const char* phase, void (*sort)(long*, std::size_t), std::siz
 }
 
 }  // namespace
+
+void verifier(const char* phase, const long* T, const long* attendu, std::size_t n) {
+  if (!std::is_sorted(T, T + n)) {
+    throw ErreurVerification(std::string(phase) + " left its array out of order");
+  }
+  if (!std::equal(T, T + n, attendu)) {
+    throw ErreurVerification(std::string(phase) + " changed the values it was given");
+  }
+}
 
 Mesure mesurer(unsigned seed, std::size_t size, long values, bool insertion) {
   Mesure m;

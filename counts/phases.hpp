@@ -29,6 +29,10 @@ class ErreurVerification : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Throws ErreurVerification, naming phase, unless [0, n) of T equals [0, n) of attendu, the
+// sort's input in ascending order.
+void verifier(const char* phase, const long* T, const long* attendu, std::size_t n);
+
 // Seeds rand() with seed and runs the insertion, quicksort and merge phases as the program
 // does, on size elements of values values each, in [1, RAND_MAX + 1]; with insertion, also
 // sorts the insertion phase's array with triInsertion after its fill. Throws std::bad_alloc

@@ -34,6 +34,9 @@ inline Tableau ouvrirPhase(const char* label, std::size_t taille) {
   return T;
 }
 
+// The seed the runs take when none is given: the clock's seconds, cut to the width srand takes.
+inline unsigned graineHorloge() { return static_cast<unsigned>(std::time(nullptr)); }
+
 // Says on standard error, in one line starting with the program's name nom, what failed;
 // returns the exit status for it.
 inline int echouer(const char* nom, const char* raison) {
@@ -45,7 +48,7 @@ inline int echouer(const char* nom, const char* raison) {
 // timed from outside: insertion (fill only), quicksort by rapide, merge sort by fusion.
 // Returns the exit status; on failure, says what failed as echouer does.
 inline int lancer(const char* nom, Tri rapide, Tri fusion) {
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  std::srand(graineHorloge());
   const std::size_t taille = taillePhase;
   try {
     {
