@@ -30,32 +30,24 @@ bool ratioPossible(const Chiffre& c) {
   return c.sorte == Sorte::attendue || c.sorte == Sorte::exacte;
 }
 
-const char* nomTableau(Sorte s) {
-  switch (s) {
-    case Sorte::attendue:
-      return "expected";
-    case Sorte::exacte:
-      return "exact";
-    case Sorte::auPlus:
-      return "at most";
-    case Sorte::auMoins:
-      return "at least";
-  }
-  return "";
-}
+// A kind's name in the table, and as a JSON key.
+struct NomsSorte {
+  const char* tableau;
+  const char* json;
+};
 
-const char* nomJson(Sorte s) {
+NomsSorte noms(Sorte s) {
   switch (s) {
     case Sorte::attendue:
-      return "expected";
+      return {"expected", "expected"};
     case Sorte::exacte:
-      return "exact";
+      return {"exact", "exact"};
     case Sorte::auPlus:
-      return "at_most";
+      return {"at most", "at_most"};
     case Sorte::auMoins:
-      return "at_least";
+      return {"at least", "at_least"};
   }
-  return "";
+  return {"", ""};
 }
 
 // count / figure with `decimals` places, or `missing` when the figure is 0.
@@ -167,7 +159,7 @@ void ecrireTableau(const Mesure& m, std::FILE* out) {
     bool premier = true;
     for (const Chiffre& c : l.chiffres) {
       rangee(out, premier ? l.phase : "", premier ? l.compte : "",
-             premier ? milliers(l.valeur) : "", nomTableau(c.sorte), figureTableau(c),
+             premier ? milliers(l.valeur) : "", noms(c.sorte).tableau, figureTableau(c),
              verdict(l.valeur, c));
       premier = false;
     }
@@ -190,7 +182,7 @@ void ecrireJson(const Mesure& m, std::FILE* out) {
       [](const Ligne& l, std::string& v) {
         v = "{";
         for (const Chiffre& c : l.chiffres) {
-          v += (v.size() > 1 ? ", \"" : "\"") + std::string(nomJson(c.sorte)) +
+          v += (v.size() > 1 ? ", \"" : "\"") + std::string(noms(c.sorte).json) +
                "\": " + figureJson(c);
         }
         v += "}";
