@@ -122,30 +122,10 @@ TEST_P(RoutineCounts, QuicksortMakesThePlainRecursionsOperations) {
   EXPECT_EQ(releve_.exchanges.size(), want.exchanges);
 }
 
-TEST_P(RoutineCounts, FusionComparesAsTheTextbookMerge) {
-  const std::size_t n = GetParam().n;
-  for (const std::size_t middle : {n / 2, n / 3, n - n / 5}) {
-    std::vector<long> v = input();
-    std::sort(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(middle));
-    std::sort(v.begin() + static_cast<std::ptrdiff_t>(middle), v.end());
-    std::vector<long> expected = v;
-    const std::uint64_t comparisons = textbookMerge(expected, 0, middle, n);
-    comptage::remettreAZero();
-    releve_.sides.clear();
-    fusion(v.data(), 0, middle, n);
-    EXPECT_EQ(v, expected);
-    EXPECT_EQ(compteurs.fusion.comparisons, comparisons) << "middle " << middle;
-    EXPECT_EQ(releve_.sides.size(), comparisons) << "middle " << middle;
-    EXPECT_EQ(compteurs.fusion.copies, n);
-    EXPECT_EQ(compteurs.fusion.allocations, 2u);
-    EXPECT_EQ(compteurs.fusion.merges, 1u);
-  }
-}
-
 // Equal elements cannot be told apart in the result, but the side each comparison took can:
 // short merges and long ones choose their heads in different loops, and both must take the
 // right head on ties.
-TEST_P(RoutineCounts, FusionTakesTheSidesOfTheTextbookMerge) {
+TEST_P(RoutineCounts, FusionComparesAndTakesTheSidesOfTheTextbookMerge) {
   const std::size_t n = GetParam().n;
   for (const std::size_t middle : {n / 2, n / 3, n - n / 5}) {
     std::vector<long> v = input();
@@ -153,10 +133,17 @@ TEST_P(RoutineCounts, FusionTakesTheSidesOfTheTextbookMerge) {
     std::sort(v.begin() + static_cast<std::ptrdiff_t>(middle), v.end());
     std::vector<long> expected = v;
     std::string sides;
-    textbookMerge(expected, 0, middle, n, &sides);
+    const std::uint64_t comparisons = textbookMerge(expected, 0, middle, n, &sides);
+    comptage::remettreAZero();
     releve_.sides.clear();
     fusion(v.data(), 0, middle, n);
+    EXPECT_EQ(v, expected);
+    EXPECT_EQ(compteurs.fusion.comparisons, comparisons) << "middle " << middle;
+    EXPECT_EQ(releve_.sides.size(), comparisons) << "middle " << middle;
     EXPECT_EQ(releve_.sides, sides) << "middle " << middle;
+    EXPECT_EQ(compteurs.fusion.copies, n);
+    EXPECT_EQ(compteurs.fusion.allocations, 2u);
+    EXPECT_EQ(compteurs.fusion.merges, 1u);
   }
 }
 
