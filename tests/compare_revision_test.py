@@ -9,7 +9,7 @@ import sys
 import time
 import unittest
 
-from tool_fixture import COMPARE, UNFLUSHED_C, Fixture, git, labels
+from tool_fixture import alive, COMPARE, UNFLUSHED_C, Fixture, git, labels
 
 # The stand-in builds as C++ so that the compiler and flags carried over mean something; flags
 # holding HANG make its configure wait, as a long build would, after noting its process id.
@@ -21,14 +21,6 @@ endif()
 add_executable(sortbench main.cpp)
 """
 BUILDS = shutil.which("cmake") is not None and shutil.which("c++") is not None
-
-
-def alive(pid):
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except FileNotFoundError:
-        return False
 
 
 @unittest.skipIf(shutil.which("git") is None, "git not found")

@@ -11,7 +11,7 @@ import sys
 import time
 import unittest
 
-from tool_fixture import QUICK, UNFLUSHED_C, Fixture, PHASE_TIMES, git, labels, load_tool
+from tool_fixture import alive, QUICK, UNFLUSHED_C, Fixture, PHASE_TIMES, git, labels, load_tool
 
 TOOL = PHASE_TIMES
 LABELS = labels(0.02, 0.06, 0.02)
@@ -25,15 +25,6 @@ out.write("Tri Insertion: \\n"); time.sleep(0.02)
 out.write("Tri Rapide: \\n"); time.sleep(0.1)
 out.write("Tri Fusion: \\n"); time.sleep(0.03)
 """
-
-
-def alive(pid):
-    """Whether the process runs still; one that has exited but is not yet reaped does not."""
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except FileNotFoundError:
-        return False
 
 
 class TableTest(Fixture):

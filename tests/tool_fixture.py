@@ -15,6 +15,15 @@ PHASE_TIMES = os.path.join(TOOLS, "phase-times")
 COMPARE = os.path.join(TOOLS, "compare-revision")
 
 
+def alive(pid):
+    """Whether the process runs still; one that has exited but is not yet reaped does not."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
+
+
 def labels(insertion, quicksort, merge):
     """A shell stand-in's body: the three labels, each phase lasting the seconds given."""
     return (f'printf "Tri Insertion: \\n"; sleep {insertion}; printf "Tri Rapide: \\n"; '
