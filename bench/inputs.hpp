@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "programme.hpp"
 #include "utils.hpp"
 
 namespace bench {
@@ -31,7 +32,7 @@ inline constexpr ShapeInfo kShapes[] = {
 inline std::vector<long> programData(std::size_t n, unsigned seed = 20261221) {
   std::vector<long> v(n);
   std::srand(seed);
-  listeAlea(v.data(), n, borneValeurs);
+  sortbench::listeAlea(v.data(), n, programme::borneValeurs);
   return v;
 }
 

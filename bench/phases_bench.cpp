@@ -10,16 +10,17 @@
 
 #include "baseline.hpp"
 #include "inputs.hpp"
+#include "programme.hpp"
 #include "timing.hpp"
 #include "tris.hpp"
 #include "utils.hpp"
 
 namespace {
 
-constexpr std::size_t kPhase = taillePhase;
+constexpr std::size_t kPhase = programme::taillePhase;
 // The phase's elements over its values: about 6,667 copies of each.
-constexpr auto kValues = static_cast<std::size_t>(borneValeurs);
-constexpr std::size_t kEqualRun = (taillePhase + kValues / 2) / kValues;
+constexpr auto kValues = static_cast<std::size_t>(programme::borneValeurs);
+constexpr std::size_t kEqualRun = (kPhase + kValues / 2) / kValues;
 
 // A sort over the program's own data, filled as the program fills it; its result must hold
 // exactly the values drawn.
@@ -61,7 +62,7 @@ std::size_t floorScan(long* A, std::size_t first, std::size_t size) {
   return static_cast<std::size_t>(i - A);
 }
 
-BENCHMARK_CAPTURE(programPhase, triRapide, triRapide)
+BENCHMARK_CAPTURE(programPhase, triRapide, sortbench::triRapide)
     ->Name("phase/quicksort/triRapide")
     ->UseManualTime()
     ->Iterations(1)
@@ -77,7 +78,7 @@ BENCHMARK_CAPTURE(programPhase, baseline, baseline::triRapide)
     ->ComputeStatistics("min", fewest)
     ->ComputeStatistics("max", most)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(programPhase, triFusion, triFusion)
+BENCHMARK_CAPTURE(programPhase, triFusion, sortbench::triFusion)
     ->Name("phase/merge/triFusion")
     ->UseManualTime()
     ->MinTime(1.0)
@@ -87,7 +88,8 @@ BENCHMARK_CAPTURE(programPhase, baseline, baseline::triFusion)
     ->UseManualTime()
     ->MinTime(1.0)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(equalPartition, partition, partition)->Name("partition/equal6667/partition");
+BENCHMARK_CAPTURE(equalPartition, partition, sortbench::partition)
+    ->Name("partition/equal6667/partition");
 BENCHMARK_CAPTURE(equalPartition, baseline, baseline::partition)
     ->Name("partition/equal6667/baseline");
 BENCHMARK_CAPTURE(equalPartition, floor, floorScan)->Name("partition/equal6667/floor");

@@ -54,9 +54,9 @@ int insertionLargest(Shape shape) {
 }
 
 const Sort kSorts[] = {
-    {"triRapide", triRapide, quicksortLargest},
-    {"triFusion", triFusion, nLogN},
-    {"triInsertion", triInsertion, insertionLargest},
+    {"triRapide", sortbench::triRapide, quicksortLargest},
+    {"triFusion", sortbench::triFusion, nLogN},
+    {"triInsertion", sortbench::triInsertion, insertionLargest},
     {"std::sort", [](long* A, std::size_t n) { std::sort(A, A + n); }, nLogN},
     {"std::stable_sort", [](long* A, std::size_t n) { std::stable_sort(A, A + n); }, nLogN},
 };

@@ -29,8 +29,15 @@ install(EXPORT sortbenchTargets NAMESPACE sortbench:: DESTINATION ${sortbench_pa
 configure_package_config_file(cmake/sortbenchConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/sortbenchConfig.cmake
                               INSTALL_DESTINATION ${sortbench_package_dir})
+# Below 1.0 a minor release may break its callers (0.2 put the library in a namespace), so a
+# request is met by the same minor version only; from 1.0 on, by the same major version.
+if(PROJECT_VERSION_MAJOR EQUAL 0)
+  set(sortbench_compatibility SameMinorVersion)
+else()
+  set(sortbench_compatibility SameMajorVersion)
+endif()
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/sortbenchConfigVersion.cmake
-                                 COMPATIBILITY SameMajorVersion)
+                                 COMPATIBILITY ${sortbench_compatibility})
 install(FILES ${PROJECT_BINARY_DIR}/sortbenchConfig.cmake
               ${PROJECT_BINARY_DIR}/sortbenchConfigVersion.cmake
         DESTINATION ${sortbench_package_dir})

@@ -28,9 +28,9 @@ int main(int argc, char** argv) {
     sortie::terminer(kNom);
     return EXIT_SUCCESS;
   }
-  const unsigned seed = options.seed.value_or(programme::graineHorloge());
+  const unsigned seed = options.tirage.seed.value_or(programme::graineHorloge());
   try {
-    const Mesure m = mesurer(seed, options.size, options.values, options.insertion);
+    const Mesure m = mesurer(seed, options.tirage.size, options.tirage.values, options.insertion);
     if (options.json) {
       ecrireJson(m, stdout);
     } else {

@@ -1,46 +1,21 @@
-// The counting programs' command line.
+// sortbench-counts' command line.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
 #include <optional>
-#include <stdexcept>
-#include <string_view>
 
-#include "utils.hpp"
+#include "arguments.hpp"
+#include "programme.hpp"
 
 struct Options {
-  std::optional<unsigned> seed;  // none: the clock, as the program seeds it
-  std::size_t size = taillePhase;
-  long values = borneValeurs;
+  // The program's own arrays unless told otherwise.
+  Tirage tirage{std::nullopt, programme::taillePhase, programme::borneValeurs};
   bool json = false;
   bool insertion = false;  // also run triInsertion over the insertion phase's array
   bool help = false;
 };
-
-// A bad command line; what() is the reason, one line without the program's name.
-class ErreurArguments : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The most values worth drawing: rand() gives at most RAND_MAX, so a larger modulus leaves every
-// draw as it is.
-inline constexpr std::uint64_t kValeursMax = std::uint64_t{RAND_MAX} + 1;
 
 // The usage text that --help prints.
 extern const char* const kUsage;
 
 // Reads [1, argc) of argv; throws ErreurArguments at the first bad argument.
 Options lireOptions(int argc, const char* const* argv);
-
-// The decimal number that text, the value of option, spells, in [least, most]; throws
-// ErreurArguments otherwise.
-std::uint64_t lireNombre(std::string_view option, std::string_view text, std::uint64_t least,
-                         std::uint64_t most);
-
-// Reads argv[k] into options when it is --seed, --size or --values, with its value from "=value"
-// or from argv[k + 1] (k then moves past it), and returns true; returns false for any other
-// argument. Throws ErreurArguments for a missing or bad value.
-bool lireOptionTirage(int argc, const char* const* argv, int& k, Options& options);

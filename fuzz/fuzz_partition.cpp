@@ -26,7 +26,7 @@ void checkPartition(const fuzz::Input& in) {
   std::vector<long> A = in.A;
   std::vector<long> expected = in.A;
   const std::size_t want = lomuto(expected, in.first, in.size);
-  const std::size_t got = partition(A.data(), in.first, in.size);
+  const std::size_t got = sortbench::partition(A.data(), in.first, in.size);
   fuzz::require(got == want);
   fuzz::require(A == expected);
 }
@@ -45,7 +45,7 @@ void checkFusion(const fuzz::Input& in) {
   std::sort(at(A, in.split), at(A, in.size));
   std::vector<long> expected = A;
   std::inplace_merge(at(expected, in.first), at(expected, in.split), at(expected, in.size));
-  fusion(A.data(), in.first, in.split, in.size);
+  sortbench::fusion(A.data(), in.first, in.split, in.size);
   fuzz::require(A == expected);
 }
 

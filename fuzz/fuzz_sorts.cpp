@@ -30,16 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t n) {
   largest.note(in.size - in.first);
 
   std::vector<long> A = in.A;
-  sousTriRapide(A.data(), in.first, in.size);
+  sortbench::sousTriRapide(A.data(), in.first, in.size);
   check(in, A);
 
   A = in.A;
-  sousTriFusion(A.data(), in.first, in.size);
+  sortbench::sousTriFusion(A.data(), in.first, in.size);
   check(in, A);
 
   // The whole-array entry point, on the range as an array of its own.
   A = in.A;
-  triInsertion(A.data() + in.first, in.size - in.first);
+  sortbench::triInsertion(A.data() + in.first, in.size - in.first);
   check(in, A);
   return 0;
 }

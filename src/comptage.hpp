@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace comptage {
+namespace sortbench::comptage {
 
 #ifdef SORTBENCH_COMPTAGE
 
@@ -198,4 +198,4 @@ struct Cadre {
 
 #endif
 
-}  // namespace comptage
+}  // namespace sortbench::comptage

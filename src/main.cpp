@@ -2,4 +2,4 @@
 #include "programme.hpp"
 #include "tris.hpp"
 
-int main() { return programme::lancer("sortbench", triRapide, triFusion); }
+int main() { return programme::lancer("sortbench", sortbench::triRapide, sortbench::triFusion); }

@@ -15,6 +15,12 @@
 
 namespace programme {
 
+// The run's phases: each fills taillePhase elements with values in [-(borneValeurs - 1), 0].
+// They are the program's settings, not the library's, so they live here, beside the phases,
+// and not in a header that other projects include.
+inline constexpr std::size_t taillePhase = 2'000'000;
+inline constexpr long borneValeurs = 300;
+
 // A sort of [0, n) of A, as the quicksort and merge phases run it.
 using Tri = void (*)(long* A, std::size_t n);
 
@@ -27,10 +33,10 @@ inline void annoncer(const char* label) {
 }
 
 // Announces a phase and returns its fresh array of taille random elements.
-inline Tableau ouvrirPhase(const char* label, std::size_t taille) {
+inline sortbench::Tableau ouvrirPhase(const char* label, std::size_t taille) {
   annoncer(label);
-  Tableau T = allouer(taille);
-  listeAlea(T.get(), taille, borneValeurs);
+  sortbench::Tableau T = sortbench::allouer(taille);
+  sortbench::listeAlea(T.get(), taille, borneValeurs);
   return T;
 }
 
@@ -56,14 +62,14 @@ inline int lancer(const char* nom, Tri rapide, Tri fusion) {
       // (the benchmark suite's triInsertion/program entries), so sorting taille elements
       // would take some 6 minutes. Nothing reads the array.
       // cppcheck-suppress unreadVariable
-      const Tableau triIns = ouvrirPhase("Tri Insertion: ", taille);
+      const sortbench::Tableau triIns = ouvrirPhase("Tri Insertion: ", taille);
     }
     {
-      Tableau triRap = ouvrirPhase("Tri Rapide: ", taille);
+      sortbench::Tableau triRap = ouvrirPhase("Tri Rapide: ", taille);
       rapide(triRap.get(), taille);
     }
     {
-      Tableau triFus = ouvrirPhase("Tri Fusion: ", taille);
+      sortbench::Tableau triFus = ouvrirPhase("Tri Fusion: ", taille);
       fusion(triFus.get(), taille);
     }
     return EXIT_SUCCESS;

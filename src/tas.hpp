@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 
+namespace sortbench {
+
 struct Liberer {
   void operator()(long* T) const noexcept { std::free(T); }
 };
@@ -24,3 +26,5 @@ inline Tableau allouer(std::size_t n) {
   }
   return T;
 }
+
+}  // namespace sortbench

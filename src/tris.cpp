@@ -6,6 +6,7 @@
 #include "comptage.hpp"
 #include "tas.hpp"
 
+namespace sortbench {
 namespace {
 
 // Merges of fewer elements than this choose each head without a branch (timed over the
@@ -199,3 +200,5 @@ void triInsertion(long* A, std::size_t n) noexcept {
   }
   compte.fin();
 }
+
+}  // namespace sortbench

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+namespace sortbench {
+
 // Quicksort, Lomuto scheme: the pivot is the last element of each range.
 
 // Sorts [0, n) of A ascending.
@@ -43,3 +45,5 @@ void copySousTable(const long* mainT, long* underT, std::size_t id, std::size_t 
 
 // Sorts [0, n) of A ascending.
 void triInsertion(long* A, std::size_t n) noexcept;
+
+}  // namespace sortbench

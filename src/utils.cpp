@@ -5,6 +5,8 @@
 
 #include "comptage.hpp"
 
+namespace sortbench {
+
 void listeAlea(long* T, std::size_t longeur, long N) {
   listeAlea(T, longeur, N, [] { return std::rand(); });
   comptage::tirages(longeur);
@@ -21,3 +23,5 @@ void affichertab(const long* T, int s) {
   }
   std::printf("%ld ]\n", T[s - 1]);
 }
+
+}  // namespace sortbench

@@ -5,9 +5,7 @@
 #include <cstddef>
 #include <type_traits>
 
-// The run's phases: each fills taillePhase elements with values in [-(borneValeurs - 1), 0].
-inline constexpr std::size_t taillePhase = 2'000'000;
-inline constexpr long borneValeurs = 300;
+namespace sortbench {
 
 // Fills [0, longeur) of T with -(r mod N), drawing one r = tirage() per element in index
 // order; assumes N >= 1. Draws must be non-negative: an unsigned draw is reduced in unsigned
@@ -36,3 +34,5 @@ void listeAlea(long* T, std::size_t longeur, long N);
 
 // Prints [0, s) of T on one line of standard output as "[ a , b , c ]"; s < 1 prints "[ ]".
 void affichertab(const long* T, int s);
+
+}  // namespace sortbench

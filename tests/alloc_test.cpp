@@ -71,7 +71,7 @@ TEST_P(MergeAllocations, TwoBuffersPerMergeAllReleased) {
   std::vector<long> v = uniform(n, -299, 0);
   {
     Watch watch;
-    triFusion(v.data(), v.size());
+    sortbench::triFusion(v.data(), v.size());
   }
   const long merges = n < 2 ? 0 : static_cast<long>(n) - 1;
   EXPECT_EQ(heap.allocations, 2 * merges);
@@ -91,7 +91,7 @@ TEST(MergeAllocationsOrder, OddRangesSplitWithTheLongerHalfRight) {
     std::vector<long> v = descending(ranges[r].second);
     {
       Watch watch;
-      sousTriFusion(v.data(), ranges[r].first, ranges[r].second);
+      sortbench::sousTriFusion(v.data(), ranges[r].first, ranges[r].second);
     }
     std::vector<std::size_t> expected(merges[r].size());
     std::transform(merges[r].begin(), merges[r].end(), expected.begin(),
@@ -112,7 +112,7 @@ TEST(MergeAllocationFailure, ThrowsWithNothingLostOrLeaked) {
     std::vector<long> v = input;
     {
       Watch watch(k);
-      EXPECT_THROW(triFusion(v.data(), v.size()), std::bad_alloc);
+      EXPECT_THROW(sortbench::triFusion(v.data(), v.size()), std::bad_alloc);
     }
     EXPECT_EQ(heap.releases, heap.allocations - 1);
     std::sort(v.begin(), v.end());
@@ -125,8 +125,8 @@ TEST(OtherSortsAllocations, QuicksortAndInsertionTakeNoHeap) {
   std::vector<long> w = v;
   {
     Watch watch;
-    triRapide(v.data(), v.size());
-    triInsertion(w.data(), w.size());
+    sortbench::triRapide(v.data(), v.size());
+    sortbench::triInsertion(w.data(), w.size());
   }
   EXPECT_EQ(heap.allocations, 0);
 }

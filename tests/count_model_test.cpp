@@ -21,7 +21,7 @@
 
 namespace {
 
-using comptage::compteurs;
+using sortbench::comptage::compteurs;
 
 void expectClose(double got, double want, double tolerance, const std::string& what) {
   EXPECT_NEAR(got, want, tolerance * std::max(1.0, std::abs(want))) << what;
@@ -62,8 +62,8 @@ TEST_P(QuicksortExpectation, IsTheMeanOverEveryArrangement) {
   std::uint64_t deepest = 0;
   do {
     std::vector<long> w = v;
-    comptage::remettreAZero();
-    triRapide(w.data(), w.size());
+    sortbench::comptage::remettreAZero();
+    sortbench::triRapide(w.data(), w.size());
     comparisons += static_cast<double>(compteurs.rapide.comparisons);
     exchanges += static_cast<double>(compteurs.rapide.exchanges);
     partitions += static_cast<double>(compteurs.rapide.partitions);
@@ -213,8 +213,8 @@ TEST_P(DrawExpectation, MergeComparisonsAreTheMeanOverEveryDraw) {
   const Law& law = GetParam();
   double mean = 0;
   everyDraw(law, [&](std::vector<long> v, double weight) {
-    comptage::remettreAZero();
-    triFusion(v.data(), v.size());
+    sortbench::comptage::remettreAZero();
+    sortbench::triFusion(v.data(), v.size());
     mean += weight * static_cast<double>(compteurs.fusion.comparisons);
   });
   const modele::Loi loi(law.values, law.draws);
@@ -226,8 +226,8 @@ TEST_P(DrawExpectation, InsertionCountsAreTheMeanOverEveryDraw) {
   double comparisons = 0;
   double shifts = 0;
   everyDraw(law, [&](std::vector<long> v, double weight) {
-    comptage::remettreAZero();
-    triInsertion(v.data(), v.size());
+    sortbench::comptage::remettreAZero();
+    sortbench::triInsertion(v.data(), v.size());
     comparisons += weight * static_cast<double>(compteurs.insertion.comparisons);
     shifts += weight * static_cast<double>(compteurs.insertion.shifts);
   });

@@ -17,6 +17,7 @@
 #include "counts_run.hpp"
 #include "loi.hpp"
 #include "modele.hpp"
+#include "programme.hpp"
 #include "tris.hpp"
 #include "utils.hpp"
 
@@ -41,35 +42,36 @@ Rows compterPhases(unsigned seed, std::size_t n, long values, bool insertion) {
   Rows rows;
   std::vector<long> T(n);
   std::srand(seed);
-  comptage::remettreAZero();
-  listeAlea(T.data(), n, values);
-  rows["insertion.fill"] = {comptage::compteurs.tires, {{"exact", d(n)}}};
+  sortbench::comptage::remettreAZero();
+  sortbench::listeAlea(T.data(), n, values);
+  rows["insertion.fill"] = {sortbench::comptage::compteurs.tires, {{"exact", d(n)}}};
   if (insertion) {
-    comptage::remettreAZero();
-    triInsertion(T.data(), n);
+    sortbench::comptage::remettreAZero();
+    sortbench::triInsertion(T.data(), n);
     const modele::Insertion m = modele::insertion(n, loi);
-    rows["insertion.comparisons"] = {comptage::compteurs.insertion.comparisons,
+    rows["insertion.comparisons"] = {sortbench::comptage::compteurs.insertion.comparisons,
                                      {{"expected", m.comparisons}}};
-    rows["insertion.shifts"] = {comptage::compteurs.insertion.shifts, {{"expected", m.shifts}}};
+    rows["insertion.shifts"] = {sortbench::comptage::compteurs.insertion.shifts,
+                                {{"expected", m.shifts}}};
   }
 
-  listeAlea(T.data(), n, values);
+  sortbench::listeAlea(T.data(), n, values);
   std::vector<long> sorted = T;
   std::sort(sorted.begin(), sorted.end());
   const modele::Rapide mr = modele::rapide(sorted.data(), n);
-  comptage::remettreAZero();
-  triRapide(T.data(), n);
-  const comptage::CompteRapide& r = comptage::compteurs.rapide;
+  sortbench::comptage::remettreAZero();
+  sortbench::triRapide(T.data(), n);
+  const sortbench::comptage::CompteRapide& r = sortbench::comptage::compteurs.rapide;
   rows["quicksort.comparisons"] = {r.comparisons, {{"expected", mr.comparisons}}};
   rows["quicksort.exchanges"] = {r.exchanges, {{"expected", mr.exchanges}}};
   rows["quicksort.partitions"] = {r.partitions, {{"expected", mr.partitions}}};
   rows["quicksort.partition_depth"] = {r.partitionDepth, {{"at_least", d(mr.partitionDepthMin)}}};
   rows["quicksort.stack_depth"] = {r.stackDepth, {{"at_most", d(mr.stackDepthMax)}}};
 
-  listeAlea(T.data(), n, values);
-  comptage::remettreAZero();
-  triFusion(T.data(), n);
-  const comptage::CompteFusion& f = comptage::compteurs.fusion;
+  sortbench::listeAlea(T.data(), n, values);
+  sortbench::comptage::remettreAZero();
+  sortbench::triFusion(T.data(), n);
+  const sortbench::comptage::CompteFusion& f = sortbench::comptage::compteurs.fusion;
   const modele::Fusion mf = modele::fusion(n, loi);
   rows["merge.comparisons"] = {f.comparisons,
                                {{"expected", mf.comparisons},
@@ -201,9 +203,9 @@ TEST(CountsJson, DefaultRunKeepsToTheModel) {
   const Result r = lancer({"--json"});
   ASSERT_EQ(r.status, 0) << r.err;
   const json j = json::parse(r.out);
-  const std::uint64_t n = taillePhase;
+  const std::uint64_t n = programme::taillePhase;
   EXPECT_EQ(j.at("size"), n);
-  EXPECT_EQ(j.at("values"), borneValeurs);
+  EXPECT_EQ(j.at("values"), programme::borneValeurs);
   EXPECT_EQ(j["phases"]["insertion"]["fill"], n);
   // The runs of equal values are nearly all of the work, and they vary little.
   for (const char* count : {"comparisons", "exchanges", "partitions"}) {

@@ -101,10 +101,17 @@ class InstallTest(unittest.TestCase):
                              input=f"#include <sortbench/{header}>\n")
                 self.assertEqual(result.returncode, 0, result.stderr)
 
-    def test_find_package_takes_the_same_major_version_from_where_the_tree_lies(self):
+    def test_find_package_takes_a_compatible_version_from_where_the_tree_lies(self):
+        # Below 1.0 a minor release may break its callers (0.2 moved the library into a
+        # namespace, so a 0.1 caller no longer builds): only the same minor version meets a
+        # request. From 1.0 on, any version of the same major one does.
         major, minor = (int(part) for part in VERSION.split(".")[:2])
-        cases = [(VERSION, True), (f"{major}.0.0", True), (f"{major}.{minor + 1}", False),
+        cases = [(VERSION, True), (f"{major}.{minor}", True), (f"{major}.{minor + 1}", False),
                  (f"{major + 1}", False)]
+        if major == 0:
+            cases += [(f"0.{minor - 1}", False)] if minor > 0 else []
+        else:
+            cases += [(f"{major}.0.0", True)]
         for requested, found in cases:
             with self.subTest(requested=requested):
                 expected = (os.path.join(self.prefix, INCLUDEDIR) + "|" +

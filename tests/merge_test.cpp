@@ -38,7 +38,8 @@ TEST_P(FusionTest, MergesTwoAscendingRunsInPlace) {
   both.insert(both.end(), runs.right.begin(), runs.right.end());
   Guarded guarded(both);
 
-  fusion(guarded.array(), Guarded::first, Guarded::first + runs.left.size(), guarded.end());
+  sortbench::fusion(guarded.array(), Guarded::first, Guarded::first + runs.left.size(),
+                    guarded.end());
 
   EXPECT_EQ(guarded.contents(), runs.merged);
   EXPECT_EQ(guarded.guardsChanged(), 0U);
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, FusionTest, ::testing::ValuesIn(kRuns),
 TEST(CopySousTable, CopiesCountElementsFromIdToTheBufferStart) {
   const std::vector<long> source = {10, 11, 12, 13, 14};
   std::vector<long> target(4, 0);
-  copySousTable(source.data(), target.data(), 1, 3);
+  sortbench::copySousTable(source.data(), target.data(), 1, 3);
   EXPECT_EQ(target, (std::vector<long>{11, 12, 13, 0}));
 }
 

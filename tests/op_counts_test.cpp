@@ -19,11 +19,11 @@
 
 namespace {
 
-using comptage::compteurs;
+using sortbench::comptage::compteurs;
 using Pair = std::pair<std::size_t, std::size_t>;
 
 // Writes down what the hooks report, beside counting.
-class Releve : public comptage::Observateur {
+class Releve : public sortbench::comptage::Observateur {
  public:
   std::vector<Pair> exchanges;
   std::vector<Pair> partitions;  // (middle, depth)
@@ -45,10 +45,10 @@ class Releve : public comptage::Observateur {
 class Hooks : public ::testing::Test {
  protected:
   void SetUp() override {
-    comptage::remettreAZero();
-    comptage::observateur = &releve_;
+    sortbench::comptage::remettreAZero();
+    sortbench::comptage::observateur = &releve_;
   }
-  void TearDown() override { comptage::observateur = nullptr; }
+  void TearDown() override { sortbench::comptage::observateur = nullptr; }
   Releve releve_;
 };
 
@@ -85,9 +85,9 @@ TEST_P(RoutineCounts, PartitionMakesTheTextbookComparisonsAndExchanges) {
     std::vector<long> expected = v;
     LomutoCompte want;
     const std::size_t middle = lomuto(expected, first, size, &want);
-    comptage::remettreAZero();
+    sortbench::comptage::remettreAZero();
     releve_.exchanges.clear();
-    EXPECT_EQ(partition(v.data(), first, size), middle);
+    EXPECT_EQ(sortbench::partition(v.data(), first, size), middle);
     EXPECT_EQ(v, expected);
     EXPECT_EQ(compteurs.rapide.comparisons, want.comparisons) << "[" << first << ", " << size;
     EXPECT_EQ(compteurs.rapide.exchanges, want.exchanges) << "[" << first << ", " << size;
@@ -114,7 +114,7 @@ TEST_P(RoutineCounts, QuicksortMakesThePlainRecursionsOperations) {
   LomutoCompte want;
   std::uint64_t partitions = 0;
   plainQuicksort(expected, 0, expected.size(), want, partitions);
-  triRapide(v.data(), v.size());
+  sortbench::triRapide(v.data(), v.size());
   EXPECT_EQ(v, expected);
   EXPECT_EQ(compteurs.rapide.comparisons, want.comparisons);
   EXPECT_EQ(compteurs.rapide.exchanges, want.exchanges);
@@ -134,9 +134,9 @@ TEST_P(RoutineCounts, FusionComparesAndTakesTheSidesOfTheTextbookMerge) {
     std::vector<long> expected = v;
     std::string sides;
     const std::uint64_t comparisons = textbookMerge(expected, 0, middle, n, &sides);
-    comptage::remettreAZero();
+    sortbench::comptage::remettreAZero();
     releve_.sides.clear();
-    fusion(v.data(), 0, middle, n);
+    sortbench::fusion(v.data(), 0, middle, n);
     EXPECT_EQ(v, expected);
     EXPECT_EQ(compteurs.fusion.comparisons, comparisons) << "middle " << middle;
     EXPECT_EQ(releve_.sides.size(), comparisons) << "middle " << middle;
@@ -152,7 +152,7 @@ TEST_P(RoutineCounts, InsertionShiftsOncePerInversion) {
   const InsertionCompte want = insertionWork(v);
   std::vector<long> expected = v;
   std::stable_sort(expected.begin(), expected.end());
-  triInsertion(v.data(), v.size());
+  sortbench::triInsertion(v.data(), v.size());
   EXPECT_EQ(v, expected);
   EXPECT_EQ(compteurs.insertion.comparisons, want.comparisons);
   EXPECT_EQ(compteurs.insertion.shifts, want.shifts);
@@ -165,21 +165,21 @@ INSTANTIATE_TEST_SUITE_P(Shapes, RoutineCounts, ::testing::ValuesIn(smallShapes(
 // The worked examples, step by step as an observer sees them.
 TEST_F(Hooks, PartitionReportsEachExchangeAndThePivotsPlace) {
   std::vector<long> v = {5, 3, 8, 3, 1, 3};
-  EXPECT_EQ(partition(v.data(), 0, v.size()), 3u);
+  EXPECT_EQ(sortbench::partition(v.data(), 0, v.size()), 3u);
   EXPECT_EQ(releve_.exchanges, (std::vector<Pair>{{0, 1}, {1, 3}, {2, 4}, {3, 5}}));
   EXPECT_EQ(releve_.partitions, (std::vector<Pair>{{3, 1}}));
 }
 
 TEST_F(Hooks, FusionReportsTheSideOfEachComparison) {
   std::vector<long> v = {1, 3, 3, 2, 3, 4};
-  fusion(v.data(), 0, 3, 6);
+  sortbench::fusion(v.data(), 0, 3, 6);
   // The right run's 4 is left alone, once the left run is used up.
   EXPECT_EQ(releve_.sides, "LRRLL");
 }
 
 TEST_F(Hooks, InsertionReportsWhereEachKeyLands) {
   std::vector<long> v = {3, 1, 2};
-  triInsertion(v.data(), v.size());
+  sortbench::triInsertion(v.data(), v.size());
   EXPECT_EQ(releve_.insertions, (std::vector<Pair>{{1, 0}, {2, 1}}));
   EXPECT_EQ(compteurs.insertion.shifts, 2u);
   // 1 ran past index 0 after one comparison; 2 stopped at 1 after two.
@@ -188,7 +188,7 @@ TEST_F(Hooks, InsertionReportsWhereEachKeyLands) {
 
 TEST_F(Hooks, QuicksortGivesEachPartitionItsPlainDepth) {
   std::vector<long> v(5, 7);
-  triRapide(v.data(), v.size());
+  sortbench::triRapide(v.data(), v.size());
   // Each pivot lands at the end of its range, one level deeper each time.
   EXPECT_EQ(releve_.partitions, (std::vector<Pair>{{4, 1}, {3, 2}, {2, 3}, {1, 4}}));
 }

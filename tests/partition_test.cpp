@@ -27,7 +27,7 @@ struct Partitioner {
 void PrintTo(const Partitioner& p, std::ostream* os) { *os << p.name; }
 
 const Partitioner kPartitioners[] = {
-    {"Partition", partition},
+    {"Partition", sortbench::partition},
     {"Baseline", baseline::partition},
 };
 
@@ -95,9 +95,9 @@ INSTANTIATE_TEST_SUITE_P(Partitioners, PartitionArrangement, ::testing::ValuesIn
 
 TEST(Permuter, ExchangesTwoElementsAndLeavesOneInPlace) {
   std::vector<long> v = {1, 2, 3};
-  permuter(v.data(), 0, 2);
+  sortbench::permuter(v.data(), 0, 2);
   EXPECT_EQ(v, (std::vector<long>{3, 2, 1}));
-  permuter(v.data(), 1, 1);
+  sortbench::permuter(v.data(), 1, 1);
   EXPECT_EQ(v, (std::vector<long>{3, 2, 1}));
 }
 

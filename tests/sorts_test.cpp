@@ -35,16 +35,14 @@ void PrintTo(const RangeSorter& s, std::ostream* os) { *os << s.name; }
 
 // The baseline is the benchmark's yardstick: a wrong one would distort every ratio against it.
 const Sorter kSorters[] = {
-    {"Rapide", triRapide},
-    {"Fusion", triFusion},
-    {"Insertion", triInsertion},
-    {"BaselineRapide", baseline::triRapide},
+    {"Rapide", sortbench::triRapide},        {"Fusion", sortbench::triFusion},
+    {"Insertion", sortbench::triInsertion},  {"BaselineRapide", baseline::triRapide},
     {"BaselineFusion", baseline::triFusion},
 };
 
 const RangeSorter kRangeSorters[] = {
-    {"Rapide", sousTriRapide},
-    {"Fusion", sousTriFusion},
+    {"Rapide", sortbench::sousTriRapide},
+    {"Fusion", sortbench::sousTriFusion},
 };
 
 // Expects the guarded data to hold input sorted, with every guard as it was.
@@ -113,7 +111,7 @@ TEST(QuicksortDepth, SortedAndEqualInputFitASmallStack) {
   for (std::vector<long> v : {ascending(n), std::vector<long>(n, 3)}) {
     std::vector<long> expected = v;
     std::sort(expected.begin(), expected.end());
-    OnSmallStack([&v] { triRapide(v.data(), v.size()); });
+    OnSmallStack([&v] { sortbench::triRapide(v.data(), v.size()); });
     EXPECT_EQ(v, expected);
   }
 }

@@ -36,7 +36,7 @@ std::function<std::vector<long>(long)> drawing(std::vector<Draw> values) {
   return [values](long N) {
     Draws<Draw> draws{values};
     std::vector<long> T(values.size(), 7);
-    listeAlea(T.data(), T.size(), N, draws);
+    sortbench::listeAlea(T.data(), T.size(), N, draws);
     EXPECT_EQ(draws.taken, T.size());
     return T;
   };
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Draws, ListeAleaFill, ::testing::ValuesIn(kFills),
 TEST(ListeAlea, ZeroLengthDrawsNothingAndWritesNothing) {
   Draws<int> draws{{}};
   long sentinel = 7;
-  listeAlea(&sentinel, 0, 300, draws);
+  sortbench::listeAlea(&sentinel, 0, 300, draws);
   EXPECT_EQ(draws.taken, 0u);
   EXPECT_EQ(sentinel, 7);
 }
@@ -83,7 +83,7 @@ TEST(ListeAlea, ZeroLengthDrawsNothingAndWritesNothing) {
 TEST(ListeAlea, DrawsFromRandOncePerElement) {
   std::vector<long> T(1000);
   std::srand(12345);
-  listeAlea(T.data(), T.size(), 300);
+  sortbench::listeAlea(T.data(), T.size(), 300);
   const int next = std::rand();
 
   std::srand(12345);
@@ -117,7 +117,7 @@ class AffichertabTest : public ::testing::TestWithParam<Display> {};
 TEST_P(AffichertabTest, PrintsOneBracketedLine) {
   const Display& d = GetParam();
   ::testing::internal::CaptureStdout();
-  affichertab(d.T.data(), d.s);
+  sortbench::affichertab(d.T.data(), d.s);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), d.line);
 }
 

@@ -27,10 +27,10 @@ struct WideCase {
 void PrintTo(const WideCase& c, std::ostream* os) { *os << c.name; }
 
 const WideCase kCases[] = {
-    {"Rapide2Pow31", sousTriRapide, std::size_t{1} << 31},
-    {"Rapide2Pow32", sousTriRapide, std::size_t{1} << 32},
-    {"Fusion2Pow31", sousTriFusion, std::size_t{1} << 31},
-    {"Fusion2Pow32", sousTriFusion, std::size_t{1} << 32},
+    {"Rapide2Pow31", sortbench::sousTriRapide, std::size_t{1} << 31},
+    {"Rapide2Pow32", sortbench::sousTriRapide, std::size_t{1} << 32},
+    {"Fusion2Pow31", sortbench::sousTriFusion, std::size_t{1} << 31},
+    {"Fusion2Pow32", sortbench::sousTriFusion, std::size_t{1} << 32},
 };
 
 class WideRangeTest : public ::testing::TestWithParam<WideCase> {

@@ -9,9 +9,9 @@
 int main() {
   std::srand(20261222);
   std::array<long, 16> T{};
-  listeAlea(T.data(), T.size(), 50);
-  affichertab(T.data(), static_cast<int>(T.size()));
-  triRapide(T.data(), T.size());
-  affichertab(T.data(), static_cast<int>(T.size()));
+  sortbench::listeAlea(T.data(), T.size(), 50);
+  sortbench::affichertab(T.data(), static_cast<int>(T.size()));
+  sortbench::triRapide(T.data(), T.size());
+  sortbench::affichertab(T.data(), static_cast<int>(T.size()));
   return 0;
 }

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cstddef>
 
-namespace comptage {
+namespace sortbench::comptage {
 
 Compteurs compteurs;
 Observateur* observateur = nullptr;
@@ -65,4 +65,4 @@ Cadre::~Cadre() {
   --compteurs.cadres;
 }
 
-}  // namespace comptage
+}  // namespace sortbench::comptage

@@ -2,10 +2,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
-#include "etapes.hpp"
-#include "options.hpp"
+#include "arguments.hpp"
+#include "tirages.hpp"
 
 // The most elements a trace shows: it is for reading.
 inline constexpr std::size_t kTailleTraceMax = 1000;
@@ -13,21 +14,14 @@ inline constexpr std::size_t kTailleTraceMax = 1000;
 inline constexpr std::size_t kTailleTrace = 12;
 inline constexpr long kValeursTrace = 10;
 
-// The counting program's options with the trace's defaults for the array drawn.
-inline Options tirageParDefaut() {
-  Options options;
-  options.size = kTailleTrace;
-  options.values = kValeursTrace;
-  return options;
-}
-
 struct OptionsTrace {
-  Tri tri = Tri::rapide;
+  tirages::Tri tri = tirages::Tri::rapide;
   bool steps = false;
+  bool json = false;
+  bool help = false;
   // The values to sort, as given; none: the array is drawn as tirage says.
   std::vector<long> valeurs;
-  // --seed, --size, --values, --json and --help, with the trace's own defaults.
-  Options tirage = tirageParDefaut();
+  Tirage tirage{std::nullopt, kTailleTrace, kValeursTrace};
 };
 
 // The usage text that --help prints.

@@ -69,7 +69,7 @@ void ecrirePartition(const EtapePartition& p) {
   indenter(p.profondeur);
   std::printf("partition [%zu, %zu) pivot %ld, returns %zu: ", p.first, p.size,
               p.apres[p.middle - p.first], p.middle);
-  affichertab(p.apres.data(), compte(p.apres));
+  sortbench::affichertab(p.apres.data(), compte(p.apres));
 }
 
 void ecrireFusion(const EtapeFusion& f) {
@@ -83,7 +83,7 @@ void ecrireFusion(const EtapeFusion& f) {
     std::printf(" %c", cote);
   }
   std::fputs(": ", stdout);
-  affichertab(f.apres.data(), compte(f.apres));
+  sortbench::affichertab(f.apres.data(), compte(f.apres));
 }
 
 void ecrireInsertion(const EtapeInsertion& e) {
@@ -96,7 +96,7 @@ void ecrireInsertion(const EtapeInsertion& e) {
     std::printf(k == e.j + 1 ? "%ld" : " %ld", e.apres[k]);
   }
   std::printf(", lands at %zu: ", e.j);
-  affichertab(e.apres.data(), compte(e.apres));
+  sortbench::affichertab(e.apres.data(), compte(e.apres));
 }
 
 // JSON.
@@ -154,7 +154,7 @@ void ecrireTexte(const Trace& trace, const Origine& origine, bool steps) {
     std::printf("seed %u, size %zu, values %ld\n", *origine.seed, origine.size, origine.values);
   }
   std::fputs("before ", stdout);
-  affichertab(trace.avant.data(), compte(trace.avant));
+  sortbench::affichertab(trace.avant.data(), compte(trace.avant));
   for (const EtapePartition& p : trace.partitions) {
     if (steps) {
       ecrireEchanges(p);
@@ -168,7 +168,7 @@ void ecrireTexte(const Trace& trace, const Origine& origine, bool steps) {
     ecrireInsertion(e);
   }
   std::fputs("after ", stdout);
-  affichertab(trace.apres.data(), compte(trace.apres));
+  sortbench::affichertab(trace.apres.data(), compte(trace.apres));
   const char* separateur = "counts: ";
   for (const auto& [nom, valeur] : comptes(trace)) {
     std::printf("%s%s %" PRIu64, separateur, nom, valeur);
@@ -200,7 +200,7 @@ void ecrireJsonLines(const Trace& trace, const Origine& origine, bool steps) {
   std::fputs("{\"event\":\"after\"", stdout);
   ecrireTableauJson("array", trace.apres);
   std::fputs("}\n", stdout);
-  std::printf("{\"event\":\"counts\",\"sort\":\"%s\"", nomTri(trace.tri));
+  std::printf("{\"event\":\"counts\",\"sort\":\"%s\"", tirages::nomTri(trace.tri));
   for (const auto& [nom, valeur] : comptes(trace)) {
     std::printf(",\"%s\":%" PRIu64, nom, valeur);
   }

@@ -1,40 +1,10 @@
 #include "etapes.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
-#include "phases.hpp"
 #include "tris.hpp"
-#include "utils.hpp"
-
-const char* nomTri(Tri tri) noexcept {
-  switch (tri) {
-    case Tri::rapide:
-      return "quicksort";
-    case Tri::fusion:
-      return "merge";
-    case Tri::insertion:
-      return "insertion";
-  }
-  return "";
-}
-
-std::vector<long> tableauDeLaPhase(Tri tri, unsigned seed, std::size_t n, long values) {
-  // The phases draw their arrays in the order insertion, quicksort, merge.
-  int tirages = 3;
-  if (tri == Tri::insertion) {
-    tirages = 1;
-  } else if (tri == Tri::rapide) {
-    tirages = 2;
-  }
-  std::vector<long> T(n);
-  std::srand(seed);
-  for (int k = 0; k < tirages; ++k) {
-    listeAlea(T.data(), n, values);
-  }
-  return T;
-}
+#include "verification.hpp"
 
 namespace {
 
@@ -59,7 +29,7 @@ std::uint64_t profondeurFusion(std::size_t n, std::size_t first, std::size_t siz
 
 // Writes down each step the hooks report. The hooks call it from noexcept code, where a failed
 // allocation would end the program: the trace's bound on the array keeps its copies small.
-class Enregistreur final : public comptage::Observateur {
+class Enregistreur final : public sortbench::comptage::Observateur {
  public:
   Enregistreur(Trace& trace, std::size_t n) : trace_(trace), n_(n) {}
 
@@ -109,13 +79,13 @@ class Enregistreur final : public comptage::Observateur {
 void trier(Tri tri, std::vector<long>& A) {
   switch (tri) {
     case Tri::rapide:
-      triRapide(A.data(), A.size());
+      sortbench::triRapide(A.data(), A.size());
       break;
     case Tri::fusion:
-      triFusion(A.data(), A.size());
+      sortbench::triFusion(A.data(), A.size());
       break;
     case Tri::insertion:
-      triInsertion(A.data(), A.size());
+      sortbench::triInsertion(A.data(), A.size());
       break;
   }
 }
@@ -123,8 +93,10 @@ void trier(Tri tri, std::vector<long>& A) {
 // Sets the observer for as long as it lives, even when the sort throws.
 class Observation {
  public:
-  explicit Observation(comptage::Observateur& o) noexcept { comptage::observateur = &o; }
-  ~Observation() { comptage::observateur = nullptr; }
+  explicit Observation(sortbench::comptage::Observateur& o) noexcept {
+    sortbench::comptage::observateur = &o;
+  }
+  ~Observation() { sortbench::comptage::observateur = nullptr; }
   Observation(const Observation&) = delete;
   Observation& operator=(const Observation&) = delete;
 };
@@ -136,14 +108,14 @@ Trace tracer(Tri tri, std::vector<long> A) {
   trace.tri = tri;
   trace.avant = A;
   Enregistreur enregistreur(trace, A.size());
-  comptage::remettreAZero();
+  sortbench::comptage::remettreAZero();
   {
     const Observation observation(enregistreur);
     trier(tri, A);
   }
-  trace.rapide = comptage::compteurs.rapide;
-  trace.fusion = comptage::compteurs.fusion;
-  trace.insertion = comptage::compteurs.insertion;
+  trace.rapide = sortbench::comptage::compteurs.rapide;
+  trace.fusion = sortbench::comptage::compteurs.fusion;
+  trace.insertion = sortbench::comptage::compteurs.insertion;
   // A range comes before the ranges inside it, and a left part before the right one.
   std::sort(trace.partitions.begin(), trace.partitions.end(),
             [](const EtapePartition& a, const EtapePartition& b) {
@@ -151,7 +123,7 @@ Trace tracer(Tri tri, std::vector<long> A) {
             });
   std::vector<long> attendu = trace.avant;
   std::sort(attendu.begin(), attendu.end());
-  verifier(nomTri(tri), A.data(), attendu.data(), A.size());
+  verifier(tirages::nomTri(tri), A.data(), attendu.data(), A.size());
   trace.apres = std::move(A);
   return trace;
 }

@@ -9,15 +9,9 @@
 #include <vector>
 
 #include "compteurs.hpp"
+#include "tirages.hpp"
 
-enum class Tri { rapide, fusion, insertion };
-
-// The sort's name on the command line and in the output: quicksort, merge or insertion.
-const char* nomTri(Tri tri) noexcept;
-
-// Returns the array that tri's phase sorts in sortbench-counts --seed seed --size n --values
-// values: rand() seeded with seed, one array of n drawn for each phase before it, then its own.
-std::vector<long> tableauDeLaPhase(Tri tri, unsigned seed, std::size_t n, long values);
+using tirages::Tri;
 
 // One exchange of partition, of A[i] and A[j].
 struct Echange {
@@ -65,12 +59,13 @@ struct Trace {
   std::vector<EtapeFusion> fusions;
   std::vector<EtapeInsertion> insertions;
   // The sort's counts, as sortbench-counts counts them.
-  comptage::CompteRapide rapide;
-  comptage::CompteFusion fusion;
-  comptage::CompteInsertion insertion;
+  sortbench::comptage::CompteRapide rapide;
+  sortbench::comptage::CompteFusion fusion;
+  sortbench::comptage::CompteInsertion insertion;
 };
 
 // Sorts A with tri's routine from fresh counts, writing down each step; throws ErreurVerification
-// (phases.hpp) when the result is not A's elements in ascending order, std::bad_alloc when a merge
-// buffer cannot be had. Meant for small arrays: every step keeps a copy of the range it leaves.
+// (verification.hpp) when the result is not A's elements in ascending order, std::bad_alloc when a
+// merge buffer cannot be had. Meant for small arrays: every step keeps a copy of the range it
+// leaves.
 Trace tracer(Tri tri, std::vector<long> A);

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "etapes.hpp"
-#include "phases.hpp"
+#include "options.hpp"
 #include "sortie.hpp"
 #include "sortie_trace.hpp"
-#include "trace_options.hpp"
+#include "tirages.hpp"
+#include "verification.hpp"
 
 namespace {
 
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
   } catch (const ErreurArguments& e) {
     sortie::echouer(kNom, sortie::kEchecUsage, e.what());
   }
-  if (options.tirage.help) {
+  if (options.help) {
     std::fputs(kUsageTrace, stdout);
     sortie::terminer(kNom);
     return EXIT_SUCCESS;
@@ -35,10 +36,10 @@ int main(int argc, char** argv) {
       origine.seed = options.tirage.seed.value_or(programme::graineHorloge());
       origine.size = options.tirage.size;
       origine.values = options.tirage.values;
-      A = tableauDeLaPhase(options.tri, *origine.seed, origine.size, origine.values);
+      A = tirages::tableauDeLaPhase(options.tri, *origine.seed, origine.size, origine.values);
     }
     const Trace trace = tracer(options.tri, std::move(A));
-    if (options.tirage.json) {
+    if (options.json) {
       ecrireJsonLines(trace, origine, options.steps);
     } else {
       ecrireTexte(trace, origine, options.steps);

@@ -1,4 +1,4 @@
-#include "trace_options.hpp"
+#include "options.hpp"
 
 #include <algorithm>
 #include <array>
@@ -27,12 +27,13 @@ const char* const kUsageTrace =
 
 namespace {
 
+using tirages::Tri;
+
 // The sort that name names; throws otherwise.
 Tri lireTri(std::string_view name) {
-  constexpr std::array kTris = {Tri::rapide, Tri::fusion, Tri::insertion};
-  const auto* const tri =
-      std::find_if(kTris.begin(), kTris.end(), [&](Tri t) { return name == nomTri(t); });
-  if (tri == kTris.end()) {
+  const auto* const tri = std::find_if(tirages::kOrdre.begin(), tirages::kOrdre.end(),
+                                       [&](Tri t) { return name == tirages::nomTri(t); });
+  if (tri == tirages::kOrdre.end()) {
     throw ErreurArguments("unknown sort '" + std::string(name) +
                           "' (quicksort, merge or insertion)");
   }
@@ -69,12 +70,12 @@ OptionsTrace lireOptionsTrace(int argc, const char* const* argv) {
   for (int k = 1; k < argc; ++k) {
     const std::string_view arg = argv[k];
     if (arg == "--help" || arg == "-h") {
-      options.tirage.help = true;
+      options.help = true;
     } else if (arg == "--json") {
-      options.tirage.json = true;
+      options.json = true;
     } else if (arg == "--steps") {
       options.steps = true;
-    } else if (lireOptionTirage(argc, argv, k, options.tirage)) {
+    } else if (lireOptionTirage(argc, argv, k, options.tirage, kTailleTraceMax)) {
       tirageDonne = true;
     } else if (estOption(arg)) {
       throw ErreurArguments("unknown option '" + std::string(arg) + "' (see --help)");
@@ -88,7 +89,7 @@ OptionsTrace lireOptionsTrace(int argc, const char* const* argv) {
       options.valeurs.push_back(lireValeur(arg));
     }
   }
-  if (options.tirage.help) {
+  if (options.help) {
     return options;
   }
   if (!triNomme) {
@@ -96,10 +97,6 @@ OptionsTrace lireOptionsTrace(int argc, const char* const* argv) {
   }
   if (!options.valeurs.empty() && tirageDonne) {
     throw ErreurArguments("values to sort and --seed, --size or --values do not go together");
-  }
-  if (options.tirage.size > kTailleTraceMax) {
-    throw ErreurArguments("--size: " + std::to_string(options.tirage.size) + " is more than " +
-                          std::to_string(kTailleTraceMax) + " elements: the trace is for reading");
   }
   return options;
 }

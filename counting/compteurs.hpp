@@ -5,7 +5,7 @@
 
 #include "comptage.hpp"
 
-namespace comptage {
+namespace sortbench::comptage {
 
 // The quicksort's counts, named as the counting program reports them.
 struct CompteRapide {
@@ -48,4 +48,4 @@ extern Compteurs compteurs;
 // Sets every count, and the depth state, back to zero; the observer stays.
 void remettreAZero() noexcept;
 
-}  // namespace comptage
+}  // namespace sortbench::comptage

@@ -1,0 +1,16 @@
+// The check that the counting programs make of every sort they run: its result is its input in
+// ascending order.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+
+// A sort whose result is not its input in ascending order; what() says which and how.
+class ErreurVerification : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws ErreurVerification, naming phase, unless [0, n) of T equals [0, n) of attendu, the
+// sort's input in ascending order.
+void verifier(const char* phase, const long* T, const long* attendu, std::size_t n);
