@@ -1,6 +1,6 @@
-# Thin driver over CMake: `make run` builds the optimized program and runs it, `make test`
-# builds everything and runs every test, `make install PREFIX=<dir>` installs the programs and
-# the library.
+# Thin driver over CMake: `make run` builds the optimized program and the tools beside it and runs
+# the program, `make test` builds everything and runs every test, `make install PREFIX=<dir>`
+# installs the programs and the library.
 BUILD ?= build
 # A build type (Release, Debug, ...) for the folder; unset, a new folder gets Release and an
 # existing one keeps its own.
@@ -19,6 +19,8 @@ REV ?=
 # Arguments for sortbench-counts, e.g. COUNTS_ARGS="--seed 7". make writes its own lines to
 # standard output too: for JSON to keep, run build/counts/sortbench-counts --json itself.
 COUNTS_ARGS ?=
+# Arguments for sortbench-trace, e.g. TRACE_ARGS="quicksort --steps 5 3 8 3 1 3".
+TRACE_ARGS ?= quicksort --steps 5 3 8 3 1 3
 # Where `make install` installs; empty, the build folder's CMAKE_INSTALL_PREFIX (/usr/local).
 PREFIX ?=
 
@@ -35,7 +37,7 @@ configure_if_needed = $(if $(strip $(BUILD_TYPE)$(CMAKE_ARGS))$(if $(wildcard \
 require = @why=$$(sed -n 's/^$(1)_LEFT_OUT:INTERNAL=//p' $(BUILD)/CMakeCache.txt); \
   if [ -n "$$why" ]; then echo "make $@: no $(2) in $(BUILD): $$why" >&2; exit 1; fi
 
-.PHONY: all configure build run test bench times counts compare install clean
+.PHONY: all configure build run test bench times counts trace compare install clean
 
 all: build
 
@@ -46,9 +48,10 @@ build:
 	$(configure_if_needed)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Every program, so that the trace and the counts are there for the README's next commands.
 run:
 	$(configure_if_needed)
-	cmake --build $(BUILD) -j $(JOBS) --target sortbench
+	cmake --build $(BUILD) -j $(JOBS) --target sortbench_programs
 	$(BUILD)/sortbench
 
 test:
@@ -86,8 +89,13 @@ times:
 
 counts:
 	$(configure_if_needed)
-	cmake --build $(BUILD) -j $(JOBS) --target sortbench-counts
+	cmake --build $(BUILD) -j $(JOBS) --target sortbench_programs
 	$(BUILD)/counts/sortbench-counts $(COUNTS_ARGS)
+
+trace:
+	$(configure_if_needed)
+	cmake --build $(BUILD) -j $(JOBS) --target sortbench_programs
+	$(BUILD)/trace/sortbench-trace $(TRACE_ARGS)
 
 compare:
 	@test -n "$(REV)" || { echo "make compare: name a revision, e.g. make compare REV=HEAD~1" >&2; \
