@@ -60,9 +60,11 @@ test:
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
-# The suite fails when an entry fails or none matches, and then nothing is plotted and the
-# report it began is removed; the report of an earlier run is removed first, so that it is
-# never taken for this one's.
+# The suite fails when an entry fails or none matches, and then nothing is plotted. It writes
+# its report beside BENCH_JSON and gives it that name only once the run is done, so that a
+# failed or interrupted run (Ctrl-C, or a signal to make or to the suite) leaves no report; the
+# report of an earlier run is removed first, so that it is never taken for this one's. exec
+# leaves the suite in the shell's place, where a signal that make passes on reaches it.
 bench:
 ifneq ($(BENCH_PLOT),)
 	@command -v gnuplot >/dev/null || { echo "make bench: gnuplot not found to draw" \
@@ -73,8 +75,8 @@ endif
 	$(call require,SORTBENCH_SUITE,benchmark suite)
 	cmake --build $(BUILD) -j $(JOBS) --target sortbench_bench
 	rm -f $(BENCH_JSON)
-	$(BUILD)/bench/sortbench_bench --benchmark_out=$(BENCH_JSON) --benchmark_out_format=json \
-	  $(BENCH_ARGS) || { status=$$?; rm -f $(BENCH_JSON); exit $$status; }
+	exec $(BUILD)/bench/sortbench_bench --benchmark_out=$(BENCH_JSON) \
+	  --benchmark_out_format=json $(BENCH_ARGS)
 ifneq ($(BENCH_PLOT),)
 	tools/plot-bench $(BENCH_JSON) $(BENCH_PLOT)
 	@echo "make bench: results in $(BENCH_JSON), picture in $(BENCH_PLOT)"

@@ -1,13 +1,96 @@
 // The suite's entry point: Google Benchmark's own, except that the exit status says whether the
-// suite did its work, so that a script stops before it reads results that are not there.
+// suite did its work, so that a script stops before it reads results that are not there, and
+// that the report it writes appears whole or not at all.
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
+
+// The report's file while it is written, for the handlers to remove; empty once it has taken
+// its name. Set before any handler is.
+char provisoire[4096];
+
+extern "C" void retirer() { unlink(provisoire); }
+
+// Removes the unfinished report, then lets the signal end the suite as it would have.
+extern "C" void abandonner(int sig) {
+  retirer();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+// The report that --benchmark_out=PATH asks for is written to a file of its own beside PATH,
+// and renamed to PATH only when the suite has done its work: an interrupted or failed run
+// leaves no report, never a part of one. Only SIGKILL leaves the file PATH.part-XXXXXX.
+class Rapport {
+ public:
+  // Points every --benchmark_out=PATH of argv at the file written meanwhile.
+  Rapport(int argc, char** argv) {
+    constexpr std::string_view option = "--benchmark_out=";
+    std::vector<int> places;
+    for (int k = 1; k < argc; ++k) {
+      if (std::string_view(argv[k]).starts_with(option)) {
+        final_ = argv[k] + option.size();
+        places.push_back(k);
+      }
+    }
+    if (final_.empty()) {
+      return;
+    }
+    std::string nom = final_ + ".part-XXXXXX";
+    const int fd = nom.size() < sizeof provisoire ? mkstemp(nom.data()) : -1;
+    if (fd < 0) {
+      std::fprintf(stderr, "sortbench_bench: cannot write a report beside %s: %s\n", final_.c_str(),
+                   std::strerror(nom.size() < sizeof provisoire ? errno : ENAMETOOLONG));
+      std::exit(1);
+    }
+    // mkstemp makes the file for its owner alone; the report gets the mode a new file would.
+    const mode_t masque = umask(0);
+    umask(masque);
+    fchmod(fd, 0666 & ~masque);
+    close(fd);
+    std::strcpy(provisoire, nom.c_str());
+    std::atexit(retirer);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+      std::signal(sig, abandonner);
+    }
+    option_ = std::string(option) + nom;
+    for (const int k : places) {
+      argv[k] = option_.data();
+    }
+  }
+
+  // The run did its work: the report takes its name. Returns false, having said why, when it
+  // cannot.
+  bool valider() {
+    if (final_.empty()) {
+      return true;
+    }
+    if (std::rename(provisoire, final_.c_str()) != 0) {
+      std::fprintf(stderr, "sortbench_bench: cannot write %s: %s\n", final_.c_str(),
+                   std::strerror(errno));
+      return false;
+    }
+    provisoire[0] = '\0';
+    return true;
+  }
+
+ private:
+  std::string final_;
+  std::string option_;  // what argv points at
+};
 
 // Passes every report on to the display that the flags ask for, counting the entries that
 // ended with an error.
@@ -35,6 +118,7 @@ class ErrorCounter : public benchmark::BenchmarkReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Rapport rapport(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 2;
@@ -51,5 +135,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sortbench_bench: %d entries ended with an error\n", reporter.errors());
     return 1;
   }
-  return 0;
+  return rapport.valider() ? 0 : 1;
 }
