@@ -8,6 +8,7 @@ namespace sortbench::comptage {
 
 Compteurs compteurs;
 Observateur* observateur = nullptr;
+void (*suivi)() noexcept = nullptr;
 
 void Observateur::echange(const long*, std::size_t, std::size_t) {}
 void Observateur::partition(const long*, std::size_t, std::size_t, std::size_t, std::uint64_t) {}
@@ -29,6 +30,9 @@ void partitionFaite(const long* A, std::size_t first, std::size_t size, std::siz
   if (observateur != nullptr) {
     observateur->partition(A, first, size, middle, compteurs.profondeur);
   }
+  if (suivi != nullptr) {
+    suivi();
+  }
 }
 
 void fusionFaite(const long* A, std::size_t first, std::size_t middle, std::size_t size,
@@ -38,6 +42,9 @@ void fusionFaite(const long* A, std::size_t first, std::size_t middle, std::size
   f.merges += 1;
   if (observateur != nullptr) {
     observateur->finFusion(A, first, middle, size);
+  }
+  if (suivi != nullptr) {
+    suivi();
   }
 }
 

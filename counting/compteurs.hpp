@@ -45,7 +45,12 @@ struct Compteurs {
 // time.
 extern Compteurs compteurs;
 
-// Sets every count, and the depth state, back to zero; the observer stays.
+// Sets every count, and the depth state, back to zero; the observer and suivi stay.
 void remettreAZero() noexcept;
+
+// Called after every partition and every merge, once the totals hold it, for a progress
+// display; none (null) by default. Unlike the observer it is never read inside a routine's
+// loop, so that it costs the routines nothing that they repeat.
+extern void (*suivi)() noexcept;
 
 }  // namespace sortbench::comptage

@@ -1,14 +1,20 @@
 // Runs the benchmark's three phases with the counting build of the routines and prints what
 // they counted beside the cost model's figures.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 
+#include "avancement.hpp"
+#include "estimation.hpp"
 #include "options.hpp"
 #include "phases.hpp"
 #include "rapport.hpp"
 #include "sortie.hpp"
+#include "tas.hpp"
 
 namespace {
 
@@ -29,18 +35,42 @@ int main(int argc, char** argv) {
     return EXIT_SUCCESS;
   }
   const unsigned seed = options.tirage.seed.value_or(programme::graineHorloge());
+  const std::size_t size = options.tirage.size;
+  const long values = options.tirage.values;
+  std::optional<Avancement> avancement;
+  const auto echouer = [&](const char* raison) {
+    if (avancement) {
+      avancement->interrompre();
+    }
+    sortie::echouer(kNom, EXIT_FAILURE, raison);
+  };
   try {
-    const Mesure m = mesurer(seed, options.tirage.size, options.tirage.values, options.insertion);
+    // A run whose array cannot be had fails at once, before it announces anything.
+    sortbench::allouer(size).reset();
+    // A long run says so at once, and shows its progress on a terminal only: a pipe or a file
+    // gets the one line.
+    const Estimation estimation = estimer(size, values, options.insertion);
+    if (options.progres || estimation.secondes() > kSecondesSansAnnonce) {
+      std::fprintf(stderr, "%s: %s\n", kNom, annonce(estimation).c_str());
+      if (isatty(STDERR_FILENO) != 0) {
+        avancement.emplace(estimation, size, stderr);
+      }
+    }
+    const Mesure m =
+        mesurer(seed, size, values, options.insertion, avancement ? &*avancement : nullptr);
+    if (avancement) {
+      avancement->fin();
+    }
     if (options.json) {
       ecrireJson(m, stdout);
     } else {
       ecrireTableau(m, stdout);
     }
   } catch (const std::bad_alloc&) {
-    sortie::echouer(kNom, EXIT_FAILURE, "memory exhausted");
+    echouer("memory exhausted");
   } catch (const ErreurVerification& e) {
     const std::string raison = std::string(e.what()) + " (seed " + std::to_string(seed) + ")";
-    sortie::echouer(kNom, EXIT_FAILURE, raison.c_str());
+    echouer(raison.c_str());
   }
   sortie::terminer(kNom);
   return EXIT_SUCCESS;

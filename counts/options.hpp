@@ -11,6 +11,7 @@ struct Options {
   Tirage tirage{std::nullopt, programme::taillePhase, programme::borneValeurs};
   bool json = false;
   bool insertion = false;  // also run triInsertion over the insertion phase's array
+  bool progres = false;    // announce the run and show its progress whatever its length
   bool help = false;
 };
 

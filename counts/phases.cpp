@@ -31,7 +31,8 @@ Tableau compterTri(const char* phase, void (*sort)(long*, std::size_t), long* T,
 
 }  // namespace
 
-Mesure mesurer(unsigned seed, std::size_t size, long values, bool insertion) {
+Mesure mesurer(unsigned seed, std::size_t size, long values, bool insertion,
+               Avancement* avancement) {
   using sortbench::comptage::compteurs;
   Mesure m;
   m.seed = seed;
@@ -42,6 +43,9 @@ Mesure mesurer(unsigned seed, std::size_t size, long values, bool insertion) {
   // The first fill's draws are counted from zero.
   sortbench::comptage::remettreAZero();
   tirages::tirer(seed, size, values, [&](Tri tri, const Tableau& T) {
+    if (avancement != nullptr && (tri != Tri::insertion || insertion)) {
+      avancement->debut(tri);
+    }
     switch (tri) {
       case Tri::insertion:
         m.tires = compteurs.tires;

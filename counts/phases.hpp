@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "avancement.hpp"
 #include "compteurs.hpp"
 #include "modele.hpp"
 #include "verification.hpp"
@@ -25,6 +26,8 @@ struct Mesure {
 
 // Runs the insertion, quicksort and merge phases as the program does, on the arrays that
 // tirages::tirer draws from seed: size elements each, of values values, in [1, RAND_MAX + 1].
-// With insertion, also sorts the insertion phase's array with triInsertion after its fill. Throws
-// std::bad_alloc when an array cannot be had, and ErreurVerification when a sort's result is wrong.
-Mesure mesurer(unsigned seed, std::size_t size, long values, bool insertion = false);
+// With insertion, also sorts the insertion phase's array with triInsertion after its fill. Each
+// sort, as it begins, is handed to avancement when one is given. Throws std::bad_alloc when an
+// array cannot be had, and ErreurVerification when a sort's result is wrong.
+Mesure mesurer(unsigned seed, std::size_t size, long values, bool insertion = false,
+               Avancement* avancement = nullptr);

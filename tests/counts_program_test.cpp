@@ -169,6 +169,21 @@ TEST(CountsProgram, TableGivesEachFigureItsKind) {
   }
 }
 
+// Every count the table can print is defined in the help, by its phase and name.
+TEST(CountsProgram, HelpDefinesEveryCount) {
+  const Result r = lancer({"--help"});
+  std::vector<Row> rows(std::begin(kRows), std::end(kRows));
+  rows.push_back({"insertion", "comparisons", ""});
+  rows.push_back({"insertion", "shifts", ""});
+  for (const Row& row : rows) {
+    if (*row.phase != '\0') {
+      EXPECT_NE(r.out.find(std::string("\n  ") + row.phase + " " + row.count), std::string::npos)
+          << row.phase << " " << row.count;
+    }
+  }
+  EXPECT_NE(r.out.find("2 for 2 elements"), std::string::npos) << r.out;
+}
+
 TEST(CountsProgram, InsertionAddsItsSortsRowsAfterTheFill) {
   const Result r = lancer({"--seed", "7", "--size", "1000", "--insertion"});
   ASSERT_EQ(r.status, 0) << r.err;
