@@ -13,7 +13,7 @@ using tirages::Tri;
 
 // Between two drawings of the line, and between two looks at the clock in units of a sort.
 constexpr double kSecondesEntreDessins = 0.5;
-constexpr double kLooksParTri = 2000;
+constexpr double kRegardsParTri = 2000;
 
 // The display the hooks report to: one at a time, as the counts are.
 Avancement* actif = nullptr;
@@ -83,7 +83,7 @@ void Avancement::debut(Tri tri) {
       break;
   }
   actif = this;
-  pas_ = std::max(1.0, total_ / kLooksParTri);
+  pas_ = std::max(1.0, total_ / kRegardsParTri);
   prochain_ = pas_;
   // A new sort is shown at once.
   presse_ = true;
