@@ -208,6 +208,32 @@ return shown();
 """
 
 
+def running_counts(sort, steps):
+    """The counts after each step, as docs/trace.md says each event counts."""
+    counts = dict.fromkeys(NAMES[sort], 0)
+    out = []
+    for e in steps:
+        kind = e["event"]
+        if kind == "compare" or kind == "take":
+            counts["comparisons"] += 1
+        elif kind == "exchange":
+            counts["exchanges"] += 1
+        elif kind == "shift":
+            counts["shifts"] += 1
+        elif kind == "call" and sort == "quicksort":
+            counts["stack_depth"] = max(counts["stack_depth"], e["stack"])
+        elif kind == "partition":
+            counts["partitions"] += 1
+            counts["partition_depth"] = max(counts["partition_depth"], e["depth"])
+        elif kind == "start" and sort == "merge":
+            counts["allocations"] += 2
+            counts["copies"] += e["size"] - e["first"]
+        elif kind == "merge":
+            counts["merges"] += 1
+        out.append(dict(counts))
+    return out
+
+
 class Stepping(PageCase):
     def play_through(self, args):
         events, steps = open_page(args)
@@ -263,6 +289,22 @@ class Stepping(PageCase):
         for sort, seed, size, values in DRAWN:
             with self.subTest(sort=sort, seed=seed, size=size, values=values):
                 self.play_through([sort, "--seed", seed, "--size", size, "--values", values])
+
+    def test_the_counts_rise_step_by_step(self):
+        for args in EXAMPLES + [[sort, "--seed", 2, "--size", 12, "--values", 4]
+                                for sort in ("quicksort", "merge", "insertion")]:
+            with self.subTest(args=args):
+                _, steps = open_page(args)
+                shown_counts = DRIVER.execute_script(PRESS + SHOWN + """
+                    const out = [];
+                    for (let k = 0; k < arguments[0]; ++k) {
+                      press("ArrowRight");
+                      out.push(counts());
+                    }
+                    return out;""", len(steps))
+                for k, (got, want) in enumerate(zip(shown_counts,
+                                                    running_counts(args[0], steps))):
+                    self.assertEqual(got, want, f"after step {k + 1}, {steps[k]}")
 
     def test_a_step_back_shows_the_state_before(self):
         for args in EXAMPLES + [[sort, "--seed", 1, "--size", 12, "--values", 3]
