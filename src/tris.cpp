@@ -42,7 +42,7 @@ void triRapide(long* A, std::size_t n) noexcept { sousTriRapide(A, 0, n); }
 
 void sousTriRapide(long* A, std::size_t first, std::size_t size) noexcept {
   // Counts this frame in the counting build; nothing in any other.
-  // cppcheck-suppress unusedVariable
+  // cppcheck-suppress unreadVariable
   const comptage::Cadre cadre(A, first, size);
   // Recursing into the smaller part and looping on the larger keeps the depth at log2 of the
   // range even on sorted or all-equal input, which would otherwise nest once per element.
@@ -99,7 +99,7 @@ void triFusion(long* A, std::size_t size) { sousTriFusion(A, 0, size); }
 
 void sousTriFusion(long* A, std::size_t first, std::size_t size) {
   // Reports the call in the counting build; nothing in any other.
-  // cppcheck-suppress unusedVariable
+  // cppcheck-suppress unreadVariable
   const comptage::Appel appel(A, first, size);
   if (first + 1 >= size) {
     return;
