@@ -24,6 +24,16 @@ class Observateur {
   Observateur& operator=(const Observateur&) = delete;
   virtual ~Observateur() = default;
 
+  // sousTriRapide or sousTriFusion was called over [first, size) of A.
+  virtual void appel(const long* A, std::size_t first, std::size_t size);
+  // That call returns; [first, size) is its range as it was called.
+  virtual void retour(const long* A, std::size_t first, std::size_t size);
+  // partition begins on [first, size), at depth profondeur in the plain recursion.
+  virtual void debutPartition(const long* A, std::size_t first, std::size_t size,
+                              std::uint64_t profondeur);
+  // partition compared A[j] with the pivot, A[i] being the place of the next element <= it;
+  // inferieur is whether A[j] <= pivot.
+  virtual void comparaisonPivot(const long* A, std::size_t i, std::size_t j, bool inferieur);
   // partition exchanged A[i] and A[j], with i == j as often as not.
   virtual void echange(const long* A, std::size_t i, std::size_t j);
   // partition left [first, size) partitioned around A[middle]; profondeur is its depth in the
@@ -36,6 +46,12 @@ class Observateur {
   virtual void prise(bool gauche);
   // fusion left [first, size) merged.
   virtual void finFusion(const long* A, std::size_t first, std::size_t middle, std::size_t size);
+  // triInsertion took the key A[i] out of the array.
+  virtual void debutCle(const long* A, std::size_t i);
+  // triInsertion compared its key with A[j]; plusPetite is whether the key < A[j].
+  virtual void comparaisonCle(const long* A, std::size_t j, bool plusPetite);
+  // triInsertion moved A[j] to j + 1.
+  virtual void decalage(const long* A, std::size_t j);
   // triInsertion put the key it took from index i at index j, after shifting [j, i) one place
   // to the right.
   virtual void insertion(const long* A, std::size_t i, std::size_t j);
@@ -44,6 +60,8 @@ class Observateur {
 // The observer the hooks report to, or none (null, the default).
 extern Observateur* observateur;
 
+// Reports the start of a partition of [first, size).
+void partitionCommencee(const long* A, std::size_t first, std::size_t size) noexcept;
 // Adds one partition's counts to the totals, and reports it.
 void partitionFaite(const long* A, std::size_t first, std::size_t size, std::size_t middle,
                     std::uint64_t comparaisons, std::uint64_t echanges) noexcept;
@@ -63,9 +81,20 @@ void tirages(std::size_t longeur) noexcept;
 class Partition {
  public:
   Partition(const long* A, std::size_t first, std::size_t size) noexcept
-      : A_(A), first_(first), size_(size), observateur_(observateur) {}
-  // One element compared with the pivot.
-  void comparaison() noexcept { ++comparaisons_; }
+      : A_(A), first_(first), size_(size), observateur_(observateur) {
+    if (observateur_ != nullptr) {
+      partitionCommencee(A, first, size);
+    }
+  }
+  // *j compared with the pivot, i being the place of the next element not greater than it;
+  // inferieur is the outcome, *j <= pivot.
+  void comparaison(const long* i, const long* j, bool inferieur) noexcept {
+    ++comparaisons_;
+    if (observateur_ != nullptr) {
+      observateur_->comparaisonPivot(A_, static_cast<std::size_t>(i - A_),
+                                     static_cast<std::size_t>(j - A_), inferieur);
+    }
+  }
   // The exchange of *i and *j, just made.
   void echange(const long* i, const long* j) noexcept {
     ++echanges_;
@@ -129,15 +158,33 @@ class Fusion {
 // One call of triInsertion over A.
 class Insertion {
  public:
-  explicit Insertion(const long* A) noexcept : A_(A) {}
-  // One comparison of the key with the element before the hole.
-  void comparaison() noexcept { ++comparaisons_; }
-  // One element shifted one place to the right.
-  void decalage() noexcept { ++decalages_; }
+  explicit Insertion(const long* A) noexcept : A_(A), observateur_(observateur) {}
+  // The key is taken from i.
+  void debutCle(std::size_t i) const noexcept {
+    if (observateur_ != nullptr) {
+      observateur_->debutCle(A_, i);
+    }
+  }
+  // One comparison of the key with A[j - 1], the element before the hole at j; plusPetite is
+  // the outcome, key < A[j - 1]. The hole, not the index compared, is what the loop holds:
+  // an index worked out for the hook alone changed the optimized code.
+  void comparaison(std::size_t j, bool plusPetite) noexcept {
+    ++comparaisons_;
+    if (observateur_ != nullptr) {
+      observateur_->comparaisonCle(A_, j - 1, plusPetite);
+    }
+  }
+  // A[j - 1] shifted into the hole at j.
+  void decalage(std::size_t j) noexcept {
+    ++decalages_;
+    if (observateur_ != nullptr) {
+      observateur_->decalage(A_, j - 1);
+    }
+  }
   // The key taken from i landed at j.
   void cle(std::size_t i, std::size_t j) const noexcept {
-    if (observateur != nullptr) {
-      observateur->insertion(A_, i, j);
+    if (observateur_ != nullptr) {
+      observateur_->insertion(A_, i, j);
     }
   }
   // The sort is done.
@@ -145,21 +192,49 @@ class Insertion {
 
  private:
   const long* A_;
+  // Held for the whole sort, as in Partition.
+  Observateur* observateur_;
   std::uint64_t comparaisons_ = 0;
   std::uint64_t decalages_ = 0;
 };
 
-// One live quicksort frame: counts it while it lives, and gives the partitions made under it
-// the depth they have in the plain recursion.
+// One live quicksort frame, called over [first, size) of A: counts it while it lives, gives the
+// partitions made under it the depth they have in the plain recursion, and reports the call.
 class Cadre {
  public:
-  Cadre() noexcept;
+  Cadre(const long* A, std::size_t first, std::size_t size) noexcept;
   ~Cadre();
   Cadre(const Cadre&) = delete;
   Cadre& operator=(const Cadre&) = delete;
 
  private:
+  const long* A_;
+  std::size_t first_;
+  std::size_t size_;
   std::uint64_t profondeur_;
+};
+
+// One call of sousTriFusion over [first, size) of A, reported to the observer.
+class Appel {
+ public:
+  Appel(const long* A, std::size_t first, std::size_t size) noexcept
+      : A_(A), first_(first), size_(size) {
+    if (observateur != nullptr) {
+      observateur->appel(A, first, size);
+    }
+  }
+  ~Appel() {
+    if (observateur != nullptr) {
+      observateur->retour(A_, first_, size_);
+    }
+  }
+  Appel(const Appel&) = delete;
+  Appel& operator=(const Appel&) = delete;
+
+ private:
+  const long* A_;
+  std::size_t first_;
+  std::size_t size_;
 };
 
 #else
@@ -171,7 +246,7 @@ inline void tirages(std::size_t) noexcept {}
 
 struct Partition {
   Partition(const long*, std::size_t, std::size_t) noexcept {}
-  void comparaison() const noexcept {}
+  void comparaison(const long*, const long*, bool) const noexcept {}
   void echange(const long*, const long*) const noexcept {}
   void fin(std::size_t) const noexcept {}
 };
@@ -185,15 +260,20 @@ struct Fusion {
 
 struct Insertion {
   explicit Insertion(const long*) noexcept {}
-  void comparaison() const noexcept {}
-  void decalage() const noexcept {}
+  void debutCle(std::size_t) const noexcept {}
+  void comparaison(std::size_t, bool) const noexcept {}
+  void decalage(std::size_t) const noexcept {}
   void cle(std::size_t, std::size_t) const noexcept {}
   void fin() const noexcept {}
 };
 
 struct Cadre {
   // User-provided, so that an unused const Cadre draws no warning.
-  Cadre() noexcept {}
+  Cadre(const long*, std::size_t, std::size_t) noexcept {}
+};
+
+struct Appel {
+  Appel(const long*, std::size_t, std::size_t) noexcept {}
 };
 
 #endif

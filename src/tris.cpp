@@ -42,8 +42,8 @@ void triRapide(long* A, std::size_t n) noexcept { sousTriRapide(A, 0, n); }
 
 void sousTriRapide(long* A, std::size_t first, std::size_t size) noexcept {
   // Counts this frame in the counting build; nothing in any other.
-  // cppcheck-suppress unusedVariable
-  const comptage::Cadre cadre;
+  // cppcheck-suppress unreadVariable
+  const comptage::Cadre cadre(A, first, size);
   // Recursing into the smaller part and looping on the larger keeps the depth at log2 of the
   // range even on sorted or all-equal input, which would otherwise nest once per element.
   while (first + 1 < size) {
@@ -72,7 +72,7 @@ std::size_t partition(long* A, std::size_t first, std::size_t size) noexcept {
 #pragma GCC unroll 8
   for (long* j = A + first; j != last; ++j) {
     const long x = *j;
-    compte.comparaison();
+    compte.comparaison(i, j, x <= pivot);
     if (x <= pivot) {
       // The exchange of *i and *j, with *j already in hand.
       *j = *i;
@@ -98,6 +98,9 @@ void permuter(long* A, std::size_t i, std::size_t j) noexcept {
 void triFusion(long* A, std::size_t size) { sousTriFusion(A, 0, size); }
 
 void sousTriFusion(long* A, std::size_t first, std::size_t size) {
+  // Reports the call in the counting build; nothing in any other.
+  // cppcheck-suppress unreadVariable
+  const comptage::Appel appel(A, first, size);
   if (first + 1 >= size) {
     return;
   }
@@ -183,16 +186,17 @@ void triInsertion(long* A, std::size_t n) noexcept {
   comptage::Insertion compte(A);
   for (std::size_t i = 1; i < n; ++i) {
     const long cle = A[i];
+    compte.debutCle(i);
     // j counts the elements still to compare, so A[j - 1] is the next one and j == 0 means
     // the scan went past index 0 without the unsigned index wrapping.
     std::size_t j = i;
     while (j > 0) {
-      compte.comparaison();
+      compte.comparaison(j, cle < A[j - 1]);
       if (!(cle < A[j - 1])) {
         break;
       }
       A[j] = A[j - 1];
-      compte.decalage();
+      compte.decalage(j);
       --j;
     }
     A[j] = cle;

@@ -9,8 +9,10 @@ import json
 import random
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
+from pathlib import Path
 
 TRACE = COUNTS = ""
 
@@ -38,36 +40,204 @@ def affichertab(values):
 
 
 def as_text(evs):
-    """The JSON Lines events written as the text output writes them."""
+    """The JSON Lines events written as the text output writes them: the calls with the moves
+    of each before it, the quicksort's partitions in the plain recursion's order."""
     lines = []
+    block = []  # the lines of the call under way
+    blocks = []  # the quicksort's partitions: (first, size, lines)
     for e in evs:
         pad = "  " * (e.get("depth", 1) - 1)
         kind = e["event"]
         if kind == "seed":
             lines.append(f"seed {e['seed']}, size {e['size']}, values {e['values']}")
-        elif kind in ("before", "after"):
-            lines.append(f"{kind} {affichertab(e['array'])}")
+        elif kind == "before":
+            lines.append(f"before {affichertab(e['array'])}")
+        elif kind in ("call", "return", "start", "compare"):
+            pass
         elif kind == "exchange":
-            marks = [m for m in ("pivot", "self") if e[m]]
-            lines.append(f"{pad}exchange {e['i']} {e['j']}" +
+            marks = [m for m, on in (("pivot", e["places_pivot"]), ("self", e["self"])) if on]
+            block.append(f"{pad}exchange {e['i']} {e['j']}" +
                          (f" ({', '.join(marks)})" if marks else ""))
+        elif kind == "take":
+            block.append(f"{pad}take {e['side']}[{e['from']}] to {e['to']}")
+        elif kind == "rest":
+            block.append(f"{pad}rest {e['side']}[{e['from']}, {e['from'] + e['count']}) "
+                         f"to {e['to']}")
+        elif kind == "shift":
+            block.append(f"{pad}shift {e['from']} to {e['to']}")
         elif kind == "partition":
-            lines.append(f"{pad}partition [{e['first']}, {e['size']}) pivot {e['pivot']}, "
+            block.append(f"{pad}partition [{e['first']}, {e['size']}) pivot {e['pivot']}, "
                          f"returns {e['middle']}: {affichertab(e['range'])}")
+            blocks.append((e["first"], -e["size"], block))
+            block = []
         elif kind == "merge":
-            lines.append(f"{pad}merge [{e['first']}, {e['middle']}) {affichertab(e['left'])} "
-                         f"with [{e['middle']}, {e['size']}) {affichertab(e['right'])}, takes "
-                         f"{' '.join(e['sides'])}: {affichertab(e['range'])}")
+            lines += block + [
+                f"{pad}merge [{e['first']}, {e['middle']}) {affichertab(e['left'])} "
+                f"with [{e['middle']}, {e['size']}) {affichertab(e['right'])}, takes "
+                f"{' '.join(e['sides'])}: {affichertab(e['range'])}"]
+            block = []
         elif kind == "insertion":
             shifted = " ".join(map(str, e["shifted"])) or "nothing"
-            lines.append(f"key {e['key']} from {e['from']} shifts {shifted}, lands at {e['to']}: "
-                         f"{affichertab(e['range'])}")
+            lines += block + [f"key {e['key']} from {e['from']} shifts {shifted}, lands at "
+                              f"{e['to']}: {affichertab(e['range'])}"]
+            block = []
+        elif kind == "after":
+            # A range comes before the ranges inside it, and a left part before the right one.
+            lines += [line for *_, part in sorted(blocks) for line in part]
+            lines.append(f"after {affichertab(e['array'])}")
         elif kind == "counts":
             counts = [f"{k} {v}" for k, v in e.items() if k not in ("event", "sort")]
             lines.append("counts: " + ", ".join(counts))
         else:
             raise AssertionError(f"unknown event {e}")
     return "".join(line + "\n" for line in lines)
+
+
+class Model:
+    """The events a trace of the library's routines holds, from a model of those routines: the
+    quicksort recursing into the smaller part and looping on the larger, the merge taking the
+    right head on ties, the insertion sort moving one element at a time."""
+
+    def __init__(self, sort, A):
+        self.sort = sort
+        self.A = list(A)
+        self.events = [{"event": "before", "sort": sort, "steps": True, "array": list(A)}]
+        self.live = 0
+        self.counts = {"quicksort": dict.fromkeys(
+            ["comparisons", "exchanges", "partitions", "partition_depth", "stack_depth"], 0),
+            "merge": dict.fromkeys(["comparisons", "merges", "allocations", "copies"], 0),
+            "insertion": dict.fromkeys(["comparisons", "shifts"], 0)}[sort]
+        getattr(self, sort)()
+        self.events.append({"event": "after", "array": self.A})
+        self.events.append({"event": "counts", "sort": sort, **self.counts})
+
+    def add(self, /, **e):
+        # "frm" stands for "from", a keyword.
+        self.events.append({("from" if k == "frm" else k): v for k, v in e.items()})
+
+    def call(self, first, size):
+        self.live += 1
+        self.add(event="call", stack=self.live, first=first, size=size)
+
+    def ret(self, first, size):
+        self.add(event="return", stack=self.live, first=first, size=size)
+        self.live -= 1
+
+    def quicksort(self):
+        self.sous_tri_rapide(0, len(self.A), 0)
+
+    def sous_tri_rapide(self, first, size, depth):
+        self.call(first, size)
+        self.counts["stack_depth"] = max(self.counts["stack_depth"], self.live)
+        call = (first, size)
+        while first + 1 < size:
+            depth += 1
+            middle = self.partition(first, size, depth)
+            if middle - first < size - (middle + 1):
+                self.sous_tri_rapide(first, middle, depth)
+                first = middle + 1
+            else:
+                self.sous_tri_rapide(middle + 1, size, depth)
+                size = middle
+        self.ret(*call)
+
+    def partition(self, first, size, depth):
+        A, c = self.A, self.counts
+        place = {"depth": depth, "first": first, "size": size}
+        pivot = A[size - 1]
+        self.add(event="start", **place, pivot=pivot)
+        i = first
+        for j in range(first, size - 1):
+            low = A[j] <= pivot
+            self.add(event="compare", **place, i=i, j=j, value=A[j], pivot=pivot,
+                     outcome="<=" if low else ">")
+            c["comparisons"] += 1
+            if low:
+                A[i], A[j] = A[j], A[i]
+                self.add(event="exchange", **place, i=i, j=j, self=i == j, places_pivot=False)
+                c["exchanges"] += 1
+                i += 1
+        A[i], A[size - 1] = A[size - 1], A[i]
+        self.add(event="exchange", **place, i=i, j=size - 1, self=i == size - 1,
+                 places_pivot=True)
+        c["exchanges"] += 1
+        c["partitions"] += 1
+        c["partition_depth"] = max(c["partition_depth"], depth)
+        self.add(event="partition", **place, pivot=pivot, middle=i, range=A[first:size])
+        return i
+
+    def merge(self):
+        self.sous_tri_fusion(0, len(self.A))
+
+    def sous_tri_fusion(self, first, size):
+        self.call(first, size)
+        if first + 1 < size:
+            middle = first + (size - first) // 2
+            self.sous_tri_fusion(first, middle)
+            self.sous_tri_fusion(middle, size)
+            self.fusion(first, middle, size)
+        self.ret(first, size)
+
+    def fusion(self, first, middle, size):
+        A, c = self.A, self.counts
+        place = {"depth": self.live, "first": first, "middle": middle, "size": size}
+        runs = {"L": A[first:middle], "R": A[middle:size]}
+        self.add(event="start", **place, left=runs["L"], right=runs["R"])
+        c["allocations"] += 2
+        c["copies"] += size - first
+        heads = {"L": 0, "R": 0}
+        sides = ""
+        out = first
+        while heads["L"] < len(runs["L"]) and heads["R"] < len(runs["R"]):
+            side = "L" if runs["L"][heads["L"]] < runs["R"][heads["R"]] else "R"
+            value = runs[side][heads[side]]
+            self.add(event="take", **place, side=side, frm=heads[side], to=out, value=value)
+            c["comparisons"] += 1
+            A[out] = value
+            heads[side] += 1
+            out += 1
+            sides += side
+        side = "L" if heads["L"] < len(runs["L"]) else "R"
+        rest = runs[side][heads[side]:]
+        self.add(event="rest", **place, side=side, frm=heads[side], to=out, count=len(rest))
+        A[out:size] = rest
+        sides += side * len(rest)
+        c["merges"] += 1
+        self.add(event="merge", **place, left=runs["L"], right=runs["R"], sides=sides,
+                 range=A[first:size])
+
+    def insertion(self):
+        A, c = self.A, self.counts
+        for i in range(1, len(A)):
+            key = A[i]
+            place = {"first": 0, "size": i + 1}
+            self.add(event="start", **place, key=key, frm=i)
+            j = i
+            while j > 0:
+                self.add(event="compare", **place, j=j - 1, value=A[j - 1], key=key,
+                         outcome=">" if A[j - 1] > key else "<=")
+                c["comparisons"] += 1
+                if not key < A[j - 1]:
+                    break
+                A[j] = A[j - 1]
+                self.add(event="shift", **place, frm=j - 1, to=j, value=A[j])
+                c["shifts"] += 1
+                j -= 1
+            A[j] = key
+            self.add(event="insertion", **place, key=key, frm=i, to=j, shifted=A[j + 1:i + 1],
+                     range=A[:i + 1])
+
+
+def expect_the_model(test, evs):
+    """Checks a trace with every step against the model's events for the array it sorted."""
+    if evs[0]["event"] == "seed":
+        evs = evs[1:]
+    model = Model(evs[0]["sort"], evs[0]["array"]).events
+    for k, (got, want) in enumerate(zip(evs, model)):
+        test.assertEqual(got, want, f"event {k}")
+    test.assertEqual(len(evs), len(model))
+    test.assertEqual(evs[-1]["event"], "counts")
+    test.assertEqual(evs[-2]["array"], sorted(evs[0]["array"]))
 
 
 QUICKSORT_EXAMPLE = """\
@@ -107,113 +277,30 @@ after [ 1 , 2 , 3 ]
 counts: comparisons 3, shifts 2
 """
 
+INSERTION_STEPS = """\
+before [ 3 , 1 , 2 ]
+shift 0 to 1
+key 1 from 1 shifts 3, lands at 0: [ 1 , 3 ]
+shift 1 to 2
+key 2 from 2 shifts 3, lands at 1: [ 1 , 2 , 3 ]
+after [ 1 , 2 , 3 ]
+counts: comparisons 3, shifts 2
+"""
+
+MERGE_STEPS_START = """\
+before [ 1 , 3 , 3 , 2 , 3 , 4 ]
+    take R[0] to 1
+    rest L[0, 1) to 2
+    merge [1, 2) [ 3 ] with [2, 3) [ 3 ], takes R L: [ 3 , 3 ]
+"""
+
 # Each example's arguments and its whole output.
 EXAMPLES = [
     (["quicksort", "--steps", 5, 3, 8, 3, 1, 3], QUICKSORT_EXAMPLE),
     (["merge", 1, 3, 3, 2, 3, 4], MERGE_EXAMPLE),
     (["insertion", 3, 1, 2], INSERTION_EXAMPLE),
+    (["insertion", "--steps", 3, 1, 2], INSERTION_STEPS),
 ]
-
-
-class Replay:
-    """Replays a trace's events on the array it starts from, checking each against the routine's
-    rules; collects the operations as sortbench-counts counts them."""
-
-    def __init__(self, test, evs):
-        self.test = test
-        self.evs = evs
-        self.kinds = [e["event"] for e in evs]
-        self.before = next(e["array"] for e in evs if e["event"] == "before")
-        self.after = next(e["array"] for e in evs if e["event"] == "after")
-        self.counts = evs[-1]
-        test.assertEqual(self.counts["event"], "counts")
-        self.A = list(self.before)
-        self.work = {}
-
-    def count(self, name, k=1):
-        self.work[name] = self.work.get(name, 0) + k
-
-    def quicksort(self):
-        exchanges = []
-        for e in self.evs:
-            if e["event"] == "exchange":
-                exchanges.append(e)
-                self.count("exchanges")
-            elif e["event"] == "partition":
-                self.partition(e, exchanges)
-                exchanges = []
-        self.test.assertEqual(exchanges, [])
-
-    def partition(self, e, exchanges):
-        first, size, middle = e["first"], e["size"], e["middle"]
-        A = self.A
-        pivot = A[size - 1]
-        # Lomuto: one exchange into each next store place for every element not greater than
-        # the pivot, scanned in order, then the pivot's own into the place after them.
-        scanned = A[first:size - 1]
-        self.test.assertEqual([x["i"] for x in exchanges], list(range(first, middle + 1)))
-        self.test.assertEqual([x["j"] for x in exchanges],
-                              [first + k for k, v in enumerate(scanned) if v <= pivot] + [size - 1])
-        for x in exchanges:
-            self.test.assertEqual(x["depth"], e["depth"])
-            self.test.assertEqual(x["self"], x["i"] == x["j"])
-            A[x["i"]], A[x["j"]] = A[x["j"]], A[x["i"]]
-        self.test.assertEqual([x["pivot"] for x in exchanges],
-                              [False] * (len(exchanges) - 1) + [True])
-        self.test.assertEqual(A[first:size], e["range"])
-        self.test.assertEqual(e["pivot"], pivot)
-        self.test.assertTrue(all(v <= pivot for v in A[first:middle]))
-        self.test.assertEqual(A[middle], pivot)
-        self.test.assertTrue(all(v > pivot for v in A[middle + 1:size]))
-        self.count("comparisons", size - first - 1)
-        self.count("partitions")
-
-    def merge(self):
-        for e in self.evs:
-            if e["event"] != "merge":
-                continue
-            first, middle, size = e["first"], e["middle"], e["size"]
-            left, right = self.A[first:middle], self.A[middle:size]
-            self.test.assertEqual((e["left"], e["right"]), (left, right))
-            self.test.assertEqual(len(e["sides"]), size - first)
-            out, g, d = [], 0, 0
-            for side in e["sides"]:
-                if g < len(left) and d < len(right):
-                    # Equal heads give the right run's first.
-                    self.test.assertEqual(side, "L" if left[g] < right[d] else "R", e)
-                    self.count("comparisons")
-                if side == "L":
-                    out.append(left[g])
-                    g += 1
-                else:
-                    out.append(right[d])
-                    d += 1
-            self.test.assertEqual(out, e["range"])
-            self.A[first:size] = out
-            self.count("merges")
-            self.count("allocations", 2)
-            self.count("copies", size - first)
-
-    def insertion(self):
-        A = self.A
-        for i, e in enumerate(x for x in self.evs if x["event"] == "insertion"):
-            frm, to, key = e["from"], e["to"], e["key"]
-            self.test.assertEqual(frm, i + 1)
-            self.test.assertEqual(key, A[frm])
-            self.test.assertEqual(e["shifted"], A[to:frm])
-            self.test.assertTrue(all(v > key for v in e["shifted"]))
-            self.test.assertTrue(to == 0 or A[to - 1] <= key)
-            A[to:frm + 1] = [key] + A[to:frm]
-            self.test.assertEqual(e["range"], A[:frm + 1])
-            self.count("shifts", frm - to)
-            self.count("comparisons", frm - to + (to > 0))
-
-    def check(self):
-        getattr(self, self.counts["sort"])()
-        self.test.assertEqual(self.A, self.after)
-        self.test.assertEqual(self.after, sorted(self.before))
-        for name, value in self.work.items():
-            self.test.assertEqual(self.counts[name], value, name)
 
 
 class Examples(unittest.TestCase):
@@ -241,7 +328,30 @@ class Examples(unittest.TestCase):
         self.assertTrue(all(e["self"] for e in exchanges))
         # A range of k takes k - 1 self-exchanges and its pivot's own.
         self.assertEqual(len(exchanges), 6 + 5 + 4 + 3 + 2)
-        Replay(self, evs).check()
+        expect_the_model(self, evs)
+
+    def test_every_step_of_the_worked_examples_is_the_model_s(self):
+        for args, _ in EXAMPLES:
+            with self.subTest(args=args):
+                expect_the_model(self, events("--steps", *args))
+
+    def test_without_steps_the_json_lines_hold_the_calls_in_the_order_made(self):
+        for args, _ in EXAMPLES:
+            args = [a for a in args if a != "--steps"]
+            with self.subTest(args=args):
+                model = Model(args[0], args[1:]).events
+                model[0]["steps"] = False
+                ends = ("before", "partition", "merge", "insertion", "after", "counts")
+                self.assertEqual(events(*args), [e for e in model if e["event"] in ends])
+
+    def test_the_quicksort_finishes_the_smaller_part_first(self):
+        # [0, 6) leaves [0, 3) and [4, 6): [4, 6) is partitioned, then [0, 3), then [1, 3).
+        evs = events("quicksort", 5, 3, 8, 3, 1, 3)
+        self.assertEqual([(e["first"], e["size"]) for e in evs if e["event"] == "partition"],
+                         [(0, 6), (4, 6), (0, 3), (1, 3)])
+
+    def test_merge_steps_list_each_take_and_rest(self):
+        self.assertTrue(trace("merge", "--steps", 1, 3, 3, 2, 3, 4).startswith(MERGE_STEPS_START))
 
 
 def counts_json(seed, size, values):
@@ -272,7 +382,7 @@ class DrawnArrays(unittest.TestCase):
         self.assertGreater(equal_runs, 0)
         expect_counts_as_sortbench_counts(self, 1, 12, 3, evs)
         for sort_events in evs.values():
-            Replay(self, sort_events).check()
+            expect_the_model(self, sort_events)
 
     def test_traces_end_sorted_and_count_as_sortbench_counts(self):
         rng = random.Random(14)
@@ -289,7 +399,7 @@ class DrawnArrays(unittest.TestCase):
                     self.assertEqual(evs[sort][0], {"event": "seed", "seed": seed, "size": size,
                                                     "values": values})
                     self.assertEqual(len(evs[sort][1]["array"]), size)
-                    Replay(self, evs[sort]).check()
+                    expect_the_model(self, evs[sort])
                 expect_counts_as_sortbench_counts(self, seed, size, values, evs)
 
     def test_defaults_seed_from_the_clock_with_12_elements_of_10_values(self):
@@ -330,6 +440,11 @@ BAD_ARGS = [
     (["merge", "--fast"], "--fast"),
     (["merge", "-x"], "-x"),
     (["merge", "4", "--seed", "1"], "--seed"),
+    (["merge", "--html", "p.html", "--json", "1"], "--html and --json"),
+    (["merge", "--html"], "--html needs a file name"),
+    (["merge", "--html=", "1"], "--html needs a file name"),
+    (["merge", "--html", "-", "9007199254740993"], "9007199254740993"),
+    (["merge", "--html", "-", "-9007199254740993"], "-9007199254740993"),
 ]
 
 
@@ -351,11 +466,62 @@ class Arguments(unittest.TestCase):
             self.assertEqual((r.returncode, r.stderr), (0, ""))
             self.assertTrue(r.stdout.startswith("usage: sortbench-trace "), r.stdout)
 
+    def test_help_says_what_steps_and_html_do(self):
+        usage = run(TRACE, "--help").stdout
+        for words in ("takes and rest", "shifts", "every", "--html FILE", "- for standard output"):
+            self.assertIn(words, usage)
+
     def test_a_failed_write_is_reported(self):
         with open("/dev/full", "w") as full:
             r = run(TRACE, "merge", "3", "1", stdout=full)
         self.assertEqual(r.returncode, 1)
         self.assertEqual(r.stderr, "sortbench-trace: write error: No space left on device\n")
+
+
+class Page(unittest.TestCase):
+    """The page --html writes, as a file: what it holds, not how it plays (trace_page_test.py
+    plays it in a browser)."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory(prefix="trace-html-")
+        self.addCleanup(self.dir.cleanup)
+
+    def page(self, *args):
+        path = Path(self.dir.name) / "q.html"
+        self.assertEqual(trace(*args, "--html", path), "")
+        return path.read_text()
+
+    def test_the_page_holds_the_json_lines_with_every_step(self):
+        for args, _ in EXAMPLES:
+            with self.subTest(args=args):
+                html = self.page(*args)
+                start = html.index('<script type="application/x-ndjson" id="trace">') + len(
+                    '<script type="application/x-ndjson" id="trace">')
+                held = html[start:html.index("</script>", start)]
+                steps = [a for a in args if a != "--steps"]
+                self.assertEqual(held, trace("--json", "--steps", *steps))
+
+    def test_the_page_stands_alone(self):
+        html = self.page("merge", 1, 3, 3, 2, 3, 4)
+        self.assertTrue(html.startswith("<!DOCTYPE html>"))
+        self.assertTrue(html.endswith("</html>\n"))
+        # Its style and script are inside it, and it names nothing to fetch.
+        self.assertIn("<style>", html)
+        self.assertNotRegex(html, r"<script[^>]* src=|<link[^>]* href=\"(?!data:)|https?://")
+        self.assertEqual(html.count("<script"), 2)
+
+    def test_a_page_to_standard_output_is_the_same_page(self):
+        args = ["insertion", "--seed", 3, "--size", 20]
+        self.assertEqual(trace(*args, "--html", "-"), self.page(*args))
+
+    def test_a_page_that_cannot_be_written_is_reported(self):
+        for target, reason in [(Path(self.dir.name) / "no" / "q.html", "cannot open"),
+                               ("/dev/full", "write error on /dev/full")]:
+            with self.subTest(target=target):
+                r = run(TRACE, "merge", "--html", target, 3, 1)
+                self.assertEqual(r.returncode, 1)
+                self.assertTrue(r.stderr.startswith(f"sortbench-trace: {reason}"), r.stderr)
+                self.assertEqual(r.stderr.count("\n"), 1)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "etapes.hpp"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 #include "tris.hpp"
@@ -8,71 +9,125 @@
 
 namespace {
 
-// The depth of the merge of [first, size) under the whole array [0, n): the halvings that lead
-// to that range, plus one.
-std::uint64_t profondeurFusion(std::size_t n, std::size_t first, std::size_t size) {
-  std::uint64_t profondeur = 1;
-  std::size_t lo = 0;
-  std::size_t hi = n;
-  // Every range a merge is made on is one of the halvings, so the walk ends on it.
-  while (lo != first || hi != size) {
-    const std::size_t middle = lo + (hi - lo) / 2;
-    if (size <= middle) {
-      hi = middle;
-    } else {
-      lo = middle;
-    }
-    ++profondeur;
-  }
-  return profondeur;
-}
-
 // Writes down each step the hooks report. The hooks call it from noexcept code, where a failed
-// allocation would end the program: the trace's bound on the array keeps its copies small.
+// allocation would end the program: the trace's bound on the array keeps its lists small.
 class Enregistreur final : public sortbench::comptage::Observateur {
  public:
-  Enregistreur(Trace& trace, std::size_t n) : trace_(trace), n_(n) {}
+  explicit Enregistreur(Trace& trace) : trace_(trace) {}
 
-  void echange(const long*, std::size_t i, std::size_t j) override { echanges_.push_back({i, j}); }
-  void partition(const long* A, std::size_t first, std::size_t size, std::size_t middle,
-                 std::uint64_t profondeur) override {
-    trace_.partitions.push_back(
-        {profondeur, first, size, middle, std::move(echanges_), {A + first, A + size}});
-    echanges_.clear();
+  void appel(const long*, std::size_t first, std::size_t size) override {
+    vivants_.push_back(static_cast<std::uint32_t>(trace_.appels.size()));
+    trace_.appels.push_back({first, size, vivants_.size()});
+    pas(Genre::appel, vivants_.back());
   }
+  void retour(const long*, std::size_t, std::size_t) override {
+    pas(Genre::retour, vivants_.back());
+    vivants_.pop_back();
+  }
+
+  void debutPartition(const long* A, std::size_t first, std::size_t size,
+                      std::uint64_t profondeur) override {
+    EtapePartition p;
+    p.profondeur = profondeur;
+    p.first = first;
+    p.size = size;
+    p.pivot = A[size - 1];
+    p.debut = trace_.pas.size();
+    trace_.partitions.push_back(std::move(p));
+    pas(Genre::debut, partition_());
+  }
+  void comparaisonPivot(const long* A, std::size_t i, std::size_t j, bool inferieur) override {
+    pas(Genre::comparaison, partition_(), i, j, A[j], inferieur);
+  }
+  void echange(const long*, std::size_t i, std::size_t j) override {
+    pas(Genre::echange, partition_(), i, j);
+  }
+  void partition(const long* A, std::size_t first, std::size_t size, std::size_t middle,
+                 std::uint64_t) override {
+    EtapePartition& p = trace_.partitions.back();
+    p.middle = middle;
+    p.apres.assign(A + first, A + size);
+    // The exchange made last moved the pivot.
+    trace_.pas.back().oui = true;
+    p.fin = trace_.pas.size();
+    pas(Genre::fin, partition_());
+  }
+
   void debutFusion(const long* A, std::size_t first, std::size_t middle,
                    std::size_t size) override {
-    fusion_ = EtapeFusion{};
-    fusion_.profondeur = profondeurFusion(n_, first, size);
-    fusion_.first = first;
-    fusion_.middle = middle;
-    fusion_.size = size;
-    fusion_.gauche.assign(A + first, A + middle);
-    fusion_.droite.assign(A + middle, A + size);
+    EtapeFusion f;
+    f.profondeur = vivants_.size();
+    f.first = first;
+    f.middle = middle;
+    f.size = size;
+    f.gauche.assign(A + first, A + middle);
+    f.droite.assign(A + middle, A + size);
+    f.debut = trace_.pas.size();
+    trace_.fusions.push_back(std::move(f));
+    pris_ = {0, 0};
+    pas(Genre::debut, fusion_());
   }
-  void prise(bool gauche) override { fusion_.cotes += gauche ? 'L' : 'R'; }
+  void prise(bool gauche) override {
+    EtapeFusion& f = trace_.fusions.back();
+    const std::size_t k = gauche ? pris_.first++ : pris_.second++;
+    const long valeur = gauche ? f.gauche[k] : f.droite[k];
+    pas(Genre::prise, fusion_(), k, f.first + f.cotes.size(), valeur, gauche);
+    f.cotes += gauche ? 'L' : 'R';
+  }
   void finFusion(const long* A, std::size_t first, std::size_t middle, std::size_t size) override {
+    EtapeFusion& f = trace_.fusions.back();
     // The merge compared heads until one run was used up, then moved the other's rest: the
     // side that still had elements is the one whose count falls short.
-    const auto pris =
-        static_cast<std::size_t>(std::count(fusion_.cotes.begin(), fusion_.cotes.end(), 'L'));
-    if (pris == middle - first) {
-      fusion_.cotes.append(size - first - fusion_.cotes.size(), 'R');
-    } else {
-      fusion_.cotes.append(middle - first - pris, 'L');
-    }
-    fusion_.apres.assign(A + first, A + size);
-    trace_.fusions.push_back(std::move(fusion_));
+    const bool gauche = pris_.first < middle - first;
+    const char cote = gauche ? 'L' : 'R';
+    const std::size_t k = gauche ? pris_.first : pris_.second;
+    const std::size_t reste = (gauche ? middle - first : size - middle) - k;
+    pas(Genre::reste, fusion_(), k, f.first + f.cotes.size(), static_cast<long>(reste), gauche);
+    f.cotes.append(reste, cote);
+    f.apres.assign(A + first, A + size);
+    f.fin = trace_.pas.size();
+    pas(Genre::fin, fusion_());
+  }
+
+  void debutCle(const long* A, std::size_t i) override {
+    EtapeInsertion e;
+    e.i = i;
+    e.cle = A[i];
+    e.debut = trace_.pas.size();
+    trace_.insertions.push_back(std::move(e));
+    pas(Genre::debut, insertion_(), i, i, A[i]);
+  }
+  void comparaisonCle(const long* A, std::size_t j, bool plusPetite) override {
+    pas(Genre::comparaison, insertion_(), j, j, A[j], plusPetite);
+  }
+  void decalage(const long* A, std::size_t j) override {
+    pas(Genre::decalage, insertion_(), j, j + 1, A[j]);
   }
   void insertion(const long* A, std::size_t i, std::size_t j) override {
-    trace_.insertions.push_back({i, j, {A, A + i + 1}});
+    EtapeInsertion& e = trace_.insertions.back();
+    e.j = j;
+    e.apres.assign(A, A + i + 1);
+    e.fin = trace_.pas.size();
+    pas(Genre::fin, insertion_(), i, j, e.cle);
   }
 
  private:
+  void pas(Genre genre, std::uint32_t indice, std::size_t i = 0, std::size_t j = 0, long valeur = 0,
+           bool oui = false) {
+    trace_.pas.push_back({genre, oui, indice, i, j, valeur});
+  }
+  std::uint32_t partition_() const {
+    return static_cast<std::uint32_t>(trace_.partitions.size() - 1);
+  }
+  std::uint32_t fusion_() const { return static_cast<std::uint32_t>(trace_.fusions.size() - 1); }
+  std::uint32_t insertion_() const {
+    return static_cast<std::uint32_t>(trace_.insertions.size() - 1);
+  }
+
   Trace& trace_;
-  std::size_t n_;
-  std::vector<Echange> echanges_;  // those of the partition under way
-  EtapeFusion fusion_;             // the merge under way
+  std::vector<std::uint32_t> vivants_;  // the calls live now, innermost last
+  // The elements the merge under way has taken from L and from R.
+  std::pair<std::size_t, std::size_t> pris_{0, 0};
 };
 
 // Runs tri's routine over A.
@@ -107,7 +162,7 @@ Trace tracer(Tri tri, std::vector<long> A) {
   Trace trace;
   trace.tri = tri;
   trace.avant = A;
-  Enregistreur enregistreur(trace, A.size());
+  Enregistreur enregistreur(trace);
   sortbench::comptage::remettreAZero();
   {
     const Observation observation(enregistreur);
@@ -116,14 +171,21 @@ Trace tracer(Tri tri, std::vector<long> A) {
   trace.rapide = sortbench::comptage::compteurs.rapide;
   trace.fusion = sortbench::comptage::compteurs.fusion;
   trace.insertion = sortbench::comptage::compteurs.insertion;
-  // A range comes before the ranges inside it, and a left part before the right one.
-  std::sort(trace.partitions.begin(), trace.partitions.end(),
-            [](const EtapePartition& a, const EtapePartition& b) {
-              return a.first != b.first ? a.first < b.first : a.size > b.size;
-            });
   std::vector<long> attendu = trace.avant;
   std::sort(attendu.begin(), attendu.end());
   verifier(tirages::nomTri(tri), A.data(), attendu.data(), A.size());
   trace.apres = std::move(A);
   return trace;
+}
+
+std::vector<std::size_t> ordreRecursion(const Trace& trace) {
+  std::vector<std::size_t> ordre(trace.partitions.size());
+  std::iota(ordre.begin(), ordre.end(), std::size_t{0});
+  // A range comes before the ranges inside it, and a left part before the right one.
+  std::sort(ordre.begin(), ordre.end(), [&](std::size_t a, std::size_t b) {
+    const EtapePartition& p = trace.partitions[a];
+    const EtapePartition& q = trace.partitions[b];
+    return p.first != q.first ? p.first < q.first : p.size > q.size;
+  });
+  return ordre;
 }

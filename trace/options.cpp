@@ -9,20 +9,25 @@
 #include <system_error>
 
 const char* const kUsageTrace =
-    "usage: sortbench-trace quicksort|merge|insertion [--steps] [--json] [VALUE ...]\n"
-    "       sortbench-trace quicksort|merge|insertion [--steps] [--json] [--seed S] [--size N]\n"
-    "                       [--values V]\n"
+    "usage: sortbench-trace quicksort|merge|insertion [--steps] [--json | --html FILE]\n"
+    "                       [VALUE ...]\n"
+    "       sortbench-trace quicksort|merge|insertion [--steps] [--json | --html FILE]\n"
+    "                       [--seed S] [--size N] [--values V]\n"
     "Sorts a small array with the library's own routine and shows each call it makes: every\n"
-    "partition, merge or inserted key, indented by its depth in the plain recursion, then the\n"
-    "sorted array and the operations counted.\n"
+    "partition, merge or inserted key, indented by its depth in the plain recursion (none\n"
+    "for the whole array, two blanks a level), then the sorted array and the operations\n"
+    "counted.\n"
     "  VALUE       an element to sort, a signed integer; at most 1000 of them\n"
     "  --seed S    seed for srand, 0 to 4294967295 (default: the clock)\n"
     "  --size N    elements drawn, 0 to 1000 (default 12)\n"
     "  --values V  values drawn, from -(V - 1) to 0; 1 to RAND_MAX + 1 (default 10)\n"
     "              Without VALUEs the array is the one the sort's phase gets in\n"
     "              sortbench-counts with the same --seed, --size and --values.\n"
-    "  --steps     also show each exchange the quicksort makes\n"
-    "  --json      the same steps as JSON Lines, one object a line\n"
+    "  --steps     also show each step inside a call: the quicksort's exchanges, the\n"
+    "              merge's takes and rest, the insertion's shifts; with --json, every\n"
+    "              call, comparison, exchange, take and shift\n"
+    "  --json      the calls as JSON Lines, one object a line, in the order made\n"
+    "  --html FILE write a page that plays every step, - for standard output\n"
     "  --help, -h  print this text\n";
 
 namespace {
@@ -75,6 +80,14 @@ OptionsTrace lireOptionsTrace(int argc, const char* const* argv) {
       options.json = true;
     } else if (arg == "--steps") {
       options.steps = true;
+    } else if (arg == "--html" || arg.starts_with("--html=")) {
+      if (arg == "--html" && k + 1 == argc) {
+        throw ErreurArguments("--html needs a file name, or - for standard output");
+      }
+      options.html = arg == "--html" ? argv[++k] : std::string(arg.substr(7));
+      if (options.html->empty()) {
+        throw ErreurArguments("--html needs a file name, or - for standard output");
+      }
     } else if (lireOptionTirage(argc, argv, k, options.tirage, kTailleTraceMax)) {
       tirageDonne = true;
     } else if (estOption(arg)) {
@@ -97,6 +110,17 @@ OptionsTrace lireOptionsTrace(int argc, const char* const* argv) {
   }
   if (!options.valeurs.empty() && tirageDonne) {
     throw ErreurArguments("values to sort and --seed, --size or --values do not go together");
+  }
+  if (options.html && options.json) {
+    throw ErreurArguments("--html and --json do not go together: the page holds the JSON Lines");
+  }
+  // Drawn values are never below -RAND_MAX; given ones can be anything.
+  const auto grande = std::find_if(options.valeurs.begin(), options.valeurs.end(), [](long v) {
+    return v < -kValeurPageMax || v > kValeurPageMax;
+  });
+  if (options.html && grande != options.valeurs.end()) {
+    throw ErreurArguments("--html: value " + std::to_string(*grande) +
+                          " is beyond 2^53 in magnitude, more than a page holds exactly");
   }
   return options;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "arguments.hpp"
@@ -13,12 +14,16 @@ inline constexpr std::size_t kTailleTraceMax = 1000;
 // The array drawn when none is given: small enough to read, with runs of equal values.
 inline constexpr std::size_t kTailleTrace = 12;
 inline constexpr long kValeursTrace = 10;
+// The largest magnitude a page holds exactly: its script's numbers are doubles.
+inline constexpr long kValeurPageMax = 1L << 53;
 
 struct OptionsTrace {
   tirages::Tri tri = tirages::Tri::rapide;
   bool steps = false;
   bool json = false;
   bool help = false;
+  // Where --html writes its page, "-" for standard output; none without --html.
+  std::optional<std::string> html;
   // The values to sort, as given; none: the array is drawn as tirage says.
   std::vector<long> valeurs;
   Tirage tirage{std::nullopt, kTailleTrace, kValeursTrace};

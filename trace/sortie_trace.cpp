@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "page.hpp"
 #include "utils.hpp"
 
 namespace {
@@ -32,10 +33,26 @@ Comptes comptes(const Trace& trace) {
   return {};
 }
 
+// Writes [first, last) as affichertab does, "[ 1 , 2 ]", without its newline.
+void ecrireValeurs(const long* first, const long* last, std::FILE* out) {
+  std::fputs("[ ", out);
+  for (const long* p = first; p != last; ++p) {
+    std::fprintf(out, p + 1 == last ? "%ld " : "%ld , ", *p);
+  }
+  std::fputs("]", out);
+}
+
+void ecrireValeurs(const std::vector<long>& v, std::FILE* out) {
+  ecrireValeurs(v.data(), v.data() + v.size(), out);
+}
+
+// Text, on standard output.
+
 // The element count of a traced array, which the trace's bound keeps far below INT_MAX.
 int compte(const std::vector<long>& v) { return static_cast<int>(v.size()); }
 
-// Text.
+// Ends a line with v, as affichertab prints it.
+void finirPar(const std::vector<long>& v) { sortbench::affichertab(v.data(), compte(v)); }
 
 void indenter(std::uint64_t profondeur) {
   for (std::uint64_t d = 1; d < profondeur; ++d) {
@@ -43,52 +60,63 @@ void indenter(std::uint64_t profondeur) {
   }
 }
 
-// Writes [first, last) as affichertab does, without its newline, for a line that goes on.
-void ecrireValeurs(const long* first, const long* last) {
-  std::fputs("[ ", stdout);
-  for (const long* p = first; p != last; ++p) {
-    std::printf(p + 1 == last ? "%ld " : "%ld , ", *p);
-  }
-  std::fputs("]", stdout);
-}
-
-void ecrireEchanges(const EtapePartition& p) {
-  for (std::size_t k = 0; k < p.echanges.size(); ++k) {
-    const Echange& e = p.echanges[k];
-    const bool pivot = k + 1 == p.echanges.size();
-    indenter(p.profondeur);
-    std::printf("exchange %zu %zu", e.i, e.j);
-    if (pivot || e.i == e.j) {
-      std::printf(" (%s)", pivot && e.i == e.j ? "pivot, self" : pivot ? "pivot" : "self");
+// The moves among the steps [debut, fin) of one call, one line each.
+void ecrireMouvements(const Trace& trace, std::size_t debut, std::size_t fin,
+                      std::uint64_t profondeur) {
+  for (std::size_t k = debut; k < fin; ++k) {
+    const Pas& p = trace.pas[k];
+    const char cote = p.oui ? 'L' : 'R';
+    switch (p.genre) {
+      case Genre::echange:
+        indenter(profondeur);
+        std::printf("exchange %zu %zu", p.i, p.j);
+        if (p.oui || p.i == p.j) {
+          std::printf(" (%s)", p.oui && p.i == p.j ? "pivot, self" : p.oui ? "pivot" : "self");
+        }
+        std::fputs("\n", stdout);
+        break;
+      case Genre::prise:
+        indenter(profondeur);
+        std::printf("take %c[%zu] to %zu\n", cote, p.i, p.j);
+        break;
+      case Genre::reste:
+        indenter(profondeur);
+        std::printf("rest %c[%zu, %zu) to %zu\n", cote, p.i,
+                    p.i + static_cast<std::size_t>(p.valeur), p.j);
+        break;
+      case Genre::decalage:
+        indenter(profondeur);
+        std::printf("shift %zu to %zu\n", p.i, p.j);
+        break;
+      default:
+        break;
     }
-    std::fputs("\n", stdout);
   }
 }
 
 void ecrirePartition(const EtapePartition& p) {
   indenter(p.profondeur);
-  std::printf("partition [%zu, %zu) pivot %ld, returns %zu: ", p.first, p.size,
-              p.apres[p.middle - p.first], p.middle);
-  sortbench::affichertab(p.apres.data(), compte(p.apres));
+  std::printf("partition [%zu, %zu) pivot %ld, returns %zu: ", p.first, p.size, p.pivot, p.middle);
+  finirPar(p.apres);
 }
 
 void ecrireFusion(const EtapeFusion& f) {
   indenter(f.profondeur);
   std::printf("merge [%zu, %zu) ", f.first, f.middle);
-  ecrireValeurs(f.gauche.data(), f.gauche.data() + f.gauche.size());
+  ecrireValeurs(f.gauche, stdout);
   std::printf(" with [%zu, %zu) ", f.middle, f.size);
-  ecrireValeurs(f.droite.data(), f.droite.data() + f.droite.size());
+  ecrireValeurs(f.droite, stdout);
   std::fputs(", takes", stdout);
   for (const char cote : f.cotes) {
     std::printf(" %c", cote);
   }
   std::fputs(": ", stdout);
-  sortbench::affichertab(f.apres.data(), compte(f.apres));
+  finirPar(f.apres);
 }
 
 void ecrireInsertion(const EtapeInsertion& e) {
   // The key is at j now, and the elements it shifted follow it, up to i.
-  std::printf("key %ld from %zu shifts ", e.apres[e.j], e.i);
+  std::printf("key %ld from %zu shifts ", e.cle, e.i);
   if (e.j == e.i) {
     std::fputs("nothing", stdout);
   }
@@ -96,55 +124,156 @@ void ecrireInsertion(const EtapeInsertion& e) {
     std::printf(k == e.j + 1 ? "%ld" : " %ld", e.apres[k]);
   }
   std::printf(", lands at %zu: ", e.j);
-  sortbench::affichertab(e.apres.data(), compte(e.apres));
+  finirPar(e.apres);
 }
 
 // JSON.
 
-void ecrireTableauJson(const char* nom, const std::vector<long>& v) {
-  std::printf(",\"%s\":[", nom);
+void ecrireTableauJson(const char* nom, const std::vector<long>& v, std::FILE* out) {
+  std::fprintf(out, ",\"%s\":[", nom);
   for (std::size_t k = 0; k < v.size(); ++k) {
-    std::printf(k == 0 ? "%ld" : ",%ld", v[k]);
+    std::fprintf(out, k == 0 ? "%ld" : ",%ld", v[k]);
   }
-  std::fputs("]", stdout);
+  std::fputs("]", out);
 }
 
-void ecrireEchangesJson(const EtapePartition& p) {
-  for (std::size_t k = 0; k < p.echanges.size(); ++k) {
-    const Echange& e = p.echanges[k];
-    std::printf("{\"event\":\"exchange\",\"depth\":%" PRIu64
-                ",\"i\":%zu,\"j\":%zu,\"self\":%s,\"pivot\":%s}\n",
-                p.profondeur, e.i, e.j, e.i == e.j ? "true" : "false",
-                k + 1 == p.echanges.size() ? "true" : "false");
+const char* booleen(bool b) { return b ? "true" : "false"; }
+
+// The fields that place a step in its call: the call's depth and range.
+void ecrireCadre(const EtapePartition& p, std::FILE* out) {
+  std::fprintf(out, ",\"depth\":%" PRIu64 ",\"first\":%zu,\"size\":%zu", p.profondeur, p.first,
+               p.size);
+}
+
+void ecrireCadre(const EtapeFusion& f, std::FILE* out) {
+  std::fprintf(out, ",\"depth\":%" PRIu64 ",\"first\":%zu,\"middle\":%zu,\"size\":%zu",
+               f.profondeur, f.first, f.middle, f.size);
+}
+
+void ecrireCadre(const EtapeInsertion& e, std::FILE* out) {
+  std::fprintf(out, ",\"first\":0,\"size\":%zu", e.i + 1);
+}
+
+void ecrireFinJson(const Trace& trace, const Pas& pas, std::FILE* out) {
+  switch (trace.tri) {
+    case Tri::rapide: {
+      const EtapePartition& p = trace.partitions[pas.indice];
+      std::fputs("{\"event\":\"partition\"", out);
+      ecrireCadre(p, out);
+      std::fprintf(out, ",\"pivot\":%ld,\"middle\":%zu", p.pivot, p.middle);
+      ecrireTableauJson("range", p.apres, out);
+      break;
+    }
+    case Tri::fusion: {
+      const EtapeFusion& f = trace.fusions[pas.indice];
+      std::fputs("{\"event\":\"merge\"", out);
+      ecrireCadre(f, out);
+      ecrireTableauJson("left", f.gauche, out);
+      ecrireTableauJson("right", f.droite, out);
+      std::fprintf(out, ",\"sides\":\"%s\"", f.cotes.c_str());
+      ecrireTableauJson("range", f.apres, out);
+      break;
+    }
+    case Tri::insertion: {
+      const EtapeInsertion& e = trace.insertions[pas.indice];
+      std::fputs("{\"event\":\"insertion\"", out);
+      ecrireCadre(e, out);
+      std::fprintf(out, ",\"key\":%ld,\"from\":%zu,\"to\":%zu", e.cle, e.i, e.j);
+      ecrireTableauJson("shifted",
+                        {e.apres.begin() + static_cast<std::ptrdiff_t>(e.j) + 1,
+                         e.apres.begin() + static_cast<std::ptrdiff_t>(e.i) + 1},
+                        out);
+      ecrireTableauJson("range", e.apres, out);
+      break;
+    }
+  }
+  std::fputs("}\n", out);
+}
+
+void ecrireDebutJson(const Trace& trace, const Pas& pas, std::FILE* out) {
+  std::fputs("{\"event\":\"start\"", out);
+  switch (trace.tri) {
+    case Tri::rapide: {
+      const EtapePartition& p = trace.partitions[pas.indice];
+      ecrireCadre(p, out);
+      std::fprintf(out, ",\"pivot\":%ld", p.pivot);
+      break;
+    }
+    case Tri::fusion: {
+      const EtapeFusion& f = trace.fusions[pas.indice];
+      ecrireCadre(f, out);
+      ecrireTableauJson("left", f.gauche, out);
+      ecrireTableauJson("right", f.droite, out);
+      break;
+    }
+    case Tri::insertion: {
+      const EtapeInsertion& e = trace.insertions[pas.indice];
+      ecrireCadre(e, out);
+      std::fprintf(out, ",\"key\":%ld,\"from\":%zu", e.cle, e.i);
+      break;
+    }
+  }
+  std::fputs("}\n", out);
+}
+
+void ecrireComparaisonJson(const Trace& trace, const Pas& pas, std::FILE* out) {
+  std::fputs("{\"event\":\"compare\"", out);
+  if (trace.tri == Tri::rapide) {
+    const EtapePartition& p = trace.partitions[pas.indice];
+    ecrireCadre(p, out);
+    std::fprintf(out, ",\"i\":%zu,\"j\":%zu,\"value\":%ld,\"pivot\":%ld,\"outcome\":\"%s\"}\n",
+                 pas.i, pas.j, pas.valeur, p.pivot, pas.oui ? "<=" : ">");
+  } else {
+    const EtapeInsertion& e = trace.insertions[pas.indice];
+    ecrireCadre(e, out);
+    std::fprintf(out, ",\"j\":%zu,\"value\":%ld,\"key\":%ld,\"outcome\":\"%s\"}\n", pas.j,
+                 pas.valeur, e.cle, pas.oui ? ">" : "<=");
   }
 }
 
-void ecrirePartitionJson(const EtapePartition& p) {
-  std::printf("{\"event\":\"partition\",\"depth\":%" PRIu64
-              ",\"first\":%zu,\"size\":%zu,\"pivot\":%ld,\"middle\":%zu",
-              p.profondeur, p.first, p.size, p.apres[p.middle - p.first], p.middle);
-  ecrireTableauJson("range", p.apres);
-  std::fputs("}\n", stdout);
-}
-
-void ecrireFusionJson(const EtapeFusion& f) {
-  std::printf("{\"event\":\"merge\",\"depth\":%" PRIu64
-              ",\"first\":%zu,\"middle\":%zu,\"size\":%zu",
-              f.profondeur, f.first, f.middle, f.size);
-  ecrireTableauJson("left", f.gauche);
-  ecrireTableauJson("right", f.droite);
-  std::printf(",\"sides\":\"%s\"", f.cotes.c_str());
-  ecrireTableauJson("range", f.apres);
-  std::fputs("}\n", stdout);
-}
-
-void ecrireInsertionJson(const EtapeInsertion& e) {
-  std::printf("{\"event\":\"insertion\",\"key\":%ld,\"from\":%zu,\"to\":%zu", e.apres[e.j], e.i,
-              e.j);
-  ecrireTableauJson("shifted", {e.apres.begin() + static_cast<std::ptrdiff_t>(e.j) + 1,
-                                e.apres.begin() + static_cast<std::ptrdiff_t>(e.i) + 1});
-  ecrireTableauJson("range", e.apres);
-  std::fputs("}\n", stdout);
+void ecrirePasJson(const Trace& trace, const Pas& pas, std::FILE* out) {
+  const char* const cote = pas.oui ? "L" : "R";
+  switch (pas.genre) {
+    case Genre::appel:
+    case Genre::retour: {
+      const Appel& a = trace.appels[pas.indice];
+      std::fprintf(out, "{\"event\":\"%s\",\"stack\":%" PRIu64 ",\"first\":%zu,\"size\":%zu}\n",
+                   pas.genre == Genre::appel ? "call" : "return", a.pile, a.first, a.size);
+      break;
+    }
+    case Genre::debut:
+      ecrireDebutJson(trace, pas, out);
+      break;
+    case Genre::comparaison:
+      ecrireComparaisonJson(trace, pas, out);
+      break;
+    case Genre::echange:
+      std::fputs("{\"event\":\"exchange\"", out);
+      ecrireCadre(trace.partitions[pas.indice], out);
+      std::fprintf(out, ",\"i\":%zu,\"j\":%zu,\"self\":%s,\"places_pivot\":%s}\n", pas.i, pas.j,
+                   booleen(pas.i == pas.j), booleen(pas.oui));
+      break;
+    case Genre::prise:
+      std::fputs("{\"event\":\"take\"", out);
+      ecrireCadre(trace.fusions[pas.indice], out);
+      std::fprintf(out, ",\"side\":\"%s\",\"from\":%zu,\"to\":%zu,\"value\":%ld}\n", cote, pas.i,
+                   pas.j, pas.valeur);
+      break;
+    case Genre::reste:
+      std::fputs("{\"event\":\"rest\"", out);
+      ecrireCadre(trace.fusions[pas.indice], out);
+      std::fprintf(out, ",\"side\":\"%s\",\"from\":%zu,\"to\":%zu,\"count\":%ld}\n", cote, pas.i,
+                   pas.j, pas.valeur);
+      break;
+    case Genre::decalage:
+      std::fputs("{\"event\":\"shift\"", out);
+      ecrireCadre(trace.insertions[pas.indice], out);
+      std::fprintf(out, ",\"from\":%zu,\"to\":%zu,\"value\":%ld}\n", pas.i, pas.j, pas.valeur);
+      break;
+    case Genre::fin:
+      ecrireFinJson(trace, pas, out);
+      break;
+  }
 }
 
 }  // namespace
@@ -154,21 +283,28 @@ void ecrireTexte(const Trace& trace, const Origine& origine, bool steps) {
     std::printf("seed %u, size %zu, values %ld\n", *origine.seed, origine.size, origine.values);
   }
   std::fputs("before ", stdout);
-  sortbench::affichertab(trace.avant.data(), compte(trace.avant));
-  for (const EtapePartition& p : trace.partitions) {
+  finirPar(trace.avant);
+  for (const std::size_t k : ordreRecursion(trace)) {
+    const EtapePartition& p = trace.partitions[k];
     if (steps) {
-      ecrireEchanges(p);
+      ecrireMouvements(trace, p.debut, p.fin, p.profondeur);
     }
     ecrirePartition(p);
   }
   for (const EtapeFusion& f : trace.fusions) {
+    if (steps) {
+      ecrireMouvements(trace, f.debut, f.fin, f.profondeur);
+    }
     ecrireFusion(f);
   }
   for (const EtapeInsertion& e : trace.insertions) {
+    if (steps) {
+      ecrireMouvements(trace, e.debut, e.fin, 1);
+    }
     ecrireInsertion(e);
   }
   std::fputs("after ", stdout);
-  sortbench::affichertab(trace.apres.data(), compte(trace.apres));
+  finirPar(trace.apres);
   const char* separateur = "counts: ";
   for (const auto& [nom, valeur] : comptes(trace)) {
     std::printf("%s%s %" PRIu64, separateur, nom, valeur);
@@ -177,32 +313,32 @@ void ecrireTexte(const Trace& trace, const Origine& origine, bool steps) {
   std::fputs("\n", stdout);
 }
 
-void ecrireJsonLines(const Trace& trace, const Origine& origine, bool steps) {
+void ecrireJsonLines(const Trace& trace, const Origine& origine, bool steps, std::FILE* out) {
   if (origine.seed) {
-    std::printf("{\"event\":\"seed\",\"seed\":%u,\"size\":%zu,\"values\":%ld}\n", *origine.seed,
-                origine.size, origine.values);
+    std::fprintf(out, "{\"event\":\"seed\",\"seed\":%u,\"size\":%zu,\"values\":%ld}\n",
+                 *origine.seed, origine.size, origine.values);
   }
-  std::fputs("{\"event\":\"before\"", stdout);
-  ecrireTableauJson("array", trace.avant);
-  std::fputs("}\n", stdout);
-  for (const EtapePartition& p : trace.partitions) {
-    if (steps) {
-      ecrireEchangesJson(p);
+  std::fprintf(out, "{\"event\":\"before\",\"sort\":\"%s\",\"steps\":%s",
+               tirages::nomTri(trace.tri), booleen(steps));
+  ecrireTableauJson("array", trace.avant, out);
+  std::fputs("}\n", out);
+  for (const Pas& pas : trace.pas) {
+    if (steps || pas.genre == Genre::fin) {
+      ecrirePasJson(trace, pas, out);
     }
-    ecrirePartitionJson(p);
   }
-  for (const EtapeFusion& f : trace.fusions) {
-    ecrireFusionJson(f);
-  }
-  for (const EtapeInsertion& e : trace.insertions) {
-    ecrireInsertionJson(e);
-  }
-  std::fputs("{\"event\":\"after\"", stdout);
-  ecrireTableauJson("array", trace.apres);
-  std::fputs("}\n", stdout);
-  std::printf("{\"event\":\"counts\",\"sort\":\"%s\"", tirages::nomTri(trace.tri));
+  std::fputs("{\"event\":\"after\"", out);
+  ecrireTableauJson("array", trace.apres, out);
+  std::fputs("}\n", out);
+  std::fprintf(out, "{\"event\":\"counts\",\"sort\":\"%s\"", tirages::nomTri(trace.tri));
   for (const auto& [nom, valeur] : comptes(trace)) {
-    std::printf(",\"%s\":%" PRIu64, nom, valeur);
+    std::fprintf(out, ",\"%s\":%" PRIu64, nom, valeur);
   }
-  std::fputs("}\n", stdout);
+  std::fputs("}\n", out);
+}
+
+void ecrireHtml(const Trace& trace, const Origine& origine, std::FILE* out) {
+  std::fputs(page::kAvant, out);
+  ecrireJsonLines(trace, origine, true, out);
+  std::fputs(page::kApres, out);
 }

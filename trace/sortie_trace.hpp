@@ -1,7 +1,8 @@
-// sortbench-trace's output: a trace as lines to read, or as JSON Lines.
+// sortbench-trace's output: a trace as lines to read, as JSON Lines, or as a page that plays it.
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 
 #include "etapes.hpp"
@@ -13,9 +14,13 @@ struct Origine {
   long values = 0;
 };
 
-// Writes trace to standard output, one line per step, each call's indented by its depth; with
-// steps, each partition's exchanges before it.
+// Writes trace to standard output, one line per call, each indented by its depth; with steps,
+// each call's exchanges, takes or shifts before it.
 void ecrireTexte(const Trace& trace, const Origine& origine, bool steps);
 
-// Writes the same steps as JSON Lines: one object a line, its kind under "event".
-void ecrireJsonLines(const Trace& trace, const Origine& origine, bool steps);
+// Writes the calls as JSON Lines in the order made, one object a line, its kind under "event";
+// with steps, every step of every call too.
+void ecrireJsonLines(const Trace& trace, const Origine& origine, bool steps, std::FILE* out);
+
+// Writes one page that holds the JSON Lines with every step, and the script that plays them.
+void ecrireHtml(const Trace& trace, const Origine& origine, std::FILE* out);

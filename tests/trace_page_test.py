@@ -1,0 +1,552 @@
+"""The page of sortbench-trace --html in headless Chromium, checked by what it shows: the bars'
+values, the step's line, the counts and the call stack as the DOM holds them, never the script's
+own state. Each page is stepped through its own key handling, every step, and checked at each
+call's end against the range its JSON Lines give; then back to the start, which must show every
+state it showed on the way forward.
+
+usage: trace_page_test.py SORTBENCH_TRACE [unittest arguments]
+       trace_page_test.py SORTBENCH_TRACE --screenshot PNG   (the quicksort example mid-partition)
+       trace_page_test.py SORTBENCH_TRACE --step-times       (time a step at 1,000 elements)
+Chromium and ChromeDriver are found on PATH, or named by SORTBENCH_CHROMIUM and
+SORTBENCH_CHROMEDRIVER.
+"""
+
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+TRACE = ""
+DRIVER = None
+WORK = None
+
+# Presses a key through the page's own handler, as a keyboard does; arguments[0] is its name.
+PRESS = """
+const press = (key) => document.dispatchEvent(
+    new KeyboardEvent("keydown", {key, bubbles: true, cancelable: true}));
+"""
+
+# What the page shows: the value on each bar (its label, or past 64 elements the title that
+# shows on hover), the counts, the position and the step's line.
+SHOWN = """
+const bars = () => Array.from(document.querySelectorAll("#array > .bar"), (b) => {
+  const label = b.querySelector(".value");
+  return Number(label ? label.textContent : b.title.split(" = ")[1]);
+});
+const counts = () => Object.fromEntries(Array.from(document.querySelectorAll("#counts td.count"),
+    (c) => [c.dataset.count, Number(c.textContent)]));
+const position = () => document.getElementById("position").textContent;
+// Everything the player shows, as text: each visible element with its classes, inline style,
+// title and own text (a canvas's pixels); hidden ones are not seen, whatever they hold.
+const picture = () => {
+  const out = [];
+  const walk = (e) => {
+    if (e.hidden || getComputedStyle(e).display === "none") { return; }
+    const own = e.tagName === "CANVAS" ? e.toDataURL() :
+        Array.from(e.childNodes, (c) => c.nodeType === 3 ? c.textContent : "").join("");
+    out.push(`${e.tagName}.${e.className}[${e.getAttribute("style") || ""}]` +
+             `{${e.title}}${own}`);
+    for (const c of e.children) { walk(c); }
+  };
+  walk(document.getElementById("player"));
+  return out.join("\\n");
+};
+const shown = () => ({bars: bars(), counts: counts(), position: position(),
+    text: document.getElementById("step-text").textContent,
+    stack: Array.from(document.querySelectorAll("#stack li"), (li) => li.textContent),
+    message: document.getElementById("message").hidden ? "" :
+        document.getElementById("message").textContent});
+"""
+
+
+def chromium():
+    """A headless Chromium under ChromeDriver, with a profile of its own."""
+    binary = os.environ.get("SORTBENCH_CHROMIUM") or shutil.which("chromium")
+    driver = os.environ.get("SORTBENCH_CHROMEDRIVER") or shutil.which("chromedriver")
+    if not binary or not driver:
+        raise RuntimeError("chromium or chromedriver not found "
+                           "(Debian packages: chromium chromium-driver)")
+    options = webdriver.ChromeOptions()
+    options.binary_location = binary
+    flags = ["--headless=new", "--disable-gpu", "--disable-background-networking",
+             "--disable-component-update", "--disable-sync", "--disable-default-apps",
+             "--no-first-run", "--window-size=1280,900",
+             "--user-data-dir=" + tempfile.mkdtemp(prefix="profile-", dir=WORK)]
+    # Chromium's sandbox will not start as root; users are not root and keep it.
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        flags.append("--no-sandbox")
+    for flag in flags:
+        options.add_argument(flag)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    return webdriver.Chrome(service=Service(driver), options=options)
+
+
+def run_trace(*args):
+    r = subprocess.run([TRACE, *map(str, args)], capture_output=True, text=True, check=False)
+    if r.returncode != 0 or r.stderr:
+        raise AssertionError(f"sortbench-trace {' '.join(map(str, args))}: status "
+                             f"{r.returncode}, {r.stderr!r}")
+    return r.stdout
+
+
+def json_lines(args):
+    return run_trace("--json", "--steps", *args)
+
+
+def steps_of(lines):
+    """The step events of a trace, in order: every event between before and after."""
+    events = [json.loads(line) for line in lines.splitlines()]
+    kinds = [e["event"] for e in events]
+    return events, events[kinds.index("before") + 1:kinds.index("after")]
+
+
+def open_page(args, name="page.html"):
+    """Writes the page of args and opens it from disk; returns the trace's events."""
+    path = Path(WORK) / name
+    run_trace(*args, "--html", path)
+    DRIVER.get(path.as_uri())
+    return steps_of(json_lines(args))
+
+
+def shown():
+    return DRIVER.execute_script(SHOWN + "return shown();")
+
+
+def picture():
+    return DRIVER.execute_script(SHOWN + "return picture();")
+
+
+class PageCase(unittest.TestCase):
+    def setUp(self):
+        DRIVER.get_log("browser")  # what earlier tests left
+
+    def tearDown(self):
+        # Any warning or error the page or the browser wrote fails the test.
+        logged = [e for e in DRIVER.get_log("browser") if e["level"] in ("WARNING", "SEVERE")]
+        self.assertEqual(logged, [])
+
+
+# Each sort's counts, in sortbench-counts' order.
+NAMES = {
+    "quicksort": ["comparisons", "exchanges", "partitions", "partition_depth", "stack_depth"],
+    "merge": ["comparisons", "merges", "allocations", "copies"],
+    "insertion": ["comparisons", "shifts"],
+}
+
+# The three worked examples, then drawn arrays of every size and value count that matter.
+EXAMPLES = [
+    ["quicksort", 5, 3, 8, 3, 1, 3],
+    ["merge", 1, 3, 3, 2, 3, 4],
+    ["insertion", 3, 1, 2],
+]
+DRAWN = [
+    (sort, seed, size, values)
+    for sort in ("quicksort", "merge", "insertion")
+    for seed, size, values in [(8, 0, 10), (7, 1, 10), (1, 2, 3), (1, 12, 3), (2, 12, 1),
+                               (3, 12, 10), (4, 12, 2**31)]
+]
+LARGE = [
+    ("quicksort", 5, 1000, 2**31),
+    ("quicksort", 6, 1000, 10),
+    ("merge", 5, 1000, 2**31),
+    ("merge", 6, 1000, 3),
+    # Insertion is quadratic: 1,000 equal values, and fewer drawn ones, keep the steps few.
+    ("insertion", 5, 1000, 1),
+    ("insertion", 5, 200, 2**31),
+]
+
+# Steps to the end through the arrow key, reading the shown range at each step listed in
+# arguments[0] as [step, first, size, expected]; returns the mismatches and what the end shows.
+STEP_THROUGH = PRESS + SHOWN + """
+const [checks, total] = arguments;
+const wrong = [];
+let at = 0;
+for (const [step, first, size, expected] of checks) {
+  while (at < step) { press("ArrowRight"); ++at; }
+  const values = bars().slice(first, size);
+  if (position() !== `step ${step} of ${total}` ||
+      values.length !== expected.length || values.some((v, k) => v !== expected[k])) {
+    wrong.push({step, first, size, expected, shown: values, position: position()});
+    if (wrong.length === 5) { break; }
+  }
+}
+while (at < total) { press("ArrowRight"); ++at; }
+return {wrong, end: shown()};
+"""
+
+# Steps forward to the end keeping what each state shows, then back to the start, comparing.
+THERE_AND_BACK = PRESS + SHOWN + """
+const total = arguments[0];
+const seen = [];
+for (let k = 0; k <= total; ++k) {
+  seen.push(picture());
+  if (k < total) { press("ArrowRight"); }
+}
+const differ = [];
+for (let k = total; k >= 0; --k) {
+  if (picture() !== seen[k]) { differ.push(k); }
+  if (k > 0) { press("ArrowLeft"); }
+}
+return differ;
+"""
+
+BACK_TO_START = PRESS + SHOWN + """
+for (let k = arguments[0]; k > 0; --k) { press("ArrowLeft"); }
+return shown();
+"""
+
+
+def running_counts(sort, steps):
+    """The counts after each step, as docs/trace.md says each event counts."""
+    counts = dict.fromkeys(NAMES[sort], 0)
+    out = []
+    for e in steps:
+        kind = e["event"]
+        if kind == "compare" or kind == "take":
+            counts["comparisons"] += 1
+        elif kind == "exchange":
+            counts["exchanges"] += 1
+        elif kind == "shift":
+            counts["shifts"] += 1
+        elif kind == "call" and sort == "quicksort":
+            counts["stack_depth"] = max(counts["stack_depth"], e["stack"])
+        elif kind == "partition":
+            counts["partitions"] += 1
+            counts["partition_depth"] = max(counts["partition_depth"], e["depth"])
+        elif kind == "start" and sort == "merge":
+            counts["allocations"] += 2
+            counts["copies"] += e["size"] - e["first"]
+        elif kind == "merge":
+            counts["merges"] += 1
+        out.append(dict(counts))
+    return out
+
+
+class Stepping(PageCase):
+    def play_through(self, args):
+        events, steps = open_page(args)
+        before = next(e for e in events if e["event"] == "before")["array"]
+        after = next(e for e in events if e["event"] == "after")["array"]
+        counts = {k: v for k, v in events[-1].items() if k not in ("event", "sort")}
+        start = shown()
+        self.assertEqual(start["message"], "")
+        self.assertEqual(start["bars"], before)
+        self.assertEqual(start["position"], f"step 0 of {len(steps)}")
+        self.assertEqual(start["counts"], {name: 0 for name in counts})
+        ends = [[k + 1, e["first"], e["size"], e["range"]] for k, e in enumerate(steps)
+                if e["event"] in ("partition", "merge", "insertion")]
+        got = DRIVER.execute_script(STEP_THROUGH, ends, len(steps))
+        self.assertEqual(got["wrong"], [])
+        end = got["end"]
+        self.assertEqual(end["position"], f"step {len(steps)} of {len(steps)}")
+        self.assertEqual(end["bars"], after)
+        self.assertEqual(end["counts"], counts)
+        back = DRIVER.execute_script(BACK_TO_START, len(steps))
+        self.assertEqual(back["bars"], before)
+        self.assertEqual(back["counts"], {name: 0 for name in counts})
+        self.assertEqual(back["position"], f"step 0 of {len(steps)}")
+        return steps
+
+    def test_the_worked_examples_play_to_their_counts(self):
+        expected = {"quicksort": [9, 8, 4, 3, 3], "merge": [9, 5, 10, 16], "insertion": [3, 2]}
+        for args in EXAMPLES:
+            with self.subTest(args=args):
+                self.play_through(args)
+                DRIVER.execute_script(PRESS + 'press("End");')
+                counts = shown()["counts"]
+                self.assertEqual([counts[name] for name in NAMES[args[0]]], expected[args[0]])
+
+    def test_every_step_is_shown(self):
+        # Every comparison, exchange, take, shift and call has its step.
+        steps = self.play_through(EXAMPLES[0])
+        kinds = [e["event"] for e in steps]
+        self.assertEqual(kinds.count("compare"), 9)
+        self.assertEqual(kinds.count("exchange"), 8)
+        self.assertEqual(kinds.count("call"), kinds.count("return"))
+        texts = DRIVER.execute_script(PRESS + SHOWN + """
+            const texts = [];
+            for (let k = 0; k < arguments[0]; ++k) {
+              press("ArrowRight");
+              texts.push(shown().text);
+            }
+            return texts;""", len(steps))
+        self.assertEqual(texts[3], "compare A[1] = 3 with pivot 3: <=, exchange A[0] and A[1]")
+        self.assertEqual(len(set(texts)), len(texts))
+
+    def test_drawn_arrays_play_to_their_after_and_counts(self):
+        for sort, seed, size, values in DRAWN:
+            with self.subTest(sort=sort, seed=seed, size=size, values=values):
+                self.play_through([sort, "--seed", seed, "--size", size, "--values", values])
+
+    def test_the_counts_rise_step_by_step(self):
+        for args in EXAMPLES + [[sort, "--seed", 2, "--size", 12, "--values", 4]
+                                for sort in ("quicksort", "merge", "insertion")]:
+            with self.subTest(args=args):
+                _, steps = open_page(args)
+                shown_counts = DRIVER.execute_script(PRESS + SHOWN + """
+                    const out = [];
+                    for (let k = 0; k < arguments[0]; ++k) {
+                      press("ArrowRight");
+                      out.push(counts());
+                    }
+                    return out;""", len(steps))
+                for k, (got, want) in enumerate(zip(shown_counts,
+                                                    running_counts(args[0], steps))):
+                    self.assertEqual(got, want, f"after step {k + 1}, {steps[k]}")
+
+    def test_a_step_back_shows_the_state_before(self):
+        for args in EXAMPLES + [[sort, "--seed", 1, "--size", 12, "--values", 3]
+                                for sort in ("quicksort", "merge", "insertion")]:
+            with self.subTest(args=args):
+                _, steps = open_page(args)
+                self.assertEqual(DRIVER.execute_script(THERE_AND_BACK, len(steps)), [])
+
+
+class Large(PageCase):
+    def test_a_thousand_elements_play_to_their_after_and_counts(self):
+        for sort, seed, size, values in LARGE:
+            with self.subTest(sort=sort, seed=seed, values=values):
+                Stepping.play_through(self, [sort, "--seed", seed, "--size", size,
+                                             "--values", values])
+
+    def test_past_64_elements_values_show_on_hover(self):
+        open_page(["merge", "--seed", 1, "--size", 65])
+        labels = DRIVER.execute_script('return document.querySelectorAll("#array .value").length')
+        self.assertEqual(labels, 0)
+        title = DRIVER.find_elements(By.CSS_SELECTOR, "#array > .bar")[64].get_attribute("title")
+        self.assertRegex(title, r"^A\[64\] = -?\d+$")
+
+
+class Controls(PageCase):
+    def after(self, act):
+        """What the page shows after act, from step 3 of the quicksort example."""
+        open_page(EXAMPLES[0])
+        DRIVER.execute_script(PRESS + 'for (let k = 0; k < 3; ++k) { press("ArrowRight"); }')
+        act()
+        return picture()
+
+    def test_the_keys_do_what_the_buttons_do(self):
+        keys = ActionChains(DRIVER)
+        pairs = [(Keys.ARROW_RIGHT, "forward"), (Keys.ARROW_LEFT, "back"), (Keys.HOME, "to-start"),
+                 (Keys.END, "to-end")]
+        for key, button in pairs:
+            with self.subTest(button=button):
+                by_key = self.after(lambda: keys.send_keys(key).perform())
+                by_button = self.after(lambda: DRIVER.find_element(By.ID, button).click())
+                self.assertEqual(by_key, by_button)
+                self.assertNotEqual(by_key, self.after(lambda: None))
+
+    def test_space_plays_and_pauses_as_the_play_button(self):
+        def pressed():
+            return DRIVER.find_element(By.ID, "play").get_attribute("aria-pressed")
+
+        for toggle in (lambda: ActionChains(DRIVER).send_keys(" ").perform(),
+                       lambda: DRIVER.find_element(By.ID, "play").click()):
+            self.after(lambda: None)
+            position = shown()["position"]
+            toggle()
+            self.assertEqual(pressed(), "true")
+            WebDriverWait(DRIVER, 10).until(lambda _: shown()["position"] != position)
+            toggle()
+            self.assertEqual(pressed(), "false")
+            paused = shown()["position"]
+            DRIVER.execute_script("return new Promise((done) => setTimeout(done, 300))")
+            self.assertEqual(shown()["position"], paused)
+
+    def test_space_on_a_focused_button_is_played_once(self):
+        self.after(lambda: None)
+        DRIVER.find_element(By.ID, "forward").send_keys(" ")
+        self.assertEqual(DRIVER.find_element(By.ID, "play").get_attribute("aria-pressed"), "true")
+        DRIVER.find_element(By.ID, "play").click()
+
+    def test_the_slider_goes_to_its_step(self):
+        _, steps = open_page(EXAMPLES[1])
+        DRIVER.execute_script("""
+            const s = document.getElementById("slider");
+            s.value = 20;
+            s.dispatchEvent(new Event("input"));""")
+        by_slider = picture()
+        DRIVER.execute_script(PRESS + 'press("Home"); for (let k = 0; k < 20; ++k) '
+                              '{ press("ArrowRight"); }')
+        self.assertEqual(shown()["position"], f"step 20 of {len(steps)}")
+        self.assertEqual(
+            picture(),
+            by_slider)
+
+
+def broken(lines, k, change):
+    """The JSON Lines with line k (from 1) changed by change, a function of its event (None to
+    write it as it is)."""
+    out = lines.splitlines()
+    event = json.loads(out[k - 1])
+    changed = change(event)
+    out[k - 1] = changed if isinstance(changed, str) else json.dumps(event)
+    return "\n".join(out) + "\n"
+
+
+def line_of(lines, event, nth=0):
+    """The line number (from 1) of the nth event named event."""
+    found = [k + 1 for k, line in enumerate(lines.splitlines()) if json.loads(line)["event"] ==
+             event]
+    return found[nth]
+
+
+class Files(PageCase):
+    def load(self, text, name="other.jsonl"):
+        path = Path(WORK) / name
+        path.write_text(text)
+        DRIVER.find_element(By.ID, "file").send_keys(str(path))
+
+    def test_a_bad_file_is_named_and_the_trace_shown_stays(self):
+        good = json_lines(EXAMPLES[0])
+        compare = line_of(good, "compare", 1)
+        partition = line_of(good, "partition")
+        exchange = line_of(good, "exchange")
+        cases = [
+            (broken(good, 3, lambda e: '{"event": "start", "depth": '), 3, "not JSON"),
+            (broken(good, compare, lambda e: e.pop("j")), compare,
+             '"compare" without its "j" field'),
+            (broken(good, 4, lambda e: e.update(event="swap")), 4, 'unknown event "swap"'),
+            (broken(good, compare, lambda e: e.update(value=e["value"] + 1)), compare,
+             "A[1] is 3, not 4"),
+            # An exchange of other elements is seen at the next comparison that reads one.
+            (broken(good, exchange, lambda e: e.update(j=e["j"] + 1)), exchange + 1,
+             "A[2] is 5, not 8"),
+            (broken(good, partition, lambda e: e["range"].reverse()), partition,
+             "the range [ 5 , 8 , 3 , 1 , 3 , 3 ] is not A[0, 6) = [ 3 , 3 , 1 , 3 , 8 , 5 ]"),
+            (broken(good, len(good.splitlines()), lambda e: e.update(comparisons=10)),
+             len(good.splitlines()), "comparisons is 10, but the steps make 9"),
+            (run_trace("--json", *EXAMPLES[0]), 1, "no steps"),
+            ("", 1, 'without its "before" event'),
+        ]
+        for text, line, reason in cases:
+            with self.subTest(line=line, reason=reason):
+                open_page(EXAMPLES[1])
+                DRIVER.execute_script(PRESS + 'press("ArrowRight"); press("ArrowRight");')
+                before = picture()
+                self.load(text, "bad.jsonl")
+                WebDriverWait(DRIVER, 10).until(lambda _: shown()["message"])
+                message = shown()["message"]
+                self.assertIn("bad.jsonl", message)
+                self.assertIn(f"line {line}: ", message)
+                self.assertIn(reason, message)
+                self.assertEqual(
+                    picture(),
+                    before)
+
+    def test_a_good_file_replaces_the_trace_and_clears_the_message(self):
+        args = ["insertion", "--seed", 4, "--size", 9, "--values", 5]
+        text = json_lines(args)
+        events, steps = steps_of(text)
+        open_page(EXAMPLES[0])
+        self.load("not json\n", "bad.jsonl")
+        WebDriverWait(DRIVER, 10).until(lambda _: shown()["message"])
+        self.load(text, "good.jsonl")
+        WebDriverWait(DRIVER, 10).until(lambda _: not shown()["message"])
+        now = shown()
+        self.assertEqual(now["bars"], events[1]["array"])
+        self.assertEqual(now["position"], f"step 0 of {len(steps)}")
+        self.assertIn("good.jsonl", DRIVER.find_element(By.ID, "origin").text)
+        self.assertEqual(DRIVER.execute_script(
+            'return Array.from(document.querySelectorAll("#counts td.count"), '
+            '(c) => c.dataset.count)'), NAMES["insertion"])
+
+    def test_a_file_dropped_on_the_page_is_opened(self):
+        text = json_lines(EXAMPLES[2])
+        events, steps = steps_of(text)
+        open_page(EXAMPLES[0])
+        DRIVER.execute_script("""
+            const data = new DataTransfer();
+            data.items.add(new File([arguments[0]], "dropped.jsonl"));
+            document.body.dispatchEvent(new DragEvent("drop", {dataTransfer: data,
+                bubbles: true, cancelable: true}));""", text)
+        WebDriverWait(DRIVER, 10).until(lambda _: "dropped.jsonl" in
+                                        DRIVER.find_element(By.ID, "origin").text)
+        self.assertEqual(shown()["bars"], events[0]["array"])
+        self.assertEqual(shown()["position"], f"step 0 of {len(steps)}")
+
+    def test_a_page_opened_without_a_trace_asks_for_one(self):
+        page = Path(WORK) / "empty.html"
+        run_trace("merge", "--html", page, 1)
+        html = page.read_text()
+        start = html.index('id="trace">') + len('id="trace">')
+        page.write_text(html[:start] + html[html.index("</script>", start):])
+        DRIVER.get(page.as_uri())
+        self.assertFalse(DRIVER.find_element(By.ID, "player").is_displayed())
+        self.assertIn("--json --steps", DRIVER.find_element(By.ID, "origin").text)
+
+
+def screenshot(png):
+    """The quicksort example mid-partition, as the README shows it."""
+    open_page(EXAMPLES[0])
+    DRIVER.set_window_size(1100, 760)
+    DRIVER.execute_script(PRESS + 'for (let k = 0; k < 9; ++k) { press("ArrowRight"); }')
+    DRIVER.save_screenshot(str(png))
+    print(f"{png}: {shown()['text']}")
+
+
+# Times one step, the key's handling and the style and layout it causes, at points spread
+# over the trace; returns the times in ms.
+STEP_TIMES = PRESS + """
+const [total, points, key] = arguments;
+const times = [];
+for (let p = 0; p < points; ++p) {
+  press("Home");
+  const target = Math.floor(((p + 0.5) * total) / points);
+  const slider = document.getElementById("slider");
+  slider.value = target;
+  slider.dispatchEvent(new Event("input"));
+  document.body.getBoundingClientRect();
+  const t0 = performance.now();
+  press(key);
+  document.body.getBoundingClientRect();
+  times.push(performance.now() - t0);
+}
+return times;
+"""
+
+
+def step_times():
+    print("ms a step at 1,000 elements: the key's handler, then style and layout; "
+          "median, 99th percentile, max of 400")
+    for sort, seed, values in [("quicksort", 5, 10), ("merge", 5, 2**31), ("insertion", 5, 10)]:
+        _, steps = open_page([sort, "--seed", seed, "--size", 1000, "--values", values])
+        for key in ("ArrowRight", "ArrowLeft"):
+            times = sorted(DRIVER.execute_script(STEP_TIMES, len(steps), 400, key))
+            print(f"{sort:9} {len(steps):7} steps {key:10} {statistics.median(times):6.2f} "
+                  f"{times[int(len(times) * 0.99)]:6.2f} {times[-1]:6.2f}")
+
+
+def main():
+    global TRACE, DRIVER, WORK
+    TRACE = os.path.abspath(sys.argv[1])
+    rest = sys.argv[2:]
+    with tempfile.TemporaryDirectory(prefix="trace-page-") as WORK:
+        DRIVER = chromium()
+        try:
+            if rest[:1] == ["--screenshot"]:
+                screenshot(Path(rest[1]).resolve())
+                return 0
+            if rest[:1] == ["--step-times"]:
+                step_times()
+                return 0
+            program = unittest.main(argv=sys.argv[:1] + rest, exit=False)
+            return 0 if program.result.wasSuccessful() else 1
+        finally:
+            DRIVER.quit()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,12 @@
+// The page that sortbench-trace --html writes, made at build time from the sources in page/:
+// its markup, style and script, in two parts, the trace's JSON Lines going between them.
+#pragma once
+
+namespace page {
+
+// Everything up to the trace's first line.
+extern const char* const kAvant;
+// Everything after its last.
+extern const char* const kApres;
+
+}  // namespace page
