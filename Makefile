@@ -106,9 +106,10 @@ compare:
 	cmake --build $(BUILD) -j $(JOBS) --target sortbench
 	tools/compare-revision --build $(BUILD) -j $(JOBS) $(REV) $(RUNS)
 
+# What the install takes: the programs and the library, not the tests or the suite.
 install:
 	$(configure_if_needed)
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target sortbench_programs sortbench_lib
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(abspath $(PREFIX)))
 
 clean:
