@@ -233,6 +233,7 @@ MARKED = {
                                          [e["j"] + 1, "the hole"]],
     ("insertion", "shift"): lambda e: [[e["to"], "an element shifted"], [e["from"], "the hole"]],
     ("merge", "take"): lambda e: [[e["to"], e["side"] + ":"]],
+    ("merge", "rest"): lambda e: [[e["to"] + k, e["side"] + ":"] for k in range(e["count"])],
 }
 
 
@@ -414,11 +415,10 @@ class Stepping(PageCase):
         # bar is a line on the zero line.
         for args in SMALL_VALUES:
             with self.subTest(args=args):
-                _, steps = open_page(args)
+                events, steps = open_page(args)
+                self.assertIn(0, events[1]["array"])
                 checks = [[k + 1, MARKED[args[0], e["event"]](e)] for k, e in enumerate(steps)
                           if (args[0], e["event"]) in MARKED]
-                self.assertTrue(any(e.get("value") == 0 for e in steps
-                                    if (args[0], e["event"]) in MARKED))
                 thin = DRIVER.execute_script(PRESS + PAINT + """
                     let at = 0;
                     const thin = [];
