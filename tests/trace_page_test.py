@@ -66,8 +66,62 @@ const picture = () => {
 const shown = () => ({bars: bars(), counts: counts(), position: position(),
     text: document.getElementById("step-text").textContent,
     stack: Array.from(document.querySelectorAll("#stack li"), (li) => li.textContent),
+    underWay: document.getElementById("under-way").textContent,
     message: document.getElementById("message").hidden ? "" :
         document.getElementById("message").textContent});
+"""
+
+# What is painted where: at a point, the colour of the topmost element there that paints it, by
+# an inset shadow (an outline) as deep as its spread or a background (a gradient by its first
+# colour), as "r,g,b" whatever its opacity; the rows of pixels where each colour shows in a bar's
+# column, sampled every dy pixels down its middle (and near its edges, where outlines are); the
+# boxes of the elements shown; a legend entry's colour, found by the start of its meaning.
+PAINT = """
+const rgb = (css) => {
+  const m = /rgba?\\((\\d+), (\\d+), (\\d+)(?:, ([\\d.]+))?\\)/.exec(css);
+  return m && (m[4] === undefined || Number(m[4]) > 0) ? `${m[1]},${m[2]},${m[3]}` : null;
+};
+const paintAt = (e, x, y) => {
+  const style = getComputedStyle(e);
+  const r = e.getBoundingClientRect();
+  const inside = Math.min(x - r.left, r.right - x, y - r.top, r.bottom - y);
+  for (const m of style.boxShadow.matchAll(/(rgba?\\([^)]*\\)) 0px 0px 0px ([\\d.]+)px inset/g)) {
+    if (inside < Number(m[2]) && rgb(m[1])) { return rgb(m[1]); }
+  }
+  return rgb(style.backgroundColor) || rgb(style.backgroundImage);
+};
+const colourAt = (x, y) => {
+  for (const e of document.elementsFromPoint(x, y)) {
+    const c = paintAt(e, x, y);
+    if (c) { return c; }
+  }
+  return null;
+};
+const column = (k, dy, edges) => {
+  const bar = document.querySelectorAll("#array > .bar")[k].getBoundingClientRect();
+  const area = document.getElementById("picture").getBoundingClientRect();
+  const middle = bar.left + bar.width / 2;
+  const xs = edges ? [middle, Math.min(bar.left + 2.5, middle), Math.max(bar.right - 2.5, middle)] :
+      [middle];
+  const rows = {};
+  for (let y = Math.ceil(area.top); y < area.bottom; y += dy) {
+    for (const c of new Set(xs.map((x) => colourAt(x, y)))) { rows[c] = (rows[c] || 0) + dy; }
+  }
+  return rows;
+};
+const legend = (meaning) => {
+  const item = Array.from(document.querySelectorAll("#legend li")).find(
+      (li) => li.lastChild.textContent.startsWith(meaning));
+  const swatch = item.querySelector(".swatch").getBoundingClientRect();
+  return paintAt(item.querySelector(".swatch"), swatch.left + swatch.width / 2,
+                 swatch.bottom - 1);
+};
+const boxes = (selector) => Array.from(document.querySelectorAll(selector))
+    .filter((e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== "hidden")
+    .map((e) => {
+      const r = e.getBoundingClientRect();
+      return {text: e.textContent, left: r.left, right: r.right, top: r.top, bottom: r.bottom};
+    });
 """
 
 
@@ -166,6 +220,49 @@ LARGE = [
     ("insertion", 5, 1000, 1),
     ("insertion", 5, 200, 2**31),
 ]
+# Drawn arrays of three values, from -2 to 0: zeros are common, and a -2 is a bar the row's full
+# depth.
+SMALL_VALUES = [[sort, "--seed", 1, "--size", 12, "--values", 3]
+                for sort in ("quicksort", "insertion", "merge")]
+
+# The elements each kind of step marks, as [index, the start of the legend's meaning].
+MARKED = {
+    ("quicksort", "compare"): lambda e: [[e["size"] - 1, "the pivot"],
+                                         [e["j"], "j: the element compared"]],
+    ("insertion", "compare"): lambda e: [[e["j"], "the element compared"],
+                                         [e["j"] + 1, "the hole"]],
+    ("insertion", "shift"): lambda e: [[e["to"], "an element shifted"], [e["from"], "the hole"]],
+    ("merge", "take"): lambda e: [[e["to"], e["side"] + ":"]],
+    ("merge", "rest"): lambda e: [[e["to"] + k, e["side"] + ":"] for k in range(e["count"])],
+}
+
+
+def expected_stack(sort, n, steps, done):
+    """The call stack after done steps: the calls live, each with its stack depth, and the
+    partition, merge or key under way, with its depth in the recursion."""
+    live = []
+    under_way = ""
+    for e in steps[:done]:
+        if e["event"] == "call":
+            live.append(f"{ROUTINES[sort]} [{e['first']}, {e['size']}), stack depth {e['stack']}")
+        elif e["event"] == "return":
+            live.pop()
+        elif e["event"] == "start":
+            under_way = {
+                "quicksort": lambda: f"partition [{e['first']}, {e['size']}), recursion depth "
+                                     f"{e['depth']}",
+                "merge": lambda: f"fusion [{e['first']}, {e['middle']}) [{e['middle']}, "
+                                 f"{e['size']}), recursion depth {e['depth']}",
+                "insertion": lambda: f"key from {e['from']}: [0, {e['size']})",
+            }[sort]()
+        elif e["event"] in ("partition", "merge", "insertion"):
+            under_way = ""
+    if sort == "insertion" and 0 < done < len(steps):
+        live = [f"triInsertion [0, {n})"]
+    return [live, under_way]
+
+
+ROUTINES = {"quicksort": "sousTriRapide", "merge": "sousTriFusion", "insertion": "triInsertion"}
 
 # Steps to the end through the arrow key, reading the shown range at each step listed in
 # arguments[0] as [step, first, size, expected]; returns the mismatches and what the end shows.
@@ -313,6 +410,99 @@ class Stepping(PageCase):
                 _, steps = open_page(args)
                 self.assertEqual(DRIVER.execute_script(THERE_AND_BACK, len(steps)), [])
 
+    def test_a_marked_element_shows_its_mark_whatever_its_value(self):
+        # Values from -2 to 0: many a pivot, compared, shifted or taken element is a 0, whose
+        # bar is a line on the zero line.
+        for args in SMALL_VALUES:
+            with self.subTest(args=args):
+                events, steps = open_page(args)
+                self.assertIn(0, events[1]["array"])
+                checks = [[k + 1, MARKED[args[0], e["event"]](e)] for k, e in enumerate(steps)
+                          if (args[0], e["event"]) in MARKED]
+                thin = DRIVER.execute_script(PRESS + PAINT + """
+                    let at = 0;
+                    const thin = [];
+                    for (const [step, marks] of arguments[0]) {
+                      while (at < step) { press("ArrowRight"); ++at; }
+                      for (const [k, meaning] of marks) {
+                        const pixels = column(k, 4, true)[legend(meaning)] || 0;
+                        if (pixels < 8) { thin.push({step, k, meaning, pixels}); }
+                      }
+                    }
+                    return thin;""", checks)
+                self.assertEqual(thin, [])
+
+    def test_each_part_shows_in_every_column_it_holds(self):
+        # The tallest bar, and a full-depth negative one, fill their column.
+        for args in [EXAMPLES[0], SMALL_VALUES[0]]:
+            with self.subTest(args=args):
+                _, steps = open_page(args)
+                checks = [[k + 1, e["first"], e["i"], e["j"], e["size"]]
+                          for k, e in enumerate(steps) if e["event"] == "compare"]
+                wrong = DRIVER.execute_script(PRESS + PAINT + """
+                    let at = 0;
+                    const wrong = [];
+                    const low = legend("the part <= pivot");
+                    const high = legend("the part > pivot");
+                    for (const [step, first, i, j, size] of arguments[0]) {
+                      while (at < step) { press("ArrowRight"); ++at; }
+                      for (let k = first; k < size; ++k) {
+                        const pixels = column(k, 3, false);
+                        const shows = [k < i, k >= i && k < j];
+                        if ((pixels[low] > 0) !== shows[0] || (pixels[high] > 0) !== shows[1]) {
+                          wrong.push({step, k, shows, low: pixels[low], high: pixels[high]});
+                        }
+                      }
+                    }
+                    return wrong;""", checks)
+                self.assertEqual(wrong, [])
+
+    def test_no_mark_or_value_is_drawn_over_another(self):
+        # i == j at each self-exchange; a -2 is a bar the row's full depth, its value under it;
+        # past 16 elements the values stand upright, as tall as their digits.
+        for args in SMALL_VALUES[:2] + [["quicksort", "--seed", 3, "--size", 40,
+                                         "--values", 2**31]]:
+            with self.subTest(args=args):
+                _, steps = open_page(args)
+                if args[0] == "quicksort":
+                    self.assertTrue(any(e["event"] == "exchange" and e["self"] for e in steps))
+                over = DRIVER.execute_script(PRESS + PAINT + """
+                    const meet = (a, b) => Math.min(a.right, b.right) - Math.max(a.left, b.left) >
+                        0.5 && Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 0.5;
+                    const over = [];
+                    for (let step = 0; step <= arguments[0] && over.length < 5; ++step) {
+                      const marks = boxes("#marks .mark");
+                      const values = boxes("#array .value");
+                      marks.forEach((m, p) => {
+                        for (const other of marks.slice(p + 1).concat(values)) {
+                          if (meet(m, other)) { over.push({step, mark: m, other}); }
+                        }
+                      });
+                      press("ArrowRight");
+                    }
+                    return over;""", len(steps))
+                self.assertEqual(over, [])
+
+    def test_the_stack_shows_the_calls_live_and_the_work_under_way(self):
+        # A call's stack depth and a partition or merge's depth in the recursion differ: the
+        # quicksort's [0, 3) is partitioned at depth 2 by the call over [0, 6), stack depth 1.
+        for args in EXAMPLES + SMALL_VALUES:
+            with self.subTest(args=args):
+                events, steps = open_page(args)
+                n = len(next(e for e in events if e["event"] == "before")["array"])
+                want = [expected_stack(args[0], n, steps, k) for k in range(len(steps) + 1)]
+                got = DRIVER.execute_script(PRESS + SHOWN + """
+                    const out = [];
+                    for (let k = 0; k <= arguments[0]; ++k) {
+                      const now = shown();
+                      out.push([now.stack, now.underWay]);
+                      if (k < arguments[0]) { press("ArrowRight"); }
+                    }
+                    return out;""", len(steps))
+                for k, (g, w) in enumerate(zip(got, want)):
+                    self.assertEqual(g, w, f"after step {k}")
+                self.assertEqual(got[-1], [[], ""])
+
 
 class Large(PageCase):
     def test_a_thousand_elements_play_to_their_after_and_counts(self):
@@ -320,6 +510,32 @@ class Large(PageCase):
             with self.subTest(sort=sort, seed=seed, values=values):
                 Stepping.play_through(self, [sort, "--seed", seed, "--size", size,
                                              "--values", values])
+
+    def test_every_bar_is_drawn_in_its_own_column(self):
+        # A bar is as wide as its column, at least half of it coloured; its column is where the
+        # pointer finds its title.
+        for size in (200, 400, 600, 1000):
+            with self.subTest(size=size):
+                events, _ = open_page(["quicksort", "--seed", 5, "--size", size,
+                                       "--values", 2**31])
+                wrong = DRIVER.execute_script("""
+                    const row = document.getElementById("array").getBoundingClientRect();
+                    const bars = document.querySelectorAll("#array > .bar");
+                    const width = row.width / bars.length;
+                    const wrong = [];
+                    bars.forEach((bar, k) => {
+                      const column = bar.getBoundingClientRect();
+                      const fill = bar.querySelector(".fill").getBoundingClientRect();
+                      if (Math.abs(column.left - (row.left + k * width)) > 0.1 ||
+                          Math.abs(column.width - width) > 0.1 || fill.width < width / 2 ||
+                          fill.left < column.left || fill.right > column.right ||
+                          bar.title !== `A[${k}] = ${arguments[0][k]}`) {
+                        wrong.push({k, width, column, fill: [fill.left, fill.width],
+                                    title: bar.title});
+                      }
+                    });
+                    return wrong.slice(0, 5);""", events[1]["array"])
+                self.assertEqual(wrong, [])
 
     def test_past_64_elements_values_show_on_hover(self):
         open_page(["merge", "--seed", 1, "--size", 65])
@@ -384,6 +600,74 @@ class Controls(PageCase):
         self.assertEqual(
             picture(),
             by_slider)
+
+    def test_the_panels_and_the_slider_stay_in_place(self):
+        # The stack widens and the counts and the step number gain digits as the steps go.
+        for args in [["quicksort", "--seed", 5, "--size", 100, "--values", 2**31],
+                     ["merge", "--seed", 5, "--size", 100, "--values", 2**31],
+                     ["insertion", "--seed", 5, "--size", 30, "--values", 2**31]]:
+            with self.subTest(args=args):
+                _, steps = open_page(args)
+                places = DRIVER.execute_script(PRESS + """
+                    const place = () => {
+                      const legend = document.getElementById("legend").getBoundingClientRect();
+                      const slider = document.getElementById("slider").getBoundingClientRect();
+                      return `legend at ${legend.left}, slider ${slider.left} to ${slider.right}`;
+                    };
+                    const places = new Set([place()]);
+                    for (let k = 0; k < arguments[0]; ++k) {
+                      press("ArrowRight");
+                      places.add(place());
+                    }
+                    const speed = document.getElementById("speed");
+                    for (let notch = Number(speed.min); notch <= Number(speed.max); ++notch) {
+                      speed.value = notch;
+                      speed.dispatchEvent(new Event("input"));
+                      places.add(place());
+                    }
+                    return Array.from(places);""", len(steps))
+                self.assertEqual(len(places), 1, places)
+
+    def test_the_counts_show_without_scrolling(self):
+        for args in EXAMPLES + [["merge", "--seed", 5, "--size", 100]]:
+            with self.subTest(args=args):
+                open_page(args)
+                self.assertLessEqual(DRIVER.execute_script(
+                    'return document.getElementById("counts").getBoundingClientRect().bottom'),
+                    DRIVER.execute_script("return innerHeight"))
+
+    def test_each_value_stays_beside_its_control_at_any_width(self):
+        self.addCleanup(DRIVER.set_window_size, 1280, 900)
+        for width in (1280, 800, 640, 480):
+            with self.subTest(width=width):
+                DRIVER.set_window_size(width, 900)
+                open_page(["quicksort", "--seed", 5, "--size", 100])
+                apart = DRIVER.execute_script("""
+                    const box = (id) => document.getElementById(id).getBoundingClientRect();
+                    const apart = [];
+                    for (const [control, value] of [["speed", "speed-text"],
+                                                    ["slider", "position"]]) {
+                      const c = box(control);
+                      const v = box(value);
+                      const middle = (v.top + v.bottom) / 2;
+                      if (middle < c.top || middle > c.bottom || v.left < c.right ||
+                          v.left - c.right > 24) {
+                        apart.push({control, value, c, v});
+                      }
+                    }
+                    return apart;""")
+                self.assertEqual(apart, [])
+
+    def test_the_speed_is_named_in_steps_a_second(self):
+        open_page(EXAMPLES[0])
+        texts = DRIVER.execute_script("""
+            const speed = document.getElementById("speed");
+            return [0, 1, 10].map((notch) => {
+              speed.value = notch;
+              speed.dispatchEvent(new Event("input"));
+              return document.getElementById("speed-text").textContent;
+            });""")
+        self.assertEqual(texts, ["1 step/s", "2 steps/s", "1000 steps/s"])
 
 
 def broken(lines, k, change):
@@ -491,7 +775,7 @@ class Files(PageCase):
 def screenshot(png):
     """The quicksort example mid-partition, as the README shows it."""
     open_page(EXAMPLES[0])
-    DRIVER.set_window_size(1100, 760)
+    DRIVER.set_window_size(1100, 850)
     DRIVER.execute_script(PRESS + 'for (let k = 0; k < 9; ++k) { press("ArrowRight"); }')
     DRIVER.save_screenshot(str(png))
     print(f"{png}: {shown()['text']}")

@@ -9,14 +9,14 @@
 #include <system_error>
 
 const char* const kUsageTrace =
-    "usage: sortbench-trace quicksort|merge|insertion [--steps] [--json | --html FILE]\n"
-    "                       [VALUE ...]\n"
-    "       sortbench-trace quicksort|merge|insertion [--steps] [--json | --html FILE]\n"
-    "                       [--seed S] [--size N] [--values V]\n"
-    "Sorts a small array with the library's own routine and shows each call it makes: every\n"
-    "partition, merge or inserted key, indented by its depth in the plain recursion (none\n"
-    "for the whole array, two blanks a level), then the sorted array and the operations\n"
-    "counted.\n"
+    "usage: sortbench-trace quicksort|merge|insertion [--steps]\n"
+    "                       [--json | --html FILE] [VALUE ...]\n"
+    "       sortbench-trace quicksort|merge|insertion [--steps]\n"
+    "                       [--json | --html FILE] [--seed S] [--size N] [--values V]\n"
+    "Sorts a small array with the library's own routine and shows each call it makes:\n"
+    "every partition, merge or inserted key, indented by its depth in the plain\n"
+    "recursion (none for the whole array, two blanks a level), then the sorted array\n"
+    "and the operations counted.\n"
     "  VALUE       an element to sort, a signed integer; at most 1000 of them\n"
     "  --seed S    seed for srand, 0 to 4294967295 (default: the clock)\n"
     "  --size N    elements drawn, 0 to 1000 (default 12)\n"
@@ -25,7 +25,8 @@ const char* const kUsageTrace =
     "              sortbench-counts with the same --seed, --size and --values.\n"
     "  --steps     also show each step inside a call: the quicksort's exchanges, the\n"
     "              merge's takes and rest, the insertion's shifts; with --json, every\n"
-    "              call, comparison, exchange, take and shift\n"
+    "              step as its event: call, return, start (of a partition, merge or\n"
+    "              key), compare, exchange, take, rest and shift\n"
     "  --json      the calls as JSON Lines, one object a line, in the order made\n"
     "  --html FILE write a page that plays every step, - for standard output\n"
     "  --help, -h  print this text\n";

@@ -628,8 +628,10 @@
     origin: $("origin"),
     message: $("message"),
     player: $("player"),
+    picture: $("picture"),
     array: $("array"),
     zero: $("zero"),
+    parts: $("parts"),
     marks: $("marks"),
     buffers: $("buffers"),
     bufferL: $("buffer-L"),
@@ -645,7 +647,9 @@
     slider: $("slider"),
     position: $("position"),
     counts: $("counts"),
+    calls: $("calls"),
     stack: $("stack"),
+    underWay: $("under-way"),
     legend: $("legend"),
     file: $("file"),
   };
@@ -761,20 +765,24 @@
     drawValue(bars[k], `A[${k}]`, A[k]);
   }
 
-  function makeBand(parent, name) {
-    const band = el("div", `band ${name}`);
-    parent.appendChild(band);
+  // A band is drawn twice: behind the bars, and in the strip under them, which no bar covers.
+  function makeBand(name) {
+    const band = [el("div", `band ${name}`), el("div", `band ${name}`)];
+    ui.array.appendChild(band[0]);
+    ui.parts.appendChild(band[1]);
     return band;
   }
 
   function placeBand(band, first, size) {
-    if (first >= size) {
-      band.style.display = "none";
-      return;
+    for (const e of band) {
+      if (first >= size) {
+        e.style.display = "none";
+      } else {
+        e.style.display = "block";
+        e.style.left = `${(first / trace.n) * 100}%`;
+        e.style.width = `${((size - first) / trace.n) * 100}%`;
+      }
     }
-    band.style.display = "block";
-    band.style.left = `${(first / trace.n) * 100}%`;
-    band.style.width = `${((size - first) / trace.n) * 100}%`;
   }
 
   function placeMark(mark, k, text) {
@@ -792,17 +800,21 @@
   function build() {
     const n = trace.n;
     ui.array.replaceChildren(ui.zero);
+    ui.parts.replaceChildren();
     ui.marks.replaceChildren();
+    ui.picture.dataset.sort = trace.sortName;
     const span = trace.high - trace.low || 1;
     ui.zero.style.top = `${(trace.high / span) * 100}%`;
     bands = {
-      range: makeBand(ui.array, "range"),
-      low: makeBand(ui.array, "low"),
-      high: makeBand(ui.array, "high"),
-      merged: makeBand(ui.array, "merged"),
-      sorted: makeBand(ui.array, "sorted"),
+      range: makeBand("range"),
+      low: makeBand("low"),
+      high: makeBand("high"),
+      merged: makeBand("merged"),
+      sorted: makeBand("sorted"),
     };
-    markEls = { i: el("span", "mark", "i"), j: el("span", "mark", "j"),
+    // i and j on lines of their own: they meet at every self-exchange, and at a thousand
+    // elements neighbours' marks overlap.
+    markEls = { i: el("span", "mark i", "i"), j: el("span", "mark j", "j"),
       hand: el("span", "mark", "") };
     markEls.hand.id = "hand";
     for (const mark of Object.values(markEls)) {
@@ -888,23 +900,37 @@
     }
   }
 
-  function drawStack() {
-    const items = live.map((f) => {
-      const called = trace.frames[f];
-      return `${trace.sort.routine} [${called.first}, ${called.size}) depth ${called.stack}`;
-    });
-    if (trace.sortName === "insertion") {
-      items.push(`triInsertion [0, ${trace.n})`);
+  // The call stack: each call live with its stack depth, then the partition, merge or key
+  // under way, not a call, with its depth in the plain recursion.
+  function frameText(f) {
+    return `${trace.sort.routine} [${f.first}, ${f.size}), stack depth ${f.stack}`;
+  }
+
+  function unitText(u) {
+    if (trace.sortName === "quicksort") {
+      return `partition [${u.first}, ${u.size}), recursion depth ${u.depth}`;
     }
-    if (unit >= 0) {
-      const u = trace.units[unit];
-      if (trace.sortName === "quicksort") {
-        items.push(`partition [${u.first}, ${u.size}) depth ${u.depth}`);
-      } else if (trace.sortName === "merge") {
-        items.push(`fusion [${u.first}, ${u.middle}) [${u.middle}, ${u.size}) depth ${u.depth}`);
-      } else {
-        items.push(`key from ${u.from}: [0, ${u.size})`);
-      }
+    if (trace.sortName === "merge") {
+      return `fusion [${u.first}, ${u.middle}) [${u.middle}, ${u.size}), recursion depth ` +
+        `${u.depth}`;
+    }
+    return `key from ${u.from}: [0, ${u.size})`;
+  }
+
+  // The insertion's trace reports no call: its one call runs from the first step to the last,
+  // which ends it, as the others' last return ends theirs.
+  function insertionText() {
+    return `triInsertion [0, ${trace.n})`;
+  }
+
+  function drawStack() {
+    const items = live.map((f) => frameText(trace.frames[f]));
+    if (trace.sortName === "insertion" && at > 0 && at < trace.steps) {
+      items.push(insertionText());
+    }
+    const doing = unit >= 0 ? unitText(trace.units[unit]) : "";
+    if (ui.underWay.textContent !== doing) {
+      ui.underWay.textContent = doing;
     }
     const list = ui.stack.children;
     for (let k = 0; k < items.length; ++k) {
@@ -1012,7 +1038,8 @@
     }
     decorated = [];
     for (const band of Object.values(bands)) {
-      band.style.display = "none";
+      band[0].style.display = "none";
+      band[1].style.display = "none";
     }
     for (const mark of Object.values(markEls)) {
       mark.style.display = "none";
@@ -1047,7 +1074,7 @@
     placeBand(bands.range, u.first, u.size);
     if (kind === START) {
       decorate(bars[u.size - 1].bar, "pivot");
-      return `partition [${u.first}, ${u.size}) at depth ${u.depth}: the pivot is ` +
+      return `partition [${u.first}, ${u.size}) at recursion depth ${u.depth}: the pivot is ` +
         `A[${u.size - 1}] = ${u.pivot}`;
     }
     if (kind === COMPARE) {
@@ -1093,7 +1120,7 @@
     const u = trace.units[trace.ctx[k]];
     placeBand(bands.range, u.first, u.size);
     if (kind === START) {
-      return `merge [${u.first}, ${u.middle}) with [${u.middle}, ${u.size}) at depth ` +
+      return `merge [${u.first}, ${u.middle}) with [${u.middle}, ${u.size}) at recursion depth ` +
         `${u.depth}: both runs copied to the buffers L and R`;
     }
     const name = flag === 0 ? "L" : "R";
@@ -1188,10 +1215,73 @@
     }
     drawStack();
     ui.player.hidden = false;
+    keepRoom();
     if (t.sortName === "merge") {
       sizeBuffers();
     }
     drawStep();
+  }
+
+  // Gives what changes from step to step the room of its largest, read once here, so that
+  // nothing beside it moves: the texts beside the sliders, the stack's lines, and the value
+  // labels above and below the row, clear of the strip and the marks under it.
+  function keepRoom() {
+    const widthOf = (e, text) => {
+      e.style.minWidth = "";
+      e.textContent = text;
+      return `${Math.ceil(e.getBoundingClientRect().width)}px`;
+    };
+    ui.position.style.minWidth = widthOf(ui.position, `step ${trace.steps} of ${trace.steps}`);
+    ui.speedText.style.minWidth = widthOf(ui.speedText, speedText(RATES[RATES.length - 1]));
+    showSpeed();
+    // Counts only rise: the cells keep the width of the last.
+    const padding = (e) => {
+      const style = window.getComputedStyle(e);
+      return parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
+    };
+    let cell = 0;
+    trace.sort.counts.forEach((name, c) => {
+      countCells[c].style.width = "";
+      countCells[c].textContent = trace.counts[name];
+    });
+    for (const e of countCells) {
+      cell = Math.max(cell, e.getBoundingClientRect().width - padding(e));
+    }
+    for (const e of countCells) {
+      e.style.width = `${Math.ceil(cell)}px`;
+      e.textContent = "0";
+    }
+    // The stack's lines, in a font of fixed width: the longest has the most characters.
+    const longest = (texts) => texts.reduce((a, b) => (b.length > a.length ? b : a), "");
+    let depth = trace.sortName === "insertion" ? 1 : 0;
+    for (const f of trace.frames) {
+      depth = Math.max(depth, f.stack);
+    }
+    ui.calls.style.minWidth = "";
+    const probe = ui.stack.appendChild(el("li", "", longest(trace.frames.map(frameText)
+      .concat(trace.sortName === "insertion" ? [insertionText()] : []))));
+    ui.underWay.textContent = longest(trace.units.map(unitText));
+    const width = ui.calls.getBoundingClientRect().width;
+    probe.remove();
+    ui.underWay.textContent = "";
+    ui.calls.style.minWidth = `${Math.ceil(width)}px`;
+    // And the lines of the deepest stack and its work under way: a page that grows taller
+    // gains a scroll bar, which narrows everything.
+    ui.calls.style.minHeight = `${(depth + 1) * 1.4}em`;
+    let above = 0;
+    let below = 0;
+    bars.forEach((b, k) => {
+      if (b.label) {
+        const height = b.label.getBoundingClientRect().height;
+        if (A[k] >= 0) {
+          above = Math.max(above, height);
+        } else {
+          below = Math.max(below, height);
+        }
+      }
+    });
+    ui.array.style.marginTop = above > 0 ? `${Math.ceil(above) + 6}px` : "";
+    ui.array.style.marginBottom = below > 0 ? `${Math.ceil(below) + 4}px` : "";
   }
 
   // ---- Controls ----
@@ -1244,8 +1334,12 @@
     }
   }
 
+  function speedText(rate) {
+    return rate === 1 ? "1 step/s" : `${rate} steps/s`;
+  }
+
   function showSpeed() {
-    ui.speedText.textContent = `${RATES[Number(ui.speed.value)]} steps/s`;
+    ui.speedText.textContent = speedText(RATES[Number(ui.speed.value)]);
     if (playing) {
       playFrom = performance.now();
       playAt = at;
