@@ -13,6 +13,9 @@ import unittest
 TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools")
 PHASE_TIMES = os.path.join(TOOLS, "phase-times")
 COMPARE = os.path.join(TOOLS, "compare-revision")
+# The tools' modules import by name, and leave no compiled copies in the tree.
+sys.path.insert(0, TOOLS)
+sys.dont_write_bytecode = True
 
 
 def alive(pid):
