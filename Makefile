@@ -12,8 +12,9 @@ JOBS ?= $(shell nproc)
 BENCH_JSON ?= $(BUILD)/bench.json
 BENCH_PLOT ?= $(BUILD)/bench.png
 BENCH_ARGS ?=
-# Runs of the program that `make times` and `make compare` take.
-RUNS ?= 5
+# Runs of the program that `make times` takes, and the pairs of `make compare`: an even count,
+# so that each program runs first in half of them (an odd one is rounded up).
+RUNS ?= 6
 # The revision that `make compare` measures the current build against, e.g. REV=HEAD~1.
 REV ?=
 # Arguments for sortbench-counts, e.g. COUNTS_ARGS="--seed 7". make writes its own lines to

@@ -51,7 +51,7 @@ class CompareRevisionTest(Fixture):
         good = self.commit(tree, STANDIN_CMAKE)
         current = os.path.join(tree, "build", "sortbench")
         os.makedirs(os.path.dirname(current))
-        shutil.copy(self.program(labels(0.02, 0.06, 0.02)), current)
+        shutil.copy(self.program(labels(0.05, 0.05, 0.05)), current)
         return good
 
     def current_cache(self, tree, **entries):

@@ -159,7 +159,112 @@ TEST_P(RoutineCounts, InsertionShiftsOncePerInversion) {
   EXPECT_EQ(releve_.insertions.size(), v.empty() ? 0 : v.size() - 1);
 }
 
+// Makes each step the hooks report on a copy of the input, and checks at each that the array
+// already holds what the step made: a hook called before its routine's stores, or a merge
+// reported done before the rest of a run is copied, is seen here. Keeps the first mismatch.
+class Rejeu : public sortbench::comptage::Observateur {
+ public:
+  explicit Rejeu(std::vector<long> input) : copie_(std::move(input)) {}
+  std::string ecart;  // the first step after which the array was not what it made, or empty
+
+  void echange(const long* A, std::size_t i, std::size_t j) override {
+    std::swap(copie_[i], copie_[j]);
+    verifier(A, std::min(i, j), std::max(i, j) + 1, "exchange");
+  }
+  void partition(const long* A, std::size_t first, std::size_t size, std::size_t middle,
+                 std::uint64_t) override {
+    verifier(A, first, size, "partition");
+    const auto pivot = static_cast<std::ptrdiff_t>(middle);
+    const bool parts = std::all_of(A + first, A + pivot, [&](long x) { return x <= A[pivot]; }) &&
+                       std::all_of(A + pivot + 1, A + size, [&](long x) { return x > A[pivot]; });
+    noter(parts, "partition", first, size);
+  }
+  void debutFusion(const long* A, std::size_t first, std::size_t, std::size_t size) override {
+    verifier(A, first, size, "merge start");
+  }
+  void finFusion(const long* A, std::size_t first, std::size_t middle, std::size_t size) override {
+    textbookMerge(copie_, first, middle, size);
+    verifier(A, first, size, "merge end");
+  }
+  void insertion(const long* A, std::size_t i, std::size_t j) override {
+    const auto at = [&](std::size_t k) { return copie_.begin() + static_cast<std::ptrdiff_t>(k); };
+    std::rotate(at(j), at(i), at(i + 1));
+    verifier(A, j, i + 1, "insertion");
+  }
+
+ private:
+  void verifier(const long* A, std::size_t first, std::size_t size, const char* step) {
+    noter(std::equal(A + first, A + size, copie_.begin() + static_cast<std::ptrdiff_t>(first)),
+          step, first, size);
+  }
+  void noter(bool ok, const char* step, std::size_t first, std::size_t size) {
+    if (!ok && ecart.empty()) {
+      ecart = std::string(step) + " [" + std::to_string(first) + ", " + std::to_string(size) + ")";
+    }
+  }
+  std::vector<long> copie_;
+};
+
+TEST_P(RoutineCounts, EachHookSeesItsStepAlreadyMade) {
+  using Tri = void (*)(long*, std::size_t);
+  const std::pair<const char*, Tri> sorts[] = {{"quicksort", sortbench::triRapide},
+                                               {"merge", sortbench::triFusion},
+                                               {"insertion", sortbench::triInsertion}};
+  const std::vector<long> v = input();
+  for (const auto& [name, sort] : sorts) {
+    Rejeu rejeu(v);
+    sortbench::comptage::observateur = &rejeu;
+    std::vector<long> sorted = v;
+    sort(sorted.data(), sorted.size());
+    sortbench::comptage::observateur = &releve_;
+    EXPECT_EQ(rejeu.ecart, "") << name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, RoutineCounts, ::testing::ValuesIn(smallShapes()),
+                         [](const auto& info) { return info.param.name; });
+
+// The textbook merge sort, splitting as the library does: every merge's sides, in order.
+void textbookMergeSort(std::vector<long>& A, std::size_t first, std::size_t size,
+                       std::string& sides) {
+  if (first + 1 >= size) {
+    return;
+  }
+  const std::size_t middle = first + (size - first) / 2;
+  textbookMergeSort(A, first, middle, sides);
+  textbookMergeSort(A, middle, size, sides);
+  textbookMerge(A, first, middle, size, &sides);
+}
+
+// Where the runs hold equal heads the result cannot tell the sides apart, but the hooks can:
+// every merge, those of two single elements too, takes the right head on ties.
+class TieShapes : public Hooks, public ::testing::WithParamInterface<Shape> {};
+
+TEST_P(TieShapes, TriFusionTakesTheTextbookSides) {
+  std::vector<long> v = GetParam().make(GetParam().n);
+  std::vector<long> expected = v;
+  std::string sides;
+  textbookMergeSort(expected, 0, expected.size(), sides);
+  sortbench::triFusion(v.data(), v.size());
+  EXPECT_EQ(v, expected);
+  EXPECT_EQ(releve_.sides, sides);
+}
+
+const Shape kTieShapes[] = {
+    {"TwoEqual", 2,
+     [](std::size_t) {
+       return std::vector<long>{3, 3};
+     }},
+    {"ThreeEqual", 3,
+     [](std::size_t) {
+       return std::vector<long>{3, 3, 3};
+     }},
+    {"AllEqual", 777, [](std::size_t n) { return std::vector<long>(n, -5); }},
+    {"TwoValues", 301, [](std::size_t n) { return uniform(n, 0, 1); }},
+    {"TwoValuesLong", 2048, [](std::size_t n) { return uniform(n, -1, 0); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ties, TieShapes, ::testing::ValuesIn(kTieShapes),
                          [](const auto& info) { return info.param.name; });
 
 // The worked examples, step by step as an observer sees them.

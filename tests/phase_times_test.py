@@ -11,19 +11,22 @@ import sys
 import time
 import unittest
 
-from tool_fixture import alive, QUICK, UNFLUSHED_C, Fixture, PHASE_TIMES, git, labels, load_tool
+from tool_fixture import alive, LATE, QUICK, UNFLUSHED_C, Fixture, PHASE_TIMES, git, labels
+from tool_fixture import load_tool
+
+import paired_stats  # found on the path tool_fixture gives the tools
 
 TOOL = PHASE_TIMES
-LABELS = labels(0.02, 0.06, 0.02)
-FAST = labels(0.02, 0.06, 0.05)
-SLOW = labels(0.04, 0.12, 0.10)
+LABELS = labels(0.05, 0.15, 0.05)
+FAST = labels(0.05, 0.15, 0.1)
+SLOW = labels(0.1, 0.3, 0.2)
 ROWS = ["insertion", "quicksort", "merge", "total", "quicksort - fill*", "merge - fill*"]
 UNFLUSHED_PYTHON = """#!{python}
 import os, time
 out = open(1, "w", buffering=1 if os.isatty(1) else 8192)
-out.write("Tri Insertion: \\n"); time.sleep(0.02)
-out.write("Tri Rapide: \\n"); time.sleep(0.1)
-out.write("Tri Fusion: \\n"); time.sleep(0.03)
+out.write("Tri Insertion: \\n"); time.sleep(0.05)
+out.write("Tri Rapide: \\n"); time.sleep(0.2)
+out.write("Tri Fusion: \\n"); time.sleep(0.05)
 """
 
 
@@ -47,14 +50,15 @@ class TableTest(Fixture):
 
     def test_json_gives_the_phase_lengths_and_their_spread(self):
         report = self.report("-n", "2", self.program(LABELS))
-        seconds = report["seconds"]
+        seconds, seen = report["seconds"], report["samples"]
         self.assertEqual(report["runs"], 2)
-        # The stand-in sleeps 0.02 s, 0.06 s and 0.02 s after its labels.
-        self.assertGreaterEqual(seconds["insertion"]["min"], 0.018)
-        self.assertGreaterEqual(seconds["quicksort"]["min"], 0.05)
-        self.assertLess(seconds["merge"]["max"], seconds["quicksort"]["min"])
+        # The stand-in sleeps 0.05 s, 0.15 s and 0.05 s after its labels.
+        self.assertGreaterEqual(seconds["insertion"]["min"], 0.05 - LATE, seen)
+        self.assertGreaterEqual(seconds["quicksort"]["min"], 0.15 - LATE, seen)
+        self.assertLess(seconds["merge"]["max"], seconds["quicksort"]["min"], seen)
         self.assertGreaterEqual(seconds["total"]["min"],
-                                sum(seconds[p]["min"] for p in ("insertion", "quicksort", "merge")))
+                                sum(seconds[p]["min"] for p in ("insertion", "quicksort", "merge")),
+                                seen)
         for key, row in seconds.items():
             with self.subTest(key):
                 values = report["samples"][key]
@@ -62,6 +66,8 @@ class TableTest(Fixture):
                 self.assertLessEqual(row["min"], row["median"])
                 self.assertLessEqual(row["median"], row["max"])
                 self.assertAlmostEqual(row["mean"], sum(values) / 2)
+                # Of two runs, the median is their mean, not either one.
+                self.assertAlmostEqual(row["median"], sum(values) / 2)
                 self.assertAlmostEqual(row["stdev"], abs(values[0] - values[1]) / 2 ** 0.5)
 
     def test_net_of_fill_is_each_run_s_sort_less_its_insertion_phase(self):
@@ -76,7 +82,7 @@ class TableTest(Fixture):
     def test_markdown_tables_have_a_header_a_rule_and_one_row_per_phase(self):
         against = ["--against", self.program(LABELS, "b")]
         for args, widths in ((["-n", "1", self.program(LABELS)], [6]),
-                             (["-n", "1", self.program(LABELS), *against], [6, 6, 7])):
+                             (["-n", "2", self.program(LABELS), *against], [6, 6, 6])):
             with self.subTest(against="--against" in args):
                 result = self.run_tool("--markdown", *args)
                 self.assertEqual(result.returncode, 0, result.stderr)
@@ -102,7 +108,7 @@ class TableTest(Fixture):
         master, slave = os.openpty()
         try:
             result = subprocess.run([sys.executable, TOOL, "-n", "1",
-                                     self.program(labels(0.02, 0.2, 0.02))],
+                                     self.program(labels(0.05, 0.2, 0.05))],
                                     stdout=subprocess.PIPE, stderr=slave, stdin=subprocess.DEVNULL,
                                     timeout=60)
             os.close(slave)
@@ -124,8 +130,11 @@ class TableTest(Fixture):
 
 class ContextTest(Fixture):
     def copy_tool(self, into):
+        """The tool and the modules beside it, in a tree of their own."""
+        tools = os.path.dirname(TOOL)
         os.makedirs(os.path.join(into, "tools"))
-        shutil.copy(TOOL, os.path.join(into, "tools"))
+        for name in ["phase-times"] + [n for n in os.listdir(tools) if n.endswith(".py")]:
+            shutil.copy(os.path.join(tools, name), os.path.join(into, "tools"))
         return os.path.join(into, "tools", "phase-times")
 
     @staticmethod
@@ -170,7 +179,7 @@ class ContextTest(Fixture):
         a, b = self.program(QUICK, "a"), self.program(QUICK, "b")
         for given, named in (([], "unknown"), (["--against-revision", "abc1234"], "abc1234")):
             with self.subTest(named):
-                args = ["-n", "1", a, "--against", b, *given]
+                args = ["-n", "2", a, "--against", b, *given]
                 ctx = self.report(*args)["context"]
                 self.assertEqual(ctx["against_revision"], named)
                 line = self.run_tool(*args).stdout.splitlines()[0]
@@ -178,14 +187,15 @@ class ContextTest(Fixture):
 
 
 class AgainstTest(Fixture):
-    def test_ratio_of_medians_and_its_interval(self):
+    def test_ratio_and_its_interval(self):
         fast, slow = self.program(FAST, "fast"), self.program(SLOW, "slow")
-        # Sleeps are exact to a few milliseconds on a loaded machine: the margins say "about".
+        # The estimate, a median, is what the margins hold: a single run read late on a loaded
+        # machine moves an end of the interval, which at 6 pairs is the most extreme pair.
         cases = [("itself", fast, fast, 0.75, 1.33, None),
                  ("twice as slow", fast, slow, 0.35, 0.7, "faster"),
                  ("twice as fast", slow, fast, 1.4, 2.9, "slower")]
         # Taken side by side to keep the suite short: the stand-ins only sleep.
-        children = [subprocess.Popen([sys.executable, TOOL, "--json", "-n", "5", a, "--against", b],
+        children = [subprocess.Popen([sys.executable, TOOL, "--json", a, "--against", b],
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                      stdin=subprocess.DEVNULL)
                     for _, a, b, *_ in cases]
@@ -194,95 +204,117 @@ class AgainstTest(Fixture):
             with self.subTest(name):
                 self.assertEqual(status, 0, err)
                 report = json.loads(out)
+                self.assertEqual(report["runs"], 6, "the default")
                 self.assertEqual(report["against"]["program"], b)
-                self.assertEqual(len(report["against"]["samples"]["total"]), 5)
+                self.assertEqual(len(report["against"]["samples"]["total"]), 6)
                 for key in ("quicksort", "merge", "total"):
                     r = report["ratio"][key]
-                    self.assertLessEqual(r["low"], r["median"])
-                    self.assertLessEqual(r["median"], r["high"])
-                    self.assertAlmostEqual(r["half_width"], (r["high"] - r["low"]) / 2)
-                    self.assertGreater(r["low"], low, key)
-                    self.assertLess(r["high"], high, key)
+                    seen = (key, r, report["samples"][key], report["against"]["samples"][key])
+                    self.assertLessEqual(r["low"], r["estimate"], seen)
+                    self.assertLessEqual(r["estimate"], r["high"], seen)
+                    self.assertGreater(r["estimate"], low, seen)
+                    self.assertLess(r["estimate"], high, seen)
                     if verdict:
-                        self.assertEqual(r["verdict"], verdict, key)
+                        self.assertEqual(r["verdict"], verdict, seen)
                 for phase, r in report["ratio_net_of_fill"].items():
                     self.assertIsNone(r["verdict"], phase)
                 self.assertEqual(set(report["ratio_net_of_fill"]), {"quicksort", "merge"})
 
-    def test_plain_table_shows_both_programs_the_ratio_and_what_it_can_see(self):
-        result = self.run_tool("-n", "2", self.program(FAST, "fast"), "--against",
-                               self.program(SLOW, "slow"))
-        self.assertEqual(result.returncode, 0, result.stderr)
-        out = result.stdout
-        self.assertIn("fast (2 runs)", out)
-        self.assertIn("slow (2 runs, in 2 pairs with A's, the order alternating)", out)
-        header, *rows = out.split("A against B")[1].splitlines()[1:8]
-        self.assertEqual(header.split("  ")[0], "phase")
-        self.assertIn(" ± ", header)
-        self.assertEqual([row.split("  ")[0].strip() for row in rows], ROWS)
-        self.assertTrue(all(row.endswith("too few runs") for row in rows[:4]), rows)
-        self.assertTrue(all(row.endswith("an estimate, no verdict") for row in rows[4:]), rows)
-        for note in ("a verdict needs at least 5 pairs", "±: half the interval's width",
-                     "each row is a test of its own at 95 %"):
-            self.assertIn(note, out)
+    def test_plain_table_shows_both_programs_the_ratio_and_its_interval(self):
+        fast, slow = self.program(FAST, "fast"), self.program(SLOW, "slow")
+        for runs, verdicts, note in (
+                ("2", {"too few runs"}, "an interval and a verdict need at least 6 pairs"),
+                ("6", {"faster"}, "between equal programs, 3.1 % of rows at 6 pairs come out "
+                                  "faster or slower by chance")):
+            with self.subTest(runs=runs):
+                result = self.run_tool("-n", runs, fast, "--against", slow)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                out = result.stdout
+                self.assertIn(f"fast ({runs} runs)", out)
+                self.assertIn(f"slow ({runs} runs, in {runs} pairs with A's, the order "
+                              "alternating)", out)
+                header, *rows = out.split("A against B")[1].splitlines()[1:8]
+                self.assertEqual(header.split(), ["phase", "A", "median", "s", "B", "median", "s",
+                                                  "A/B", "95", "%", "interval", "A", "is"])
+                self.assertEqual([row.split("  ")[0].strip() for row in rows], ROWS)
+                self.assertEqual({row.rsplit("  ", 1)[1].strip() for row in rows[:4]}, verdicts)
+                self.assertTrue(all(row.endswith("an estimate, no verdict") for row in rows[4:]),
+                                rows)
+                for wanted in ("A/B: Hodges-Lehmann's estimate", note):
+                    self.assertIn(wanted, out)
 
-    def test_pairs_alternate_which_program_runs_first(self):
+    def test_pairs_alternate_which_program_runs_first_and_are_even_in_number(self):
         log = os.path.join(self.dir.name, "log")
         a = self.program(f"echo A >> {log}; " + QUICK, "a")
         b = self.program(f"echo B >> {log}; " + QUICK, "b")
-        self.assertEqual(self.run_tool("-n", "3", a, "--against", b).returncode, 0)
-        with open(log) as f:
-            self.assertEqual(f.read().split(), ["A", "B", "B", "A", "A", "B"])
+        for given, pairs, note in (("3", 4, "3 pairs rounded up to 4"), ("4", 4, None),
+                                   ("1", 2, "1 pair rounded up to 2")):
+            with self.subTest(given):
+                if os.path.exists(log):
+                    os.remove(log)
+                result = self.run_tool("-n", given, "--json", a, "--against", b)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(json.loads(result.stdout)["runs"], pairs)
+                with open(log) as f:
+                    self.assertEqual(f.read().split(), ["A", "B", "B", "A"] * (pairs // 2))
+                self.assertEqual(result.stderr, f"phase-times: {note}, so that each program runs "
+                                                "first in half of them\n" if note else "")
 
 
 class RatioTest(unittest.TestCase):
-    """The interval and the verdict on runs whose figures are fixed."""
+    """The estimate, the interval and the verdict on runs whose figures are fixed."""
 
     @classmethod
     def setUpClass(cls):
         cls.tool = load_tool()
+        cls.paired_ratio = staticmethod(paired_stats.paired_ratio)
 
     def test_verdicts(self):
-        spread = [1.0, 1.1, 0.9, 1.05, 0.95]
+        spread = [1.0, 1.1, 0.9, 1.05, 0.95, 1.02]
         cases = [
             ("equal runs", spread, spread, "not significant"),
             ("same spread, other order", spread, spread[::-1], "not significant"),
             ("half the time", [x / 2 for x in spread], spread, "faster"),
             ("twice the time", [x * 2 for x in spread], spread, "slower"),
-            ("four pairs", [x / 2 for x in spread[:4]], spread[:4], "too few runs"),
+            ("one pair of six the other way", [x * 0.9 for x in spread[:5]] + [1.1], spread,
+             "not significant"),
         ]
         for name, a, b, verdict in cases:
             with self.subTest(name):
-                r = self.tool.paired_ratio(a, b)
+                r = self.paired_ratio(a, b)
                 self.assertEqual(r["verdict"], verdict)
-                self.assertLessEqual(r["low"], r["median"])
-                self.assertLessEqual(r["median"], r["high"])
-                self.assertEqual(r, self.tool.paired_ratio(a, b),
-                                 "the same runs give the same interval")
-                self.assertIsNone(self.tool.paired_ratio(a, b, verdict=False)["verdict"])
+                self.assertLessEqual(r["low"], r["estimate"])
+                self.assertLessEqual(r["estimate"], r["high"])
+                self.assertIsNone(self.paired_ratio(a, b, verdict=False)["verdict"])
 
-    def test_pairs_are_drawn_whole(self):
+    def test_pairs_are_taken_together(self):
         # Each pair slower than the one before, B always 2 % behind A: apart, the runs overlap;
         # in pairs, A is faster every time.
         b = [1.0, 1.2, 1.4, 1.6, 1.8, 2.0, 2.2]
-        r = self.tool.paired_ratio([x * 0.98 for x in b], b)
+        r = self.paired_ratio([x * 0.98 for x in b], b)
         self.assertEqual(r["verdict"], "faster")
+        self.assertAlmostEqual(r["estimate"], 0.98)
         self.assertLess(r["high"], 1)
 
-    def test_one_run_has_a_ratio_but_no_interval(self):
-        r = self.tool.paired_ratio([1.0], [2.0])
-        self.assertEqual((r["median"], r["low"], r["high"], r["half_width"]),
-                         (0.5, None, None, None))
-        self.assertEqual(r["verdict"], "too few runs")
+    def test_below_six_pairs_a_ratio_but_no_interval(self):
+        for a, b, estimate in (([1.0], [2.0], 0.5), ([1.0] * 5, [2.0] * 5, 0.5)):
+            with self.subTest(pairs=len(a)):
+                r = self.paired_ratio(a, b)
+                self.assertEqual((r["low"], r["high"], r["verdict"]), (None, None, "too few runs"))
+                self.assertAlmostEqual(r["estimate"], estimate)
 
     def test_no_ratio_of_a_phase_that_takes_no_time(self):
-        for b in ([0.0, -0.01], [0.0, 0.0, 0.0]):
+        for b in ([0.0, -0.01], [0.0, 0.0, 0.0], [0.1, 0.2, -0.1]):
             with self.subTest(b=b):
-                r = self.tool.paired_ratio([0.1] * len(b), b)
-                self.assertIsNone(r["median"])
-                self.assertEqual(r["verdict"], "n/a")
-        r = self.tool.paired_ratio([0.1, 0.1, 0.1], [0.1, 0.2, -0.1])
-        self.assertEqual((r["median"], r["low"], r["verdict"]), (1.0, None, "n/a"))
+                r = self.paired_ratio([0.1] * len(b), b)
+                self.assertEqual((r["estimate"], r["low"], r["verdict"]), (None, None, "n/a"))
+
+    def test_an_interval_s_ends_show_on_which_side_of_one_they_lie(self):
+        cases = [(0.98, "0.980"), (1.014, "1.014"), (1.0, "1.000"), (0.9996, "0.9996"),
+                 (1.0004, "1.0004"), (0.99999, "0.99999"), (1.0000004, "1.0000004")]
+        for value, shown in cases:
+            with self.subTest(value):
+                self.assertEqual(self.tool.interval_end(value), shown)
 
 
 class BufferingTest(Fixture):
@@ -311,10 +343,11 @@ class BufferingTest(Fixture):
                 first = child.stdout.read1()
                 child.communicate()
                 self.assertEqual(first.count(b"\n"), 3)
-                seconds = self.report("-n", "1", path)["seconds"]
-                self.assertGreater(seconds["insertion"]["min"], 0.015)
-                self.assertGreater(seconds["quicksort"]["min"], 0.08)
-                self.assertLess(seconds["quicksort"]["min"], 0.5)
+                report = self.report("-n", "1", path)
+                seconds, seen = report["seconds"], report["samples"]
+                self.assertGreater(seconds["insertion"]["min"], 0.05 - LATE, seen)
+                self.assertGreater(seconds["quicksort"]["min"], 0.2 - LATE, seen)
+                self.assertLess(seconds["quicksort"]["min"], 1.0, seen)
         if not compiler:
             self.skipTest("no C compiler: only the python stand-in was timed")
 
@@ -341,18 +374,18 @@ class BufferingTest(Fixture):
                     bad = self.program(body, "bad")
                     args = [bad] if side == "program" else [good, "--against", bad]
                     who = bad if side == "program" else f"{bad} (B)"
-                    result = self.run_tool("-n", "1", *args)
+                    result = self.run_tool("-n", "2", *args)
                     self.assertOneLineError(result, f"{who} on run 1 wrote ")
                     self.assertIn(message, result.stderr)
 
     def test_the_last_phase_ends_at_the_program_s_exit(self):
         # Something it started keeps its terminal open for seconds after it has exited.
-        body = labels(0.02, 0.02, 0.05) + "; sleep 3 2>/dev/null & exit 0"
+        body = labels(0.05, 0.05, 0.1) + "; sleep 3 2>/dev/null & exit 0"
         started = time.monotonic()
-        seconds = self.report("-n", "1", self.program(body))["seconds"]
+        report = self.report("-n", "1", self.program(body))
         self.assertLess(time.monotonic() - started, 2.5)
-        self.assertGreater(seconds["merge"]["min"], 0.04)
-        self.assertLess(seconds["merge"]["max"], 1.0)
+        self.assertGreater(report["seconds"]["merge"]["min"], 0.1 - LATE, report["samples"])
+        self.assertLess(report["seconds"]["merge"]["max"], 1.0, report["samples"])
 
 
 class SignalTest(Fixture):
@@ -368,7 +401,7 @@ class SignalTest(Fixture):
                 with self.subTest(name, against=len(args) > 1):
                     if os.path.exists(pids):
                         os.remove(pids)
-                    tool = subprocess.Popen([sys.executable, TOOL, "-n", "1", *args],
+                    tool = subprocess.Popen([sys.executable, TOOL, "-n", "2", *args],
                                             stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                             stdin=subprocess.DEVNULL, text=True)
                     deadline = time.monotonic() + 30
@@ -385,6 +418,33 @@ class SignalTest(Fixture):
                     while any(alive(pid) for pid in left) and time.monotonic() < deadline:
                         time.sleep(0.02)
                     self.assertEqual([pid for pid in left if alive(pid)], [])
+
+    def test_a_tool_killed_outright_takes_its_program_with_it(self):
+        pids = os.path.join(self.dir.name, "pid")
+        # The program becomes a sleep that writes nothing more, which no closed terminal ends.
+        program = self.program(f'printf "Tri Insertion: \\n"; echo $$ > {pids}.new; '
+                               f'mv {pids}.new {pids}; exec sleep 60')
+        for args in ([program], [self.program(QUICK, "a"), "--against", program]):
+            with self.subTest(against=len(args) > 1):
+                if os.path.exists(pids):
+                    os.remove(pids)
+                tool = subprocess.Popen([sys.executable, TOOL, "-n", "2", *args],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        stdin=subprocess.DEVNULL)
+                deadline = time.monotonic() + 30
+                while not os.path.exists(pids) and time.monotonic() < deadline:
+                    time.sleep(0.02)
+                with open(pids) as f:
+                    pid = int(f.read())
+                tool.kill()
+                tool.wait()
+                deadline = time.monotonic() + 10
+                while alive(pid) and time.monotonic() < deadline:
+                    time.sleep(0.02)
+                left = alive(pid)
+                if left:
+                    os.kill(pid, signal.SIGKILL)
+                self.assertFalse(left, "the program outlived the tool")
 
 
 class ErrorTest(Fixture):
@@ -421,7 +481,7 @@ class ErrorTest(Fixture):
                             os.chmod(path, stat.S_IRUSR | stat.S_IWUSR)
                     args = [path] if side == "program" else [good, "--against", path]
                     who = path if side == "program" else f"{path} (B)"
-                    self.assertOneLineError(self.run_tool("-n", "1", *args),
+                    self.assertOneLineError(self.run_tool("-n", "2", *args),
                                             message.format(who=who))
                     if os.path.isdir(path):
                         os.rmdir(path)
@@ -432,7 +492,7 @@ class ErrorTest(Fixture):
         marker = os.path.join(self.dir.name, "ran")
         a = self.program(f"touch {marker}; " + QUICK, "a")
         missing = os.path.join(self.dir.name, "missing")
-        self.assertOneLineError(self.run_tool("-n", "1", a, "--against", missing),
+        self.assertOneLineError(self.run_tool("-n", "2", a, "--against", missing),
                                 f"cannot run {missing} (B): it does not exist")
         self.assertFalse(os.path.exists(marker))
 

@@ -13,6 +13,9 @@ import unittest
 TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools")
 PHASE_TIMES = os.path.join(TOOLS, "phase-times")
 COMPARE = os.path.join(TOOLS, "compare-revision")
+# The tools' modules import by name, and leave no compiled copies in the tree.
+sys.path.insert(0, TOOLS)
+sys.dont_write_bytecode = True
 
 
 def alive(pid):
@@ -30,18 +33,22 @@ def labels(insertion, quicksort, merge):
             f'sleep {quicksort}; printf "Tri Fusion: \\n"; sleep {merge}')
 
 
-# Phases never shorter than 20 ms: two labels closer than that could reach the tool in one read,
-# which it refuses.
-QUICK = labels(0.02, 0.02, 0.02)
+# How much later than it was written a loaded machine may let the tool read a label: a phase can
+# come out that much shorter than its stand-in slept. Runs of the tool's tests beside a parallel
+# build saw 10 ms.
+LATE = 0.025
+# Phases never shorter than 40 ms: two labels closer than that could reach the tool in one read
+# on a loaded machine, which it refuses.
+QUICK = labels(0.04, 0.04, 0.04)
 # Never flushes: through a pipe the C library holds the labels until exit, on a terminal it writes
 # each at its newline.
 UNFLUSHED_C = r"""
 #include <stdio.h>
 #include <unistd.h>
 int main(void) {
-  printf("Tri Insertion: \n"); usleep(20000);
-  printf("Tri Rapide: \n"); usleep(100000);
-  printf("Tri Fusion: \n"); usleep(30000);
+  printf("Tri Insertion: \n"); usleep(50000);
+  printf("Tri Rapide: \n"); usleep(200000);
+  printf("Tri Fusion: \n"); usleep(50000);
   return 0;
 }
 """

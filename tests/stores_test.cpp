@@ -1,0 +1,222 @@
+// The stores that leave a value where it was, seen through memory the routines may read but not
+// write: an exchange of an element with itself, a merge writing back an element already in its
+// place, a key stored where it was taken. Skipped, each would leave the same array and the same
+// counts; made, each must fault on a read-only page. Each case maps two pages, places its range
+// across the boundary between them, makes one of the two read-only and runs the routine in a
+// child process, which must die of SIGSEGV at a store into that page.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <numeric>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tris.hpp"
+
+namespace {
+
+// What a fault in the child reports to its parent.
+struct Faute {
+  int signal = 0;
+  int code = 0;
+  std::uintptr_t address = 0;
+};
+
+// The child's end of the pipe, for its fault handler.
+int rapport = -1;
+
+void signaler(int signum, siginfo_t* info, void*) {
+  const Faute faute{signum, info->si_code, reinterpret_cast<std::uintptr_t>(info->si_addr)};
+  // Only write is safe here. The handler is gone once it has run (SA_RESETHAND): returning
+  // makes the store fault again, and the child dies of the signal.
+  [[maybe_unused]] const ssize_t written = write(rapport, &faute, sizeof faute);
+}
+
+// How the child ended: normally with its status, or of a signal with what the fault reported.
+struct Fin {
+  bool signaled = false;
+  int status = 0;
+  std::optional<Faute> faute;
+};
+
+// Runs f in a child process with its faults reported, and waits for it.
+template <typename F>
+Fin dansUnEnfant(F f) {
+  int tube[2];
+  if (pipe(tube) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return {};
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(tube[0]);
+    rapport = tube[1];
+    struct sigaction action {};
+    action.sa_sigaction = signaler;
+    action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    // Over any handler a sanitizer set: the fault must end the child, not be reported as a bug.
+    sigaction(SIGSEGV, &action, nullptr);
+    sigaction(SIGBUS, &action, nullptr);
+    f();
+    _exit(0);
+  }
+  close(tube[1]);
+  Fin fin;
+  Faute faute;
+  if (read(tube[0], &faute, sizeof faute) == static_cast<ssize_t>(sizeof faute)) {
+    fin.faute = faute;
+  }
+  close(tube[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  fin.signaled = WIFSIGNALED(status);
+  fin.status = fin.signaled ? WTERMSIG(status) : WEXITSTATUS(status);
+  return fin;
+}
+
+// Two pages of longs; the range's element `limite` is the first of the second page.
+class DeuxPages {
+ public:
+  DeuxPages() : page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
+    void* m = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    base_ = m == MAP_FAILED ? nullptr : static_cast<char*>(m);
+  }
+  ~DeuxPages() {
+    if (base_ != nullptr) {
+      munmap(base_, 2 * page_);
+    }
+  }
+  DeuxPages(const DeuxPages&) = delete;
+  DeuxPages& operator=(const DeuxPages&) = delete;
+
+  bool ready() const { return base_ != nullptr; }
+  std::size_t perPage() const { return page_ / sizeof(long); }
+  // The whole mapping as one array; its second page starts at index perPage().
+  long* array() { return reinterpret_cast<long*>(base_); }
+  // Makes the first or the second page read-only; returns its bytes [begin, end).
+  std::pair<std::uintptr_t, std::uintptr_t> protect(bool second) {
+    char* page = base_ + (second ? page_ : 0);
+    EXPECT_EQ(mprotect(page, page_, PROT_READ), 0) << std::strerror(errno);
+    const auto begin = reinterpret_cast<std::uintptr_t>(page);
+    return {begin, begin + page_};
+  }
+
+ private:
+  std::size_t page_;
+  char* base_ = nullptr;
+};
+
+// A routine over [first, size) of A, split at middle where it merges.
+using Routine = void (*)(long* A, std::size_t first, std::size_t middle, std::size_t size);
+
+void partitionner(long* A, std::size_t first, std::size_t, std::size_t size) {
+  sortbench::partition(A, first, size);
+}
+void fusionner(long* A, std::size_t first, std::size_t middle, std::size_t size) {
+  sortbench::fusion(A, first, first + middle, size);
+}
+void inserer(long* A, std::size_t first, std::size_t, std::size_t size) {
+  sortbench::triInsertion(A + first, size - first);
+}
+
+std::vector<long> repeated(std::size_t n, long value) { return std::vector<long>(n, value); }
+std::vector<long> rising(std::size_t n) {
+  std::vector<long> v(n);
+  std::iota(v.begin(), v.end(), 1);
+  return v;
+}
+
+struct Stores {
+  std::string name;
+  Routine routine;
+  std::vector<long> values;
+  std::size_t middle;   // the left run's length, for a merge
+  std::size_t limite;   // elements [0, limite) of the range lie on the first page
+  bool secondReadOnly;  // else the first page is the read-only one
+  // The element of the first store into the read-only page, where the routine fixes its order;
+  // else any of the page's.
+  std::optional<std::size_t> faultAt;
+};
+
+void PrintTo(const Stores& c, std::ostream* os) { *os << c.name; }
+
+std::vector<Stores> cases() {
+  std::vector<Stores> all = {
+      // Every element is <= the pivot, so every exchange of the scan is of an element with
+      // itself; the pivot's own page stays writable, so only the scan's stores can fault.
+      {"PartitionSelfExchanges", partitionner, repeated(9, 4), 0, 8, false, 0},
+      {"PartitionWholeRangeReadOnly", partitionner, rising(9), 0, 9, false, 0},
+      // The pivot is the largest, so its final exchange is with itself.
+      {"PartitionPivotExchangedWithItself", partitionner, rising(9), 0, 8, true, 8},
+      // A merge writes every element of its range, wherever it comes from.
+      {"FusionTwoSingleInOrder", fusionner, {1, 2}, 1, 2, false, std::nullopt},
+      {"FusionTwoSingleEqual", fusionner, {5, 5}, 1, 2, false, std::nullopt},
+      {"FusionLeftRunBackInPlace", fusionner, {1, 2, 3, 7, 8, 9}, 3, 3, false, std::nullopt},
+      // The left run is used up first: the right run's rest is copied onto itself, in place for
+      // two elements, by block for more.
+      {"FusionRightRestOfTwo", fusionner, {1, 2, 3}, 1, 2, true, std::nullopt},
+      {"FusionRightRestOfThree", fusionner, {1, 2, 3, 7, 8, 9}, 3, 3, true, std::nullopt},
+      // Merges of 512 elements or more choose their heads in a loop of their own.
+      {"FusionLongLeftRunBackInPlace", fusionner, rising(600), 300, 300, false, std::nullopt},
+      {"FusionLongRightRest", fusionner, rising(600), 300, 300, true, std::nullopt},
+      // Ascending: each key is stored back where it was taken.
+      {"InsertionKeysStoredInPlace", inserer, rising(9), 0, 9, false, 1},
+  };
+  // The scan starts with i == j: its first exchange is the one an optimizer can prove to be of
+  // an element with itself, on whichever of the unrolled loop's ways in the scan's length
+  // leads to. Scans of 1 to 16 elements take each of them, twice over.
+  for (std::size_t n = 2; n <= 17; ++n) {
+    all.push_back({"PartitionFirstSelfExchangeOf" + std::to_string(n), partitionner, repeated(n, 4),
+                   0, 1, false, 0});
+  }
+  return all;
+}
+
+class StoresTest : public ::testing::TestWithParam<Stores> {};
+
+TEST_P(StoresTest, ReadOnlyPageStopsTheRoutineAtItsStore) {
+  const Stores& c = GetParam();
+  DeuxPages pages;
+  ASSERT_TRUE(pages.ready()) << "mmap: " << std::strerror(errno);
+  ASSERT_LE(c.limite, pages.perPage());
+  ASSERT_LE(c.values.size() - c.limite, pages.perPage());
+  const std::size_t first = pages.perPage() - c.limite;
+  const std::size_t size = first + c.values.size();
+  long* const A = pages.array();
+  std::copy(c.values.begin(), c.values.end(), A + first);
+  const auto [begin, end] = pages.protect(c.secondReadOnly);
+
+  const Fin fin = dansUnEnfant([&] { c.routine(A, first, c.middle, size); });
+
+  ASSERT_TRUE(fin.signaled) << "the routine returned (status " << fin.status
+                            << ") without a store into the read-only page";
+  ASSERT_EQ(fin.status, SIGSEGV);
+  ASSERT_TRUE(fin.faute.has_value());
+  EXPECT_EQ(fin.faute->code, SEGV_ACCERR) << "a fault of another kind than a write refused";
+  const std::uintptr_t at = fin.faute->address;
+  EXPECT_GE(at, begin);
+  EXPECT_LT(at, end);
+  if (c.faultAt) {
+    const auto range = reinterpret_cast<std::uintptr_t>(A + first);
+    EXPECT_EQ(at, range + *c.faultAt * sizeof(long))
+        << "the first store into the page is at byte " << static_cast<std::intptr_t>(at - range)
+        << " of the range, not at element " << *c.faultAt;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Routines, StoresTest, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
