@@ -58,7 +58,7 @@ inline int lancer(const char* nom, Tri rapide, Tri fusion) {
   const std::size_t taille = taillePhase;
   try {
     {
-      // This phase times the fill alone: insertion sort costs about 0.09 n^2 ns on this data
+      // This phase times the fill alone: insertion sort costs about 0.085 n^2 ns on this data
       // (the benchmark suite's triInsertion/program entries), so sorting taille elements
       // would take some 6 minutes. Nothing reads the array.
       // cppcheck-suppress unreadVariable
