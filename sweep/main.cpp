@@ -1,5 +1,6 @@
 // Times one sort of the sweep over the array that its phase sorts in a seeded run, with the
 // optimized library, and prints the repetitions' figures as one JSON object.
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -92,12 +93,9 @@ bool lireOptionMinutage(int argc, const char* const* argv, int& k, Options& opti
 }
 
 std::optional<tirages::Tri> triNomme(std::string_view nom) {
-  for (const tirages::Tri tri : tirages::kOrdre) {
-    if (nom == tirages::nomTri(tri)) {
-      return tri;
-    }
-  }
-  return std::nullopt;
+  const auto* tri = std::find_if(tirages::kOrdre.begin(), tirages::kOrdre.end(),
+                                 [nom](tirages::Tri t) { return nom == tirages::nomTri(t); });
+  return tri == tirages::kOrdre.end() ? std::nullopt : std::optional(*tri);
 }
 
 Options lireOptions(int argc, const char* const* argv) {

@@ -19,7 +19,7 @@ double secondes(Horloge::duration d) { return std::chrono::duration<double>(d).c
 
 // Keeps the optimizer from moving memory accesses across this point or dropping the work
 // area's copy, as the timed sort's own reads and writes go through p.
-inline void barriere(long* p) noexcept { asm volatile("" : : "r"(p) : "memory"); }
+inline void barriere(const long* p) noexcept { asm volatile("" : : "r"(p) : "memory"); }
 
 }  // namespace
 
