@@ -22,6 +22,11 @@ REV ?=
 COUNTS_ARGS ?=
 # Arguments for sortbench-trace, e.g. TRACE_ARGS="quicksort --steps 5 3 8 3 1 3".
 TRACE_ARGS ?= quicksort --steps 5 3 8 3 1 3
+# Where `make sweep` leaves its JSON and picture, and flags for tools/sweep, e.g.
+# SWEEP_ARGS="--cpus 8,9,10,11" or "--quick". An empty SWEEP_PLOT writes the JSON alone.
+SWEEP_JSON ?= $(BUILD)/sweep.json
+SWEEP_PLOT ?= docs/cost.png
+SWEEP_ARGS ?=
 # Where `make install` installs; empty, the build folder's CMAKE_INSTALL_PREFIX (/usr/local).
 PREFIX ?=
 
@@ -38,7 +43,7 @@ configure_if_needed = $(if $(strip $(BUILD_TYPE)$(CMAKE_ARGS))$(if $(wildcard \
 require = @why=$$(sed -n 's/^$(1)_LEFT_OUT:INTERNAL=//p' $(BUILD)/CMakeCache.txt); \
   if [ -n "$$why" ]; then echo "make $@: no $(2) in $(BUILD): $$why" >&2; exit 1; fi
 
-.PHONY: all configure build run test bench times counts trace compare install clean
+.PHONY: all configure build run test bench times counts trace compare install clean sweep
 
 all: build
 
@@ -84,6 +89,20 @@ ifneq ($(BENCH_PLOT),)
 else
 	@echo "make bench: results in $(BENCH_JSON); no picture, BENCH_PLOT is empty"
 endif
+
+# The sweep: times beside counts over sizes and value counts, about an hour and a half for the
+# whole grid. gnuplot is looked for first, so that the picture cannot fail at the end.
+sweep:
+ifneq ($(SWEEP_PLOT),)
+	@command -v gnuplot >/dev/null || { echo "make sweep: gnuplot not found to draw" \
+	  "$(SWEEP_PLOT) (Debian package: gnuplot-nox);" \
+	  "make sweep SWEEP_PLOT= writes the JSON alone" >&2; exit 1; }
+endif
+	$(configure_if_needed)
+	cmake --build $(BUILD) -j $(JOBS) --target sortbench-sweep-cell sortbench-counts
+	tools/sweep --timer $(BUILD)/sweep/sortbench-sweep-cell \
+	  --counts $(BUILD)/counts/sortbench-counts --out $(SWEEP_JSON) \
+	  $(if $(SWEEP_PLOT),--plot $(SWEEP_PLOT)) $(SWEEP_ARGS)
 
 times:
 	$(configure_if_needed)

@@ -23,17 +23,7 @@ constexpr const char* kNom = "sortbench-counts";
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
-  try {
-    options = lireOptions(argc, argv);
-  } catch (const ErreurArguments& e) {
-    sortie::echouer(kNom, sortie::kEchecUsage, e.what());
-  }
-  if (options.help) {
-    std::fputs(kUsage, stdout);
-    sortie::terminer(kNom);
-    return EXIT_SUCCESS;
-  }
+  const Options options = sortie::lireOuTerminer(kNom, kUsage, lireOptions, argc, argv);
   const unsigned seed = options.tirage.seed.value_or(programme::graineHorloge());
   const std::size_t size = options.tirage.size;
   const long values = options.tirage.values;

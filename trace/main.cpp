@@ -44,17 +44,8 @@ void ecrirePage(const Trace& trace, const Origine& origine, const std::string& c
 }  // namespace
 
 int main(int argc, char** argv) {
-  OptionsTrace options;
-  try {
-    options = lireOptionsTrace(argc, argv);
-  } catch (const ErreurArguments& e) {
-    sortie::echouer(kNom, sortie::kEchecUsage, e.what());
-  }
-  if (options.help) {
-    std::fputs(kUsageTrace, stdout);
-    sortie::terminer(kNom);
-    return EXIT_SUCCESS;
-  }
+  const OptionsTrace options =
+      sortie::lireOuTerminer(kNom, kUsageTrace, lireOptionsTrace, argc, argv);
   try {
     Origine origine;
     std::vector<long> A = options.valeurs;

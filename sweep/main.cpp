@@ -1,0 +1,205 @@
+// Times one sort of the sweep over the array that its phase sorts in a seeded run, with the
+// optimized library, and prints the repetitions' figures as one JSON object.
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "arguments.hpp"
+#include "minutage.hpp"
+#include "programme.hpp"
+#include "sortie.hpp"
+#include "tirages.hpp"
+#include "tris.hpp"
+#include "verification.hpp"
+
+namespace {
+
+constexpr const char* kNom = "sortbench-sweep-cell";
+
+const char* const kUsage =
+    "usage: sortbench-sweep-cell SORT [--seed S] [--arrays K] [--size N] [--values V]\n"
+    "                            [--min-time T] [--min-repetitions R] [--long L]\n"
+    "Times SORT (insertion, quicksort or merge) over the arrays that its phase sorts in\n"
+    "runs seeded with S to S + K - 1, as sortbench-counts draws them (the insertion\n"
+    "phase's for insertion), each repetition sorting fresh copies of all K in turn, and\n"
+    "prints the figures as JSON: seconds are per sort.\n"
+    "  --seed S             first seed, 0 to 4294967295 (default: the clock's seconds)\n"
+    "  --arrays K           arrays, 1 to 1000000 (default: 2^18 / N, at least 1)\n"
+    "  --size N             elements in each phase's array (default 2000000)\n"
+    "  --values V           values drawn, from -(V - 1) to 0; 1 to RAND_MAX + 1 (default 300)\n"
+    "  --min-time T         seconds the repetitions add up to at least (default 1)\n"
+    "  --min-repetitions R  repetitions at least, 1 to 1000000 (default 5) ...\n"
+    "  --long L             ... unless they add up to L seconds before (default 10)\n"
+    "  -h, --help           print this text\n";
+
+struct Options {
+  Tirage tirage{std::nullopt, programme::taillePhase, programme::borneValeurs};
+  std::optional<tirages::Tri> tri;
+  std::optional<std::size_t> tableaux;  // none: as many as the size takes
+  balayage::Regle regle;
+  bool help = false;
+};
+
+// The seconds that text, the value of option, spells: a decimal number above 0, at most a day.
+double lireSecondes(std::string_view option, std::string_view text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !(value > 0) || value > 86'400) {
+    throw ErreurArguments(std::string(option) + ": '" + std::string(text) +
+                          "' is not a number of seconds above 0, at most 86400");
+  }
+  return value;
+}
+
+// Reads argv[k], --arrays or a timing option, and its value (from "=value" or argv[k + 1]);
+// returns false for any other argument.
+bool lireOptionMinutage(int argc, const char* const* argv, int& k, Options& options) {
+  const std::string_view arg = argv[k];
+  const std::size_t equals = arg.find('=');
+  const std::string_view name = arg.substr(0, equals);
+  if (name != "--min-time" && name != "--min-repetitions" && name != "--long" &&
+      name != "--arrays") {
+    return false;
+  }
+  std::string_view value;
+  if (equals != std::string_view::npos) {
+    value = arg.substr(equals + 1);
+  } else if (k + 1 < argc) {
+    value = argv[++k];
+  } else {
+    throw ErreurArguments(std::string(name) + " needs a value");
+  }
+  balayage::Regle& regle = options.regle;
+  if (name == "--min-time") {
+    regle.minTime = lireSecondes(name, value);
+  } else if (name == "--long") {
+    regle.assez = lireSecondes(name, value);
+  } else if (name == "--arrays") {
+    options.tableaux = static_cast<std::size_t>(lireNombre(name, value, 1, 1'000'000));
+  } else {
+    regle.minRepetitions = static_cast<std::size_t>(lireNombre(name, value, 1, 1'000'000));
+  }
+  return true;
+}
+
+std::optional<tirages::Tri> triNomme(std::string_view nom) {
+  const auto* tri = std::find_if(tirages::kOrdre.begin(), tirages::kOrdre.end(),
+                                 [nom](tirages::Tri t) { return nom == tirages::nomTri(t); });
+  return tri == tirages::kOrdre.end() ? std::nullopt : std::optional(*tri);
+}
+
+Options lireOptions(int argc, const char* const* argv) {
+  Options options;
+  for (int k = 1; k < argc; ++k) {
+    const std::string_view arg = argv[k];
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (!arg.starts_with('-')) {
+      if (options.tri) {
+        throw ErreurArguments("unexpected argument '" + std::string(arg) + "' (see --help)");
+      }
+      options.tri = triNomme(arg);
+      if (!options.tri) {
+        throw ErreurArguments("unknown sort '" + std::string(arg) +
+                              "': insertion, quicksort or merge");
+      }
+    } else if (!lireOptionTirage(argc, argv, k, options.tirage, SIZE_MAX) &&
+               !lireOptionMinutage(argc, argv, k, options)) {
+      throw ErreurArguments("unknown option '" + std::string(arg) + "' (see --help)");
+    }
+  }
+  if (!options.tri && !options.help) {
+    throw ErreurArguments("name a sort: insertion, quicksort or merge (see --help)");
+  }
+  return options;
+}
+
+balayage::Tri routine(tirages::Tri tri) {
+  switch (tri) {
+    case tirages::Tri::insertion:
+      return sortbench::triInsertion;
+    case tirages::Tri::rapide:
+      return sortbench::triRapide;
+    case tirages::Tri::fusion:
+      break;
+  }
+  return sortbench::triFusion;
+}
+
+// FNV-1a over the arrays' elements in turn, each as its 64-bit two's complement bytes, least
+// significant first: a digest of the arrays that another program can compute from the draws.
+std::uint64_t empreinte(const std::vector<std::vector<long>>& tableaux) {
+  std::uint64_t h = 14'695'981'039'346'656'037ULL;
+  for (const std::vector<long>& A : tableaux) {
+    for (const long x : A) {
+      auto bits = static_cast<std::uint64_t>(x);
+      for (int b = 0; b < 8; ++b) {
+        h = (h ^ (bits & 0xFF)) * 1'099'511'628'211ULL;
+        bits >>= 8;
+      }
+    }
+  }
+  return h;
+}
+
+void ecrire(const Options& o, unsigned seed, const std::vector<std::vector<long>>& tableaux,
+            const balayage::Minutage& m) {
+  const balayage::Regle& r = o.regle;
+  std::printf(
+      "{\"sort\": \"%s\", \"seed\": %u, \"arrays\": %zu, \"size\": %zu, \"values\": %ld, "
+      "\"digest\": \"%016llx\",\n"
+      " \"seconds\": %.9g, \"min_seconds\": %.9g, \"quartile_seconds\": [%.9g, %.9g], "
+      "\"max_seconds\": %.9g,\n"
+      " \"repetitions\": %zu, \"sorts_per_stretch\": %zu, \"timed_seconds\": %.9g, "
+      "\"min_time\": %.9g, "
+      "\"min_repetitions\": %zu, \"long\": %.9g,\n"
+      " \"clock_seconds\": %.9g, \"clock_resolution_seconds\": %.9g,\n"
+      " \"compiler\": \"%s\", \"flags\": \"%s\", \"build_type\": \"%s\"}\n",
+      tirages::nomTri(*o.tri), seed, tableaux.size(), o.tirage.size, o.tirage.values,
+      static_cast<unsigned long long>(empreinte(tableaux)), balayage::quantile(m.secondes, 0.5),
+      balayage::quantile(m.secondes, 0), balayage::quantile(m.secondes, 0.25),
+      balayage::quantile(m.secondes, 0.75), balayage::quantile(m.secondes, 1), m.secondes.size(),
+      m.parEtirement, m.total, r.minTime, r.minRepetitions, r.assez, balayage::coutHorloge(),
+      balayage::resolutionHorloge(), SORTBENCH_COMPILER, SORTBENCH_FLAGS, SORTBENCH_BUILD_TYPE);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = sortie::lireOuTerminer(kNom, kUsage, lireOptions, argc, argv);
+  const unsigned seed = options.tirage.seed.value_or(programme::graineHorloge());
+  const std::size_t k = options.tableaux.value_or(balayage::tableauxPour(options.tirage.size));
+  if (k - 1 > UINT_MAX - seed) {
+    sortie::echouer(kNom, sortie::kEchecUsage,
+                    ("--arrays: " + std::to_string(k) + " arrays from seed " +
+                     std::to_string(seed) + " run past seed 4294967295")
+                        .c_str());
+  }
+  try {
+    std::vector<std::vector<long>> tableaux;
+    for (std::size_t i = 0; i < k; ++i) {
+      tableaux.push_back(tirages::tableauDeLaPhase(*options.tri, seed + static_cast<unsigned>(i),
+                                                   options.tirage.size, options.tirage.values));
+    }
+    const balayage::Minutage m = balayage::minuter(
+        routine(*options.tri), tirages::nomTri(*options.tri), tableaux, options.regle);
+    ecrire(options, seed, tableaux, m);
+  } catch (const std::bad_alloc&) {
+    sortie::echouer(kNom, EXIT_FAILURE, "memory exhausted");
+  } catch (const ErreurVerification& e) {
+    const std::string raison = std::string(e.what()) + " (seed " + std::to_string(seed) + ")";
+    sortie::echouer(kNom, EXIT_FAILURE, raison.c_str());
+  }
+  sortie::terminer(kNom);
+  return EXIT_SUCCESS;
+}
