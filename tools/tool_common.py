@@ -1,14 +1,19 @@
-"""What tools/phase-times and tools/compare-revision share: the signals that end them, the
-process groups of what they start, their option checks and their one-line messages."""
+"""What the tools share: the signals that end them, the process groups of what they start,
+their option checks and their one-line messages (phase-times, compare-revision); the context
+their results name and the drawing of their pictures (cost-figures, phase-times, plot-bench,
+sweep)."""
 
 import argparse
 import ctypes
 import errno
 import functools
 import os
+import platform
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 STOPPING = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
@@ -159,3 +164,43 @@ class Parser(argparse.ArgumentParser):
             write_out(self.prog, message)
         else:
             super()._print_message(message, file)
+
+
+def cpu_model():
+    """The processor's model name, as /proc/cpuinfo gives it."""
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                key, _, value = line.partition(":")
+                if key.strip() == "model name":
+                    return value.strip()
+    except OSError:
+        pass
+    return platform.processor() or "unknown"
+
+
+def git_revision(folder):
+    """The revision of the tree that holds folder, marked when it has uncommitted changes."""
+    try:
+        done = subprocess.run(["git", "-C", folder, "describe", "--always", "--dirty=+dirty"],
+                              capture_output=True, text=True, timeout=10)
+    except (OSError, subprocess.TimeoutExpired):
+        return "unknown"
+    return done.stdout.strip() if done.returncode == 0 and done.stdout.strip() else "unknown"
+
+
+def draw(script_for, out):
+    """Runs gnuplot on script_for(datadir, picture) and moves the picture to out once whole:
+    gnuplot opens its output before it draws. Returns None, or what went wrong."""
+    with tempfile.TemporaryDirectory() as datadir:
+        scratch = os.path.join(datadir, "plot.png")
+        done = subprocess.run(["gnuplot"], input=script_for(datadir, scratch), text=True,
+                              capture_output=True)
+        if done.returncode != 0:
+            said = [line.strip() for line in done.stderr.splitlines() if line.strip()]
+            return f"gnuplot failed: {said[-1] if said else f'status {done.returncode}'}"
+        try:
+            shutil.move(scratch, out)
+        except OSError as e:
+            return f"cannot write {out}: {e.strerror or e}"
+    return None
