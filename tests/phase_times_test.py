@@ -504,10 +504,14 @@ class ErrorTest(Fixture):
         self.assertEqual(result.stdout, "")
         self.assertIn("on run 2 exited with status 4", result.stderr)
 
-    def test_run_count_must_be_positive(self):
-        result = self.run_tool("-n", "0", self.program(LABELS))
-        self.assertEqual(result.returncode, 2)
-        self.assertIn("must be at least 1", result.stderr)
+    def test_a_bad_command_line_is_one_line_and_status_2(self):
+        cases = [(("-n", "0"), "argument -n/--runs: must be at least 1"),
+                 (("--bogus",), "unrecognized arguments: --bogus")]
+        for words, message in cases:
+            with self.subTest(words=words):
+                result = self.run_tool(*words, self.program(LABELS))
+                self.assertEqual((result.returncode, result.stdout), (2, ""))
+                self.assertEqual(result.stderr, f"phase-times: {message} (see --help)\n")
 
     def test_a_path_given_is_run_as_that_path_never_looked_up(self):
         self.program(QUICK, "sortbench")

@@ -390,6 +390,13 @@ class CommandLine(unittest.TestCase, OneLineError):
             ("no repetitions", ["--min-repetitions", "0"], ["--min-repetitions"]),
             ("a CPU twice", ["--cpus", "8,8"], ["--cpus"]),
             ("seeds past the last", ["--seed", "4294967295"], ["--seed", "4294967040"]),
+            ("a CPU this process may not run on",
+             ["--cpus", str(max(os.sched_getaffinity(0)) + 1), "--estimate"],
+             ["--cpus", f"CPU {max(os.sched_getaffinity(0)) + 1}", "may run on"]),
+            ("a grid with a kept sweep", ["--from", "kept.json", "--quick"],
+             ["--quick", "--from reads a kept sweep"]),
+            ("timing with a kept sweep", ["--from", "kept.json", "--cpus", "0"],
+             ["--cpus", "--from"]),
         ]
         for name, args, words in cases:
             with self.subTest(name):
@@ -454,6 +461,16 @@ FIT_CASES = [
     ("merge", ["comparisons", "copies", "allocations"], [3.0, 0.4, 18.0]),
     ("insertion", ["comparisons", "shifts"], [0.9, 0.3]),
 ]
+
+
+class Estimate(unittest.TestCase):
+    def test_a_duration_reads_at_any_length(self):
+        # A grid of sizes far past memory is estimated in years, not in a 20-digit count of hours.
+        cases = [(30, "30 s"), (600, "10 min"), (7200, "2.0 h"), (3 * 86400, "3 days"),
+                 (1e15, "3.2e+07 years")]
+        for seconds, text in cases:
+            with self.subTest(seconds=seconds):
+                self.assertEqual(sweep.duration(seconds), text)
 
 
 class Fit(unittest.TestCase):

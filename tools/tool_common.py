@@ -151,7 +151,11 @@ def write_out(tool, text):
 
 
 class Parser(argparse.ArgumentParser):
-    """Writes --help as the report is written, so that a write error is one line too."""
+    """Writes --help as the report is written, so that a write error is one line too, and says
+    what is wrong with a command line in one line, with status 2."""
+
+    def error(self, message):
+        fail(self.prog, f"{message} (see --help)", 2)
 
     def add_output(self):
         """The report's forms besides plain text: --json or --markdown."""
