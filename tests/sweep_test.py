@@ -395,7 +395,8 @@ class CommandLine(unittest.TestCase, OneLineError):
              ["--cpus", f"CPU {max(os.sched_getaffinity(0)) + 1}", "may run on"]),
             ("a grid with a kept sweep", ["--from", "kept.json", "--quick"],
              ["--quick", "--from reads a kept sweep"]),
-            ("timing with a kept sweep", ["--from", "kept.json", "--cpus", "0"],
+            ("timing with a kept sweep",
+             ["--from", "kept.json", "--cpus", str(min(os.sched_getaffinity(0)))],
              ["--cpus", "--from"]),
         ]
         for name, args, words in cases:
