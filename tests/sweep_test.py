@@ -275,6 +275,21 @@ class SmallGrids(unittest.TestCase, OneLineError):
             json.dump(report, f)
         return path
 
+    def test_a_long_cell_shows_how_long_it_has_run(self):
+        # A cell that runs past the interval of the progress lines away from a terminal.
+        stand_in = os.path.join(self.dir.name, "timer")
+        with open(stand_in, "w") as f:
+            f.write(f"#!/bin/sh\ncase \" $* \" in *' --size 65536 '*)\n"
+                    f"  sleep {sweep.PROGRESS_EVERY + 1};;\nesac\nexec {TIMER} \"$@\"\n")
+        os.chmod(stand_in, 0o755)
+        done = subprocess.run([sys.executable, SWEEP, "--timer", stand_in, "--counts", COUNTS,
+                               "--sizes", "2^16", "--values", "300", "--sorts", "merge",
+                               "--min-time", "0.02", "--json"], capture_output=True, text=True,
+                              timeout=600)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertRegex(done.stderr, r"\] timing merge at 65,536 elements, 300 values, \d+ s so "
+                                      r"far; about .* left\n")
+
     def test_a_failed_counting_run_stops_the_sweep_in_one_line(self):
         stand_in = os.path.join(self.dir.name, "counts")
         with open(stand_in, "w") as f:
