@@ -60,10 +60,10 @@ NONE = type(None)
 
 
 class Map:
-    """An object whose keys are free and whose values all follow spec."""
+    """An object whose keys are free and whose values all follow one schema."""
 
-    def __init__(self, spec):
-        self.spec = spec
+    def __init__(self, schema):
+        self.schema = schema
 
 
 COEFFICIENT = {"ns": NUMBER, "error_ns": NUMBER + (NONE,)}
@@ -97,29 +97,29 @@ REPORT = {
 }
 
 
-def problems(value, spec, path="report"):
-    """What in value does not follow spec: a dict has exactly its keys, a list's items follow
-    its one spec, a tuple is any of its specs, a type is that type (a bool is no number)."""
-    if isinstance(spec, tuple):
-        found = [problems(value, s, path) for s in spec]
+def problems(value, schema, path="report"):
+    """What in value does not follow schema: a dict has exactly its keys, a list's items follow
+    its one schema, a tuple is any of its schemas, a type is that type (a bool is no number)."""
+    if isinstance(schema, tuple):
+        found = [problems(value, s, path) for s in schema]
         return [] if any(not f for f in found) else min(found, key=len)
-    if isinstance(spec, Map):
+    if isinstance(schema, Map):
         if not isinstance(value, dict):
             return [f"{path}: not an object"]
-        return [p for k, v in value.items() for p in problems(v, spec.spec, f"{path}.{k}")]
-    if isinstance(spec, dict):
+        return [p for k, v in value.items() for p in problems(v, schema.schema, f"{path}.{k}")]
+    if isinstance(schema, dict):
         if not isinstance(value, dict):
             return [f"{path}: not an object"]
-        if set(value) != set(spec):
-            return [f"{path}: keys {sorted(set(value) ^ set(spec))} differ"]
-        return [p for k in spec for p in problems(value[k], spec[k], f"{path}.{k}")]
-    if isinstance(spec, list):
+        if set(value) != set(schema):
+            return [f"{path}: keys {sorted(set(value) ^ set(schema))} differ"]
+        return [p for k in schema for p in problems(value[k], schema[k], f"{path}.{k}")]
+    if isinstance(schema, list):
         if not isinstance(value, list):
             return [f"{path}: not a list"]
-        return [p for i, v in enumerate(value) for p in problems(v, spec[0], f"{path}[{i}]")]
-    if isinstance(value, bool) and spec is not bool:
+        return [p for i, v in enumerate(value) for p in problems(v, schema[0], f"{path}[{i}]")]
+    if isinstance(value, bool) and schema is not bool:
         return [f"{path}: a boolean"]
-    return [] if isinstance(value, spec) else [f"{path}: {type(value).__name__}, not {spec}"]
+    return [] if isinstance(value, schema) else [f"{path}: {type(value).__name__}, not {schema}"]
 
 
 def check_report(test, report):

@@ -227,12 +227,12 @@
       if (this.phase !== "steps") {
         throw new TraceError(line, `"${ev.event}" after the "after" event`);
       }
-      const spec = this.sort.events[ev.event];
-      if (spec === undefined) {
+      const entry = this.sort.events[ev.event];
+      if (entry === undefined) {
         throw new TraceError(line, `a ${this.sortName} trace has no "${ev.event}" event`);
       }
-      checkFields(ev, spec[1], line);
-      this.step(spec[0], ev, line);
+      checkFields(ev, entry[1], line);
+      this.step(entry[0], ev, line);
     }
 
     begin(ev, line) {
