@@ -276,11 +276,12 @@ class SmallGrids(unittest.TestCase, OneLineError):
         return path
 
     def test_a_long_cell_shows_how_long_it_has_run(self):
-        # A cell that runs past the interval of the progress lines away from a terminal.
+        # A cell that runs for two intervals of the progress lines away from a terminal: the
+        # counting runs beside it may take one of them with their own lines.
         stand_in = os.path.join(self.dir.name, "timer")
         with open(stand_in, "w") as f:
             f.write(f"#!/bin/sh\ncase \" $* \" in *' --size 65536 '*)\n"
-                    f"  sleep {sweep.PROGRESS_EVERY + 1};;\nesac\nexec {TIMER} \"$@\"\n")
+                    f"  sleep {2 * sweep.PROGRESS_EVERY};;\nesac\nexec {TIMER} \"$@\"\n")
         os.chmod(stand_in, 0o755)
         done = subprocess.run([sys.executable, SWEEP, "--timer", stand_in, "--counts", COUNTS,
                                "--sizes", "2^16", "--values", "300", "--sorts", "merge",

@@ -170,6 +170,13 @@ class Parser(argparse.ArgumentParser):
             super()._print_message(message, file)
 
 
+def unrunnable(path):
+    """Why path cannot be run as a program, or None when it can be tried."""
+    return ("it does not exist" if not os.path.exists(path)
+            else "it is a directory" if os.path.isdir(path)
+            else "it is not executable" if not os.access(path, os.X_OK) else None)
+
+
 def cpu_model():
     """The processor's model name, as /proc/cpuinfo gives it."""
     try:
@@ -191,6 +198,11 @@ def git_revision(folder):
     except (OSError, subprocess.TimeoutExpired):
         return "unknown"
     return done.stdout.strip() if done.returncode == 0 and done.stdout.strip() else "unknown"
+
+
+def quoted(text):
+    """text as a gnuplot single-quoted string."""
+    return "'" + str(text).replace("'", "''") + "'"
 
 
 def draw(script_for, out):
