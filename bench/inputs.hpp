@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "programme.hpp"
+#include "stretch.hpp"
 #include "utils.hpp"
 
 namespace bench {
@@ -70,11 +71,9 @@ inline std::vector<long> makeInput(Shape shape, std::size_t n, unsigned variant 
   return v;
 }
 
-// Enough different inputs of the shape that together they hold at least 2^18 elements: timing
-// one input over and over would let the branch predictor learn it at small sizes.
+// Different inputs of the shape, as many as inputsFor(n) takes.
 inline std::vector<std::vector<long>> makeInputs(Shape shape, std::size_t n) {
-  const std::size_t count =
-      std::max<std::size_t>(1, (std::size_t{1} << 18) / std::max<std::size_t>(n, 1));
+  const std::size_t count = inputsFor(n);
   std::vector<std::vector<long>> inputs;
   for (std::size_t k = 0; k < count; ++k) {
     inputs.push_back(makeInput(shape, n, static_cast<unsigned>(k)));

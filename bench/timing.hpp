@@ -11,20 +11,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "stretch.hpp"
+
 namespace bench {
 
 // What every timed result is checked for: ascending order, or also the input's own values.
 enum class Check { Sorted, SameValues };
-
-// Small inputs are sorted back to back, several to a timed stretch of at least this many
-// elements, so that the two clock reads around a stretch (clock/two_reads in the suite) stay a
-// small share of even the fastest one, and a stretch's work area still fits a 32 KiB data cache.
-inline constexpr std::size_t kStretchElements = std::size_t{1} << 12;
-
-// Returns how many inputs of n elements one timed stretch sorts; at most the inputs there are.
-inline std::size_t inputsPerStretch(std::size_t n, std::size_t inputs) {
-  return std::clamp<std::size_t>(kStretchElements / std::max<std::size_t>(n, 1), 1, inputs);
-}
 
 // Returns each input sorted by std::sort, for Check::SameValues; none for Check::Sorted.
 inline std::vector<std::vector<long>> expectedResults(const std::vector<std::vector<long>>& inputs,

@@ -3,9 +3,12 @@
 // sorts. Built only on listeAlea, the same in every build of the library.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +32,13 @@ constexpr const char* nomTri(Tri tri) noexcept {
       return "merge";
   }
   return "";
+}
+
+// The sort that nomTri names name, if any.
+constexpr std::optional<Tri> triNomme(std::string_view name) noexcept {
+  const auto* const tri =
+      std::find_if(kOrdre.begin(), kOrdre.end(), [name](Tri t) { return name == nomTri(t); });
+  return tri == kOrdre.end() ? std::nullopt : std::optional<Tri>(*tri);
 }
 
 // Seeds rand() with seed, then draws each phase's array of n elements from -(values - 1) to 0

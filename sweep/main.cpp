@@ -1,9 +1,7 @@
 // Times one sort of the sweep over the array that its phase sorts in a seeded run, with the
 // optimized library, and prints the repetitions' figures as one JSON object.
-#include <algorithm>
 #include <charconv>
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +16,7 @@
 #include "minutage.hpp"
 #include "programme.hpp"
 #include "sortie.hpp"
+#include "stretch.hpp"
 #include "tirages.hpp"
 #include "tris.hpp"
 #include "verification.hpp"
@@ -94,12 +93,6 @@ bool lireOptionMinutage(int argc, const char* const* argv, int& k, Options& opti
   return true;
 }
 
-std::optional<tirages::Tri> triNomme(std::string_view nom) {
-  const auto* tri = std::find_if(tirages::kOrdre.begin(), tirages::kOrdre.end(),
-                                 [nom](tirages::Tri t) { return nom == tirages::nomTri(t); });
-  return tri == tirages::kOrdre.end() ? std::nullopt : std::optional(*tri);
-}
-
 Options lireOptions(int argc, const char* const* argv) {
   Options options;
   for (int k = 1; k < argc; ++k) {
@@ -110,7 +103,7 @@ Options lireOptions(int argc, const char* const* argv) {
       if (options.tri) {
         throw ErreurArguments("unexpected argument '" + std::string(arg) + "' (see --help)");
       }
-      options.tri = triNomme(arg);
+      options.tri = tirages::triNomme(arg);
       if (!options.tri) {
         throw ErreurArguments("unknown sort '" + std::string(arg) +
                               "': insertion, quicksort or merge");
@@ -180,7 +173,7 @@ void ecrire(const Options& o, unsigned seed, const std::vector<std::vector<long>
 int main(int argc, char** argv) {
   const Options options = sortie::lireOuTerminer(kNom, kUsage, lireOptions, argc, argv);
   const unsigned seed = options.tirage.seed.value_or(programme::graineHorloge());
-  const std::size_t k = options.tableaux.value_or(balayage::tableauxPour(options.tirage.size));
+  const std::size_t k = options.tableaux.value_or(bench::inputsFor(options.tirage.size));
   if (k - 1 > UINT_MAX - seed) {
     sortie::echouer(kNom, sortie::kEchecUsage,
                     ("--arrays: " + std::to_string(k) + " arrays from seed " +

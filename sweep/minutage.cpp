@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "stretch.hpp"
 #include "verification.hpp"
 
 namespace balayage {
@@ -32,7 +33,8 @@ Minutage minuter(Tri sort, const char* nom, const std::vector<std::vector<long>>
     std::sort(a.begin(), a.end());
   }
   Minutage m;
-  m.parEtirement = std::clamp<std::size_t>(kElementsEtirement / std::max<std::size_t>(n, 1), 1, k);
+  // Small arrays go several to a stretch, as in the benchmark suite.
+  m.parEtirement = bench::inputsPerStretch(n, k);
   std::vector<long> travail(m.parEtirement * n);
   while (m.total < regle.minTime ||
          (m.secondes.size() < regle.minRepetitions && m.total < regle.assez)) {

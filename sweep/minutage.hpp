@@ -4,7 +4,6 @@
 // work area outside the timing, until the repetitions add up to a minimum time.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -21,16 +20,6 @@ struct Regle {
   std::size_t minRepetitions = 5;
   double assez = 10.0;
 };
-
-// Small arrays are sorted several to a timed stretch of at least this many elements, as the
-// benchmark suite does, so that the clock's two reads stay a small share of a stretch while its
-// work area still fits a 32 KiB data cache.
-inline constexpr std::size_t kElementsEtirement = std::size_t{1} << 12;
-
-// The arrays a size takes, as many as the suite's: together at least 2^18 elements.
-inline std::size_t tableauxPour(std::size_t n) {
-  return std::max<std::size_t>(1, (std::size_t{1} << 18) / std::max<std::size_t>(n, 1));
-}
 
 // What the repetitions took: each one's time over the sorts in it, in seconds, the timed sum of
 // them all, and the sorts timed in one stretch.

@@ -37,9 +37,8 @@ using tirages::Tri;
 
 // The sort that name names; throws otherwise.
 Tri lireTri(std::string_view name) {
-  const auto* const tri = std::find_if(tirages::kOrdre.begin(), tirages::kOrdre.end(),
-                                       [&](Tri t) { return name == tirages::nomTri(t); });
-  if (tri == tirages::kOrdre.end()) {
+  const std::optional<Tri> tri = tirages::triNomme(name);
+  if (!tri) {
     throw ErreurArguments("unknown sort '" + std::string(name) +
                           "' (quicksort, merge or insertion)");
   }
