@@ -18,7 +18,7 @@ import tempfile
 import unittest
 from concurrent.futures import ThreadPoolExecutor
 
-from tool_fixture import TOOLS, load_tool
+from tool_fixture import TOOLS, Fixture, load_tool
 
 TIMER, COUNTS = sys.argv[1:3]
 del sys.argv[1:3]
@@ -41,16 +41,6 @@ def counts_of(seed, size, values, insertion):
                "--json"] + (["--insertion"] if insertion else [])
     return json.loads(subprocess.run(command, capture_output=True, text=True,
                                      check=True).stdout)
-
-
-class OneLineError:
-    def assertOneLine(self, result, program, status, *words):
-        self.assertEqual(result.returncode, status, result.stderr)
-        self.assertEqual(result.stdout, "")
-        self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
-        self.assertTrue(result.stderr.startswith(f"{program}: "), result.stderr)
-        for word in words:
-            self.assertIn(word, result.stderr)
 
 
 # --- the JSON's schema --------------------------------------------------------------------------
@@ -234,11 +224,7 @@ class QuickGrid(unittest.TestCase):
 # --- small grids --------------------------------------------------------------------------------
 
 @unittest.skipUnless(E2E, "the grids time the optimized build for seconds (--e2e)")
-class SmallGrids(unittest.TestCase, OneLineError):
-    def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
-        self.addCleanup(self.dir.cleanup)
-
+class SmallGrids(Fixture):
     def insertion_run(self):
         """A run of insertion sort at 1,024 elements and 300 values, as the sweep times it."""
         done = subprocess.run([TIMER, "insertion", "--seed", "1", "--arrays", "256", "--size",
@@ -278,11 +264,9 @@ class SmallGrids(unittest.TestCase, OneLineError):
     def test_a_long_cell_shows_how_long_it_has_run(self):
         # A cell that runs for two intervals of the progress lines away from a terminal: the
         # counting runs beside it may take one of them with their own lines.
-        stand_in = os.path.join(self.dir.name, "timer")
-        with open(stand_in, "w") as f:
-            f.write(f"#!/bin/sh\ncase \" $* \" in *' --size 65536 '*)\n"
-                    f"  sleep {2 * sweep.PROGRESS_EVERY};;\nesac\nexec {TIMER} \"$@\"\n")
-        os.chmod(stand_in, 0o755)
+        stand_in = self.program(f"case \" $* \" in *' --size 65536 '*)\n"
+                                f"  sleep {2 * sweep.PROGRESS_EVERY};;\nesac\nexec {TIMER} \"$@\"",
+                                name="timer")
         done = subprocess.run([sys.executable, SWEEP, "--timer", stand_in, "--counts", COUNTS,
                                "--sizes", "2^16", "--values", "300", "--sorts", "merge",
                                "--min-time", "0.02", "--json"], capture_output=True, text=True,
@@ -292,12 +276,9 @@ class SmallGrids(unittest.TestCase, OneLineError):
                                       r"far; about .* left\n")
 
     def test_a_failed_counting_run_stops_the_sweep_in_one_line(self):
-        stand_in = os.path.join(self.dir.name, "counts")
-        with open(stand_in, "w") as f:
-            f.write(f"#!/bin/sh\ncase \" $* \" in *' --seed 3 '*' --json'*)\n"
-                    f"  echo 'sortbench-counts: memory exhausted' >&2; exit 1;;\nesac\n"
-                    f"exec {COUNTS} \"$@\"\n")
-        os.chmod(stand_in, 0o755)
+        stand_in = self.program(f"case \" $* \" in *' --seed 3 '*' --json'*)\n"
+                                f"  echo 'sortbench-counts: memory exhausted' >&2; exit 1;;\n"
+                                f"esac\nexec {COUNTS} \"$@\"", name="counts")
         out = os.path.join(self.dir.name, "sweep.json")
         done = subprocess.run([sys.executable, SWEEP, "--timer", TIMER, "--counts", stand_in,
                                "--sizes", "2^16", "--values", "300", "--sorts", "merge",
@@ -338,7 +319,7 @@ def fnv(arrays):
     return f"{h:016x}"
 
 
-class Timer(unittest.TestCase, OneLineError):
+class Timer(Fixture):
     def test_sorts_the_arrays_of_its_phase(self):
         cases = [("insertion", 1, 1, 1000, 300), ("quicksort", 7, 3, 500, 2),
                  ("merge", 4294967293, 3, 64, 2 ** 31), ("quicksort", 0, 1, 1, 1)]
@@ -382,12 +363,12 @@ class Timer(unittest.TestCase, OneLineError):
         for args, words in cases:
             with self.subTest(args=args):
                 done = subprocess.run([TIMER, *args], capture_output=True, text=True)
-                self.assertOneLine(done, "sortbench-sweep-cell", 2, words)
+                self.assertOneLineError(done, words, tool="sortbench-sweep-cell", status=2)
 
 
 # --- the sweep's command line -------------------------------------------------------------------
 
-class CommandLine(unittest.TestCase, OneLineError):
+class CommandLine(Fixture):
     def test_refuses_a_bad_command_line_in_one_line(self):
         cases = [
             ("a size past the counting program's", ["--sizes", "18446744073709551616"],
@@ -417,7 +398,7 @@ class CommandLine(unittest.TestCase, OneLineError):
         ]
         for name, args, words in cases:
             with self.subTest(name):
-                self.assertOneLine(run(*args), "sweep", 2, *words)
+                self.assertOneLineError(run(*args), *words, tool="sweep", status=2)
 
     def test_says_which_package_brings_gnuplot_before_anything_runs(self):
         with tempfile.TemporaryDirectory() as empty:
@@ -425,7 +406,8 @@ class CommandLine(unittest.TestCase, OneLineError):
             # A PATH holding no programs at all; the tool itself runs on this interpreter.
             done = run("--quick", "--out", out, "--plot", os.path.join(empty, "cost.png"),
                        env=dict(os.environ, PATH=empty))
-            self.assertOneLine(done, "sweep", 1, "gnuplot not found", "gnuplot-nox")
+            self.assertOneLineError(done, "gnuplot not found", "gnuplot-nox", tool="sweep",
+                                    status=1)
             self.assertFalse(os.path.exists(out))
 
     def test_refuses_what_is_not_a_sweeps_json(self):
@@ -443,7 +425,8 @@ class CommandLine(unittest.TestCase, OneLineError):
                     if text is not None:
                         with open(path, "w") as f:
                             f.write(text)
-                    self.assertOneLine(run("--from", path), "sweep", 1, "cannot read")
+                    self.assertOneLineError(run("--from", path), "cannot read", tool="sweep",
+                                            status=1)
                     if text is not None:
                         os.remove(path)
 

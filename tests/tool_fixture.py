@@ -90,9 +90,15 @@ class Fixture(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         return json.loads(result.stdout)
 
-    def assertOneLineError(self, result, message, tool="phase-times"):
-        self.assertNotEqual(result.returncode, 0)
+    def assertOneLineError(self, result, *words, tool="phase-times", status=None):
+        """One line on standard error from tool, holding every word; nothing on standard output;
+        a failing status, exactly status when given."""
+        if status is None:
+            self.assertNotEqual(result.returncode, 0)
+        else:
+            self.assertEqual(result.returncode, status, result.stderr)
         self.assertEqual(result.stdout, "")
         self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
         self.assertTrue(result.stderr.startswith(f"{tool}: "), result.stderr)
-        self.assertIn(message, result.stderr)
+        for word in words:
+            self.assertIn(word, result.stderr)
