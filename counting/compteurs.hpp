@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "comptage.hpp"
+#include "hooks.hpp"
 
-namespace sortbench::comptage {
+namespace sortbench::hooks {
 
 // The quicksort's counts, named as the counting program reports them.
 struct CompteRapide {
@@ -37,7 +37,7 @@ struct Compteurs {
   std::uint64_t tires = 0;
   // The state behind the depths: the depth of the partition last made in the plain recursion,
   // and the frames now live.
-  std::uint64_t profondeur = 0;
+  std::uint64_t depth = 0;
   std::uint64_t cadres = 0;
 };
 
@@ -53,4 +53,4 @@ void remettreAZero() noexcept;
 // loop, so that it costs the routines nothing that they repeat.
 extern void (*suivi)() noexcept;
 
-}  // namespace sortbench::comptage
+}  // namespace sortbench::hooks

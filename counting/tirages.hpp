@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "tas.hpp"
+#include "heap_array.hpp"
 #include "utils.hpp"
 
 namespace tirages {
@@ -47,7 +47,7 @@ template <class Faire>
 void tirer(unsigned seed, std::size_t n, long values, Faire&& faire) {
   std::srand(seed);
   for (const Tri tri : kOrdre) {
-    sortbench::Tableau T = sortbench::allouer(n);
+    sortbench::HeapArray T = sortbench::allocateArray(n);
     sortbench::listeAlea(T.get(), n, values);
     faire(tri, std::move(T));
   }
@@ -56,7 +56,7 @@ void tirer(unsigned seed, std::size_t n, long values, Faire&& faire) {
 // The array that tri's phase sorts in a run seeded with seed, of n elements of values values.
 inline std::vector<long> tableauDeLaPhase(Tri tri, unsigned seed, std::size_t n, long values) {
   std::vector<long> A;
-  tirer(seed, n, values, [&](Tri phase, const sortbench::Tableau& T) {
+  tirer(seed, n, values, [&](Tri phase, const sortbench::HeapArray& T) {
     if (phase == tri) {
       A.assign(T.get(), T.get() + n);
     }

@@ -8,7 +8,7 @@
 
 namespace {
 
-namespace comptage = sortbench::comptage;
+namespace hooks = sortbench::hooks;
 using tirages::Tri;
 
 // Between two drawings of the line, and between two looks at the clock in units of a sort.
@@ -20,13 +20,13 @@ Avancement* actif = nullptr;
 
 void apresEtape() noexcept {
   // Only the sort under way counts: the other totals stand still meanwhile.
-  actif->point(static_cast<double>(comptage::compteurs.rapide.comparisons +
-                                   comptage::compteurs.fusion.comparisons));
+  actif->point(static_cast<double>(hooks::compteurs.rapide.comparisons +
+                                   hooks::compteurs.fusion.comparisons));
 }
 
 // The insertion sort reports each key it places; through the observer, which no partition or
 // merge then reads.
-class SuiviInsertion : public comptage::Observateur {
+class SuiviInsertion : public hooks::Observer {
  public:
   void insertion(const long*, std::size_t i, std::size_t) override {
     const auto places = static_cast<double>(i) + 1;
@@ -37,9 +37,9 @@ class SuiviInsertion : public comptage::Observateur {
 SuiviInsertion suiviInsertion;
 
 void debrancher() noexcept {
-  comptage::suivi = nullptr;
-  if (comptage::observateur == &suiviInsertion) {
-    comptage::observateur = nullptr;
+  hooks::suivi = nullptr;
+  if (hooks::observer == &suiviInsertion) {
+    hooks::observer = nullptr;
   }
   actif = nullptr;
 }
@@ -71,15 +71,15 @@ void Avancement::debut(Tri tri) {
   switch (tri) {
     case Tri::insertion:
       total_ = totalInsertion_;
-      comptage::observateur = &suiviInsertion;
+      hooks::observer = &suiviInsertion;
       break;
     case Tri::rapide:
       total_ = estimation_.rapide;
-      comptage::suivi = apresEtape;
+      hooks::suivi = apresEtape;
       break;
     case Tri::fusion:
       total_ = estimation_.fusion;
-      comptage::suivi = apresEtape;
+      hooks::suivi = apresEtape;
       break;
   }
   actif = this;

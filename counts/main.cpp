@@ -10,11 +10,11 @@
 
 #include "avancement.hpp"
 #include "estimation.hpp"
+#include "heap_array.hpp"
 #include "options.hpp"
 #include "phases.hpp"
 #include "rapport.hpp"
 #include "sortie.hpp"
-#include "tas.hpp"
 
 namespace {
 
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   };
   try {
     // A run whose array cannot be had fails at once, before it announces anything.
-    sortbench::allouer(size).reset();
+    sortbench::allocateArray(size).reset();
     // A long run says so at once, and shows its progress on a terminal only: a pipe or a file
     // gets the one line.
     const Estimation estimation = estimer(size, values, options.insertion);

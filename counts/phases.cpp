@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "tas.hpp"
+#include "heap_array.hpp"
 #include "tirages.hpp"
 #include "tris.hpp"
 
 namespace {
 
-using sortbench::Tableau;
+using sortbench::HeapArray;
 using tirages::Tri;
 
 // Returns [0, n) of T in ascending order, by a sort that counts nothing.
-Tableau trier(const long* T, std::size_t n) {
-  Tableau copie = sortbench::allouer(n);
+HeapArray trier(const long* T, std::size_t n) {
+  HeapArray copie = sortbench::allocateArray(n);
   std::copy(T, T + n, copie.get());
   std::sort(copie.get(), copie.get() + n);
   return copie;
@@ -21,9 +21,9 @@ Tableau trier(const long* T, std::size_t n) {
 
 // Sorts a phase's array T of n elements with sort from fresh counts and checks the result.
 // Returns the draws in ascending order.
-Tableau compterTri(const char* phase, void (*sort)(long*, std::size_t), long* T, std::size_t n) {
-  Tableau trie = trier(T, n);
-  sortbench::comptage::remettreAZero();
+HeapArray compterTri(const char* phase, void (*sort)(long*, std::size_t), long* T, std::size_t n) {
+  HeapArray trie = trier(T, n);
+  sortbench::hooks::remettreAZero();
   sort(T, n);
   verifier(phase, T, trie.get(), n);
   return trie;
@@ -33,7 +33,7 @@ Tableau compterTri(const char* phase, void (*sort)(long*, std::size_t), long* T,
 
 Mesure mesurer(unsigned seed, std::size_t size, long values, bool insertion,
                Avancement* avancement) {
-  using sortbench::comptage::compteurs;
+  using sortbench::hooks::compteurs;
   Mesure m;
   m.seed = seed;
   m.size = size;
@@ -41,8 +41,8 @@ Mesure mesurer(unsigned seed, std::size_t size, long values, bool insertion,
   m.insertion = insertion;
   const modele::Loi loi(static_cast<std::uint64_t>(values));
   // The first fill's draws are counted from zero.
-  sortbench::comptage::remettreAZero();
-  tirages::tirer(seed, size, values, [&](Tri tri, const Tableau& T) {
+  sortbench::hooks::remettreAZero();
+  tirages::tirer(seed, size, values, [&](Tri tri, const HeapArray& T) {
     if (avancement != nullptr && (tri != Tri::insertion || insertion)) {
       avancement->debut(tri);
     }
@@ -57,7 +57,7 @@ Mesure mesurer(unsigned seed, std::size_t size, long values, bool insertion,
         }
         break;
       case Tri::rapide: {
-        const Tableau trie = compterTri("quicksort", sortbench::triRapide, T.get(), size);
+        const HeapArray trie = compterTri("quicksort", sortbench::triRapide, T.get(), size);
         m.rapide = compteurs.rapide;
         m.modeleRapide = modele::rapide(trie.get(), size);
         break;

@@ -16,11 +16,11 @@ struct Mesure {
   long values = 0;
   std::uint64_t tires = 0;  // the insertion phase's draws
   bool insertion = false;   // whether triInsertion sorted the insertion phase's array
-  sortbench::comptage::CompteInsertion compteInsertion;
+  sortbench::hooks::CompteInsertion compteInsertion;
   modele::Insertion modeleInsertion;
-  sortbench::comptage::CompteRapide rapide;
+  sortbench::hooks::CompteRapide rapide;
   modele::Rapide modeleRapide;
-  sortbench::comptage::CompteFusion fusion;
+  sortbench::hooks::CompteFusion fusion;
   modele::Fusion modeleFusion;
 };
 

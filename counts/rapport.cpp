@@ -127,7 +127,7 @@ std::vector<Ligne> lignes(const Mesure& m) {
                  {{Sorte::attendue, mi.comparisons}}});
     l.push_back({"insertion", "shifts", m.compteInsertion.shifts, {{Sorte::attendue, mi.shifts}}});
   }
-  const sortbench::comptage::CompteRapide& r = m.rapide;
+  const sortbench::hooks::CompteRapide& r = m.rapide;
   const modele::Rapide& mr = m.modeleRapide;
   l.push_back({"quicksort", "comparisons", r.comparisons, {{Sorte::attendue, mr.comparisons}}});
   l.push_back({"quicksort", "exchanges", r.exchanges, {{Sorte::attendue, mr.exchanges}}});
@@ -137,7 +137,7 @@ std::vector<Ligne> lignes(const Mesure& m) {
                r.partitionDepth,
                {{Sorte::auMoins, d(mr.partitionDepthMin)}}});
   l.push_back({"quicksort", "stack_depth", r.stackDepth, {{Sorte::auPlus, d(mr.stackDepthMax)}}});
-  const sortbench::comptage::CompteFusion& f = m.fusion;
+  const sortbench::hooks::CompteFusion& f = m.fusion;
   const modele::Fusion& mf = m.modeleFusion;
   l.push_back({"merge",
                "comparisons",

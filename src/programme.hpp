@@ -10,7 +10,7 @@
 #include <new>
 #include <system_error>
 
-#include "tas.hpp"
+#include "heap_array.hpp"
 #include "utils.hpp"
 
 namespace programme {
@@ -33,9 +33,9 @@ inline void annoncer(const char* label) {
 }
 
 // Announces a phase and returns its fresh array of taille random elements.
-inline sortbench::Tableau ouvrirPhase(const char* label, std::size_t taille) {
+inline sortbench::HeapArray ouvrirPhase(const char* label, std::size_t taille) {
   annoncer(label);
-  sortbench::Tableau T = sortbench::allouer(taille);
+  sortbench::HeapArray T = sortbench::allocateArray(taille);
   sortbench::listeAlea(T.get(), taille, borneValeurs);
   return T;
 }
@@ -62,14 +62,14 @@ inline int lancer(const char* nom, Tri rapide, Tri fusion) {
       // (the benchmark suite's triInsertion/program entries), so sorting taille elements
       // would take some 6 minutes. Nothing reads the array.
       // cppcheck-suppress unreadVariable
-      const sortbench::Tableau triIns = ouvrirPhase("Tri Insertion: ", taille);
+      const sortbench::HeapArray triIns = ouvrirPhase("Tri Insertion: ", taille);
     }
     {
-      sortbench::Tableau triRap = ouvrirPhase("Tri Rapide: ", taille);
+      sortbench::HeapArray triRap = ouvrirPhase("Tri Rapide: ", taille);
       rapide(triRap.get(), taille);
     }
     {
-      sortbench::Tableau triFus = ouvrirPhase("Tri Fusion: ", taille);
+      sortbench::HeapArray triFus = ouvrirPhase("Tri Fusion: ", taille);
       fusion(triFus.get(), taille);
     }
     return EXIT_SUCCESS;

@@ -3,21 +3,21 @@
 #include <cassert>
 #include <cstring>
 
-#include "comptage.hpp"
-#include "tas.hpp"
+#include "heap_array.hpp"
+#include "hooks.hpp"
 
 namespace sortbench {
 namespace {
 
 // Merges of fewer elements than this choose each head without a branch (timed over the
 // merge phase's data, where 64 was slower and 4,096 no faster).
-constexpr std::size_t kFusionSansSaut = 512;
+constexpr std::size_t kBranchlessMergeMax = 512;
 
 // Copies the count elements [from, from + count) to [to, to + count), which do not overlap.
 // Three in four of a phase's buffer fills copy one or two elements (worked out from the split
 // rule): those, and rests as short, are moved in place, which the merge phase's data showed
 // faster than a call to memcpy for each.
-inline void copier(const long* from, long* to, std::size_t count) noexcept {
+inline void copyRun(const long* from, long* to, std::size_t count) noexcept {
   if (count > 2) {
     std::memcpy(to, from, count * sizeof(long));
     return;
@@ -31,7 +31,7 @@ inline void copier(const long* from, long* to, std::size_t count) noexcept {
 }
 
 // Returns p, as a value the optimizer can no longer relate to any other pointer.
-inline long* cache(long* p) noexcept {
+inline long* hide(long* p) noexcept {
   asm("" : "+r"(p));
   return p;
 }
@@ -43,7 +43,7 @@ void triRapide(long* A, std::size_t n) noexcept { sousTriRapide(A, 0, n); }
 void sousTriRapide(long* A, std::size_t first, std::size_t size) noexcept {
   // Counts this frame in the counting build; nothing in any other.
   // cppcheck-suppress unreadVariable
-  const comptage::Cadre cadre(A, first, size);
+  const hooks::Frame frame(A, first, size);
   // Recursing into the smaller part and looping on the larger keeps the depth at log2 of the
   // range even on sorted or all-equal input, which would otherwise nest once per element.
   while (first + 1 < size) {
@@ -61,31 +61,31 @@ void sousTriRapide(long* A, std::size_t first, std::size_t size) noexcept {
 
 std::size_t partition(long* A, std::size_t first, std::size_t size) noexcept {
   assert(first < size);
-  comptage::Partition compte(A, first, size);
+  hooks::Partition hook(A, first, size);
   long* const last = A + size - 1;
   const long pivot = *last;
   // The scan starts with i == j, and a compiler that sees it drops the loads and stores of the
   // first self-exchange; hidden, every exchange is made.
-  long* i = cache(A + first);
+  long* i = hide(A + first);
   // i <= j throughout, so every exchange stays inside [first, size - 1). Unrolled, so that
   // the loop's own counter and branch weigh less beside each exchange's loads and stores.
 #pragma GCC unroll 8
   for (long* j = A + first; j != last; ++j) {
     const long x = *j;
-    compte.comparaison(i, j, x <= pivot);
+    hook.comparison(i, j, x <= pivot);
     if (x <= pivot) {
       // The exchange of *i and *j, with *j already in hand.
       *j = *i;
       *i = x;
-      compte.echange(i, j);
+      hook.exchange(i, j);
       ++i;
     }
   }
   // [first, i) <= pivot < [i, size - 1)
   const auto middle = static_cast<std::size_t>(i - A);
   permuter(A, middle, size - 1);
-  compte.echange(i, last);
-  compte.fin(middle);
+  hook.exchange(i, last);
+  hook.end(middle);
   return middle;
 }
 
@@ -100,7 +100,7 @@ void triFusion(long* A, std::size_t size) { sousTriFusion(A, 0, size); }
 void sousTriFusion(long* A, std::size_t first, std::size_t size) {
   // Reports the call in the counting build; nothing in any other.
   // cppcheck-suppress unreadVariable
-  const comptage::Appel appel(A, first, size);
+  const hooks::Call call(A, first, size);
   if (first + 1 >= size) {
     return;
   }
@@ -113,64 +113,64 @@ void sousTriFusion(long* A, std::size_t first, std::size_t size) {
 
 void fusion(long* A, std::size_t first, std::size_t middle, std::size_t size) {
   assert(first <= middle && middle <= size);
-  comptage::Fusion compte(A, first, middle, size);
+  hooks::Merge hook(A, first, middle, size);
   const std::size_t n1 = middle - first;
   const std::size_t n2 = size - middle;
   // Both buffers exist before A is touched, so a failed allocation leaves A as it was.
-  Tableau ag = allouer(n1);
-  Tableau ad = allouer(n2);
-  compte.tampons(ag.get());
+  HeapArray ag = allocateArray(n1);
+  HeapArray ad = allocateArray(n2);
+  hook.buffers(ag.get());
   copySousTable(A, ag.get(), first, n1);
   copySousTable(A, ad.get(), middle, n2);
 
-  const long* g = ag.get();
-  const long* const gEnd = g + n1;
-  const long* d = ad.get();
-  const long* const dEnd = d + n2;
+  const long* left = ag.get();
+  const long* const leftEnd = left + n1;
+  const long* right = ad.get();
+  const long* const rightEnd = right + n2;
   long* out = A + first;
   if (n1 == 1 && n2 == 1) {
     // Nearly half the merges (951,424 of a phase's 1,999,999, from the split rule) are of two
     // single elements: one comparison places both, with no loop and no rest whose length
     // would have to be tested.
-    const long tete = *g;
-    const long autre = *d;
-    const bool gauche = tete < autre;
-    out[0] = gauche ? tete : autre;
-    out[1] = gauche ? autre : tete;
-    g += static_cast<std::ptrdiff_t>(gauche);
-    compte.comparaison(g);
+    const long head = *left;
+    const long other = *right;
+    const bool takeLeft = head < other;
+    out[0] = takeLeft ? head : other;
+    out[1] = takeLeft ? other : head;
+    left += static_cast<std::ptrdiff_t>(takeLeft);
+    hook.comparison(left);
   } else {
     // While both runs have elements neither is used up: take the smaller head, the right one
     // on ties. Short runs interleave at random, and a branch on the comparison would miss
     // about every other time: there the head is picked by arithmetic. Long runs of this data
     // give way in long stretches of equal values, which a branch follows at less cost.
-    if (size - first < kFusionSansSaut) {
-      while (g != gEnd && d != dEnd) {
-        const long tete = *g;
-        const long autre = *d;
-        const bool gauche = tete < autre;
-        *out++ = gauche ? tete : autre;
-        g += static_cast<std::ptrdiff_t>(gauche);
-        d += static_cast<std::ptrdiff_t>(!gauche);
-        // g moved if the left head was taken.
-        compte.comparaison(g);
+    if (size - first < kBranchlessMergeMax) {
+      while (left != leftEnd && right != rightEnd) {
+        const long head = *left;
+        const long other = *right;
+        const bool takeLeft = head < other;
+        *out++ = takeLeft ? head : other;
+        left += static_cast<std::ptrdiff_t>(takeLeft);
+        right += static_cast<std::ptrdiff_t>(!takeLeft);
+        // left moved if the left head was taken.
+        hook.comparison(left);
       }
     } else {
-      while (g != gEnd && d != dEnd) {
-        if (*g < *d) {
-          *out++ = *g++;
+      while (left != leftEnd && right != rightEnd) {
+        if (*left < *right) {
+          *out++ = *left++;
         } else {
-          *out++ = *d++;
+          *out++ = *right++;
         }
-        compte.comparaison(g);
+        hook.comparison(left);
       }
     }
     // One run is used up; the rest of the other follows as it is.
-    const auto restG = static_cast<std::size_t>(gEnd - g);
-    copier(g, out, restG);
-    copier(d, out + restG, static_cast<std::size_t>(dEnd - d));
+    const auto restLeft = static_cast<std::size_t>(leftEnd - left);
+    copyRun(left, out, restLeft);
+    copyRun(right, out + restLeft, static_cast<std::size_t>(rightEnd - right));
   }
-  compte.fin();
+  hook.end();
   // Released by hand, left buffer first: the handles alone would free them in the reverse
   // order of their making.
   ag.reset();
@@ -178,31 +178,31 @@ void fusion(long* A, std::size_t first, std::size_t middle, std::size_t size) {
 }
 
 void copySousTable(const long* mainT, long* underT, std::size_t id, std::size_t size) noexcept {
-  comptage::copies(size);
-  copier(mainT + id, underT, size);
+  hooks::copies(size);
+  copyRun(mainT + id, underT, size);
 }
 
 void triInsertion(long* A, std::size_t n) noexcept {
-  comptage::Insertion compte(A);
+  hooks::Insertion hook(A);
   for (std::size_t i = 1; i < n; ++i) {
     const long cle = A[i];
-    compte.debutCle(i);
+    hook.keyStart(i);
     // j counts the elements still to compare, so A[j - 1] is the next one and j == 0 means
     // the scan went past index 0 without the unsigned index wrapping.
     std::size_t j = i;
     while (j > 0) {
-      compte.comparaison(j, cle < A[j - 1]);
+      hook.comparison(j, cle < A[j - 1]);
       if (!(cle < A[j - 1])) {
         break;
       }
       A[j] = A[j - 1];
-      compte.decalage(j);
+      hook.shift(j);
       --j;
     }
     A[j] = cle;
-    compte.cle(i, j);
+    hook.placed(i, j);
   }
-  compte.fin();
+  hook.end();
 }
 
 }  // namespace sortbench

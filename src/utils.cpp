@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "comptage.hpp"
+#include "hooks.hpp"
 
 namespace sortbench {
 
 void listeAlea(long* T, std::size_t longeur, long N) {
   listeAlea(T, longeur, N, [] { return std::rand(); });
-  comptage::tirages(longeur);
+  hooks::tirages(longeur);
 }
 
 void affichertab(const long* T, int s) {

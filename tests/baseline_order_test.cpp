@@ -62,7 +62,7 @@ Comparaisons journalDe(void (*sort)(Suivi*, std::size_t), const std::vector<long
 
 // Follows the library's sort on the indexes of its input: which element each place holds, and
 // so which two each comparison of the sort reported took.
-class Suiveur : public sortbench::comptage::Observateur {
+class Suiveur : public sortbench::hooks::Observer {
  public:
   explicit Suiveur(const std::vector<long>& input) : valeurs_(input), ids_(input.size()) {
     for (std::size_t k = 0; k < ids_.size(); ++k) {
@@ -79,7 +79,9 @@ class Suiveur : public sortbench::comptage::Observateur {
   // The exchanges are applied once their partition is done, so that until then ids_ holds the
   // range as the partition found it: each element was compared with the pivot before any
   // exchange moved it.
-  void echange(const long*, std::size_t i, std::size_t j) override { echanges_.emplace_back(i, j); }
+  void exchange(const long*, std::size_t i, std::size_t j) override {
+    exchanges_.emplace_back(i, j);
+  }
   void partition(const long*, std::size_t first, std::size_t size, std::size_t,
                  std::uint64_t) override {
     const std::size_t pivot = ids_[size - 1];
@@ -88,13 +90,13 @@ class Suiveur : public sortbench::comptage::Observateur {
       c.emplace_back(ids_[j], pivot, valeurs_[ids_[j]] <= valeurs_[pivot]);
     }
     partitions.push_back(std::move(c));
-    for (const auto& [i, j] : echanges_) {
+    for (const auto& [i, j] : exchanges_) {
       std::swap(ids_[i], ids_[j]);
     }
-    echanges_.clear();
+    exchanges_.clear();
   }
 
-  void debutFusion(const long*, std::size_t first, std::size_t middle, std::size_t size) override {
+  void mergeStart(const long*, std::size_t first, std::size_t middle, std::size_t size) override {
     first_ = first;
     gauche_.assign(ids_.begin() + static_cast<std::ptrdiff_t>(first),
                    ids_.begin() + static_cast<std::ptrdiff_t>(middle));
@@ -104,11 +106,11 @@ class Suiveur : public sortbench::comptage::Observateur {
     d_ = 0;
     pris_.clear();
   }
-  void prise(bool gauche) override {
+  void take(bool gauche) override {
     fusions.emplace_back(gauche_[g_], droite_[d_], gauche);
     pris_.push_back(gauche ? gauche_[g_++] : droite_[d_++]);
   }
-  void finFusion(const long*, std::size_t, std::size_t, std::size_t) override {
+  void mergeEnd(const long*, std::size_t, std::size_t, std::size_t) override {
     pris_.insert(pris_.end(), gauche_.begin() + static_cast<std::ptrdiff_t>(g_), gauche_.end());
     pris_.insert(pris_.end(), droite_.begin() + static_cast<std::ptrdiff_t>(d_), droite_.end());
     std::copy(pris_.begin(), pris_.end(), ids_.begin() + static_cast<std::ptrdiff_t>(first_));
@@ -117,7 +119,7 @@ class Suiveur : public sortbench::comptage::Observateur {
  private:
   std::vector<long> valeurs_;
   std::vector<std::size_t> ids_;
-  std::vector<std::pair<std::size_t, std::size_t>> echanges_;
+  std::vector<std::pair<std::size_t, std::size_t>> exchanges_;
   std::size_t first_ = 0;
   std::vector<std::size_t> gauche_;
   std::vector<std::size_t> droite_;
@@ -129,17 +131,17 @@ class Suiveur : public sortbench::comptage::Observateur {
 // The observer set for a test, and taken away after it.
 class Order : public ::testing::TestWithParam<Shape> {
  protected:
-  void TearDown() override { sortbench::comptage::observateur = nullptr; }
+  void TearDown() override { sortbench::hooks::observer = nullptr; }
 
   std::vector<long> input() const { return GetParam().make(GetParam().n); }
 
   // Has suiveur follow the library's sort of input.
   static void suivre(void (*sort)(long*, std::size_t), const std::vector<long>& input,
                      Suiveur& suiveur) {
-    sortbench::comptage::observateur = &suiveur;
+    sortbench::hooks::observer = &suiveur;
     std::vector<long> v = input;
     sort(v.data(), v.size());
-    sortbench::comptage::observateur = nullptr;
+    sortbench::hooks::observer = nullptr;
   }
 };
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-using sortbench::comptage::compteurs;
+using sortbench::hooks::compteurs;
 
 void expectClose(double got, double want, double tolerance, const std::string& what) {
   EXPECT_NEAR(got, want, tolerance * std::max(1.0, std::abs(want))) << what;
@@ -62,7 +62,7 @@ TEST_P(QuicksortExpectation, IsTheMeanOverEveryArrangement) {
   std::uint64_t deepest = 0;
   do {
     std::vector<long> w = v;
-    sortbench::comptage::remettreAZero();
+    sortbench::hooks::remettreAZero();
     sortbench::triRapide(w.data(), w.size());
     comparisons += static_cast<double>(compteurs.rapide.comparisons);
     exchanges += static_cast<double>(compteurs.rapide.exchanges);
@@ -213,7 +213,7 @@ TEST_P(DrawExpectation, MergeComparisonsAreTheMeanOverEveryDraw) {
   const Law& law = GetParam();
   double mean = 0;
   everyDraw(law, [&](std::vector<long> v, double weight) {
-    sortbench::comptage::remettreAZero();
+    sortbench::hooks::remettreAZero();
     sortbench::triFusion(v.data(), v.size());
     mean += weight * static_cast<double>(compteurs.fusion.comparisons);
   });
@@ -226,7 +226,7 @@ TEST_P(DrawExpectation, InsertionCountsAreTheMeanOverEveryDraw) {
   double comparisons = 0;
   double shifts = 0;
   everyDraw(law, [&](std::vector<long> v, double weight) {
-    sortbench::comptage::remettreAZero();
+    sortbench::hooks::remettreAZero();
     sortbench::triInsertion(v.data(), v.size());
     comparisons += weight * static_cast<double>(compteurs.insertion.comparisons);
     shifts += weight * static_cast<double>(compteurs.insertion.shifts);

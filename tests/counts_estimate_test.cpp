@@ -237,7 +237,7 @@ TEST_F(Display, AFailureEndsTheLineOnlyWhenOneIsDrawn) {
 // The counting hooks report to the display of the sort under way, and to nothing once it ends:
 // the observer, which the partitions read at every exchange, only during the insertion sort.
 TEST_F(Display, HooksReportTheSortUnderWay) {
-  namespace comptage = sortbench::comptage;
+  namespace hooks = sortbench::hooks;
   std::vector<long> v(1000);
   for (std::size_t k = 0; k < v.size(); ++k) {
     v[k] = static_cast<long>((k * 7919) % 1000);
@@ -245,17 +245,17 @@ TEST_F(Display, HooksReportTheSortUnderWay) {
   const Estimation e = estimer(v.size(), 1000, true);
   Avancement a(e, v.size(), out_, [] { return maintenant += 1; });
   a.debut(Tri::insertion);
-  EXPECT_NE(comptage::observateur, nullptr);
-  EXPECT_EQ(comptage::suivi, nullptr);
+  EXPECT_NE(hooks::observer, nullptr);
+  EXPECT_EQ(hooks::suivi, nullptr);
   std::vector<long> w = v;
-  comptage::remettreAZero();
+  hooks::remettreAZero();
   sortbench::triInsertion(w.data(), w.size());
   const std::size_t insertion = drawings().size();
   EXPECT_GT(insertion, 10u);
   a.debut(Tri::rapide);
-  EXPECT_EQ(comptage::observateur, nullptr);
-  EXPECT_NE(comptage::suivi, nullptr);
-  comptage::remettreAZero();
+  EXPECT_EQ(hooks::observer, nullptr);
+  EXPECT_NE(hooks::suivi, nullptr);
+  hooks::remettreAZero();
   sortbench::triRapide(v.data(), v.size());
   EXPECT_GT(drawings().size(), insertion + 10);
   for (const std::string& d : drawings()) {
@@ -264,8 +264,8 @@ TEST_F(Display, HooksReportTheSortUnderWay) {
         << d;
   }
   a.fin();
-  EXPECT_EQ(comptage::observateur, nullptr);
-  EXPECT_EQ(comptage::suivi, nullptr);
+  EXPECT_EQ(hooks::observer, nullptr);
+  EXPECT_EQ(hooks::suivi, nullptr);
 }
 
 }  // namespace

@@ -42,16 +42,16 @@ Rows compterPhases(unsigned seed, std::size_t n, long values, bool insertion) {
   Rows rows;
   std::vector<long> T(n);
   std::srand(seed);
-  sortbench::comptage::remettreAZero();
+  sortbench::hooks::remettreAZero();
   sortbench::listeAlea(T.data(), n, values);
-  rows["insertion.fill"] = {sortbench::comptage::compteurs.tires, {{"exact", d(n)}}};
+  rows["insertion.fill"] = {sortbench::hooks::compteurs.tires, {{"exact", d(n)}}};
   if (insertion) {
-    sortbench::comptage::remettreAZero();
+    sortbench::hooks::remettreAZero();
     sortbench::triInsertion(T.data(), n);
     const modele::Insertion m = modele::insertion(n, loi);
-    rows["insertion.comparisons"] = {sortbench::comptage::compteurs.insertion.comparisons,
+    rows["insertion.comparisons"] = {sortbench::hooks::compteurs.insertion.comparisons,
                                      {{"expected", m.comparisons}}};
-    rows["insertion.shifts"] = {sortbench::comptage::compteurs.insertion.shifts,
+    rows["insertion.shifts"] = {sortbench::hooks::compteurs.insertion.shifts,
                                 {{"expected", m.shifts}}};
   }
 
@@ -59,9 +59,9 @@ Rows compterPhases(unsigned seed, std::size_t n, long values, bool insertion) {
   std::vector<long> sorted = T;
   std::sort(sorted.begin(), sorted.end());
   const modele::Rapide mr = modele::rapide(sorted.data(), n);
-  sortbench::comptage::remettreAZero();
+  sortbench::hooks::remettreAZero();
   sortbench::triRapide(T.data(), n);
-  const sortbench::comptage::CompteRapide& r = sortbench::comptage::compteurs.rapide;
+  const sortbench::hooks::CompteRapide& r = sortbench::hooks::compteurs.rapide;
   rows["quicksort.comparisons"] = {r.comparisons, {{"expected", mr.comparisons}}};
   rows["quicksort.exchanges"] = {r.exchanges, {{"expected", mr.exchanges}}};
   rows["quicksort.partitions"] = {r.partitions, {{"expected", mr.partitions}}};
@@ -69,9 +69,9 @@ Rows compterPhases(unsigned seed, std::size_t n, long values, bool insertion) {
   rows["quicksort.stack_depth"] = {r.stackDepth, {{"at_most", d(mr.stackDepthMax)}}};
 
   sortbench::listeAlea(T.data(), n, values);
-  sortbench::comptage::remettreAZero();
+  sortbench::hooks::remettreAZero();
   sortbench::triFusion(T.data(), n);
-  const sortbench::comptage::CompteFusion& f = sortbench::comptage::compteurs.fusion;
+  const sortbench::hooks::CompteFusion& f = sortbench::hooks::compteurs.fusion;
   const modele::Fusion mf = modele::fusion(n, loi);
   rows["merge.comparisons"] = {f.comparisons,
                                {{"expected", mf.comparisons},

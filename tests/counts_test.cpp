@@ -20,24 +20,23 @@
 
 namespace {
 
-using sortbench::comptage::compteurs;
+using sortbench::hooks::compteurs;
 
 // Sorts v with sort from fresh counts; returns them, after checking that v came out sorted.
-const sortbench::comptage::Compteurs& compter(void (*sort)(long*, std::size_t),
-                                              std::vector<long> v) {
+const sortbench::hooks::Compteurs& compter(void (*sort)(long*, std::size_t), std::vector<long> v) {
   std::vector<long> expected = v;
   std::sort(expected.begin(), expected.end());
-  sortbench::comptage::remettreAZero();
+  sortbench::hooks::remettreAZero();
   sort(v.data(), v.size());
   EXPECT_EQ(v, expected);
   return compteurs;
 }
 
-sortbench::comptage::CompteRapide compterRapide(std::vector<long> v) {
+sortbench::hooks::CompteRapide compterRapide(std::vector<long> v) {
   return compter(sortbench::triRapide, std::move(v)).rapide;
 }
 
-sortbench::comptage::CompteFusion compterFusion(std::vector<long> v) {
+sortbench::hooks::CompteFusion compterFusion(std::vector<long> v) {
   return compter(sortbench::triFusion, std::move(v)).fusion;
 }
 
@@ -68,7 +67,7 @@ TEST_P(EqualRun, CostsWhatTheModelSaysOfOneRun) {
   const Input& run = GetParam();
   const std::uint64_t k = run.input.size();
   const std::uint64_t partitions = k == 0 ? 0 : k - 1;
-  const sortbench::comptage::CompteRapide c = compterRapide(run.input);
+  const sortbench::hooks::CompteRapide c = compterRapide(run.input);
   EXPECT_EQ(c.comparisons, k * partitions / 2);
   EXPECT_EQ(c.exchanges, k * partitions / 2 + partitions);
   EXPECT_EQ(c.partitions, partitions);
@@ -81,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, EqualRun, ::testing::ValuesIn(kEqualRuns),
 struct HandWorked {
   std::string name;
   std::vector<long> input;
-  sortbench::comptage::CompteRapide counts;
+  sortbench::hooks::CompteRapide counts;
 };
 
 void PrintTo(const HandWorked& c, std::ostream* os) { *os << c.name; }
@@ -101,8 +100,8 @@ class QuicksortByHand : public ::testing::TestWithParam<HandWorked> {};
 
 TEST_P(QuicksortByHand, CountsEveryOperation) {
   const HandWorked& sort = GetParam();
-  const sortbench::comptage::CompteRapide c = compterRapide(sort.input);
-  const sortbench::comptage::CompteRapide& e = sort.counts;
+  const sortbench::hooks::CompteRapide c = compterRapide(sort.input);
+  const sortbench::hooks::CompteRapide& e = sort.counts;
   EXPECT_EQ(c.comparisons, e.comparisons);
   EXPECT_EQ(c.exchanges, e.exchanges);
   EXPECT_EQ(c.partitions, e.partitions);
@@ -115,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Sorts, QuicksortByHand, ::testing::ValuesIn(kHandWorked
 
 TEST(PartitionCounts, WorkedExampleComparesFiveAndExchangesFour) {
   std::vector<long> v = {5, 3, 8, 3, 1, 3};
-  sortbench::comptage::remettreAZero();
+  sortbench::hooks::remettreAZero();
   EXPECT_EQ(sortbench::partition(v.data(), 0, v.size()), 3u);
   EXPECT_EQ(compteurs.rapide.comparisons, 5u);
   EXPECT_EQ(compteurs.rapide.exchanges, 4u);
@@ -136,7 +135,7 @@ TEST_P(ShapeCounts, QuicksortKeepsToTheBounds) {
       std::accumulate(k.begin(), k.end(), std::uint64_t{0},
                       [](std::uint64_t s, std::uint64_t r) { return s + r * (r - 1) / 2; });
   const modele::Rapide m = modele::rapide(sorted.data(), sorted.size());
-  const sortbench::comptage::CompteRapide c = compterRapide(v);
+  const sortbench::hooks::CompteRapide c = compterRapide(v);
   EXPECT_GE(c.comparisons, egaux);
   EXPECT_GE(c.exchanges, egaux);
   EXPECT_GE(c.partitionDepth, m.partitionDepthMin);
@@ -148,7 +147,7 @@ TEST_P(ShapeCounts, QuicksortKeepsToTheBounds) {
 TEST_P(ShapeCounts, MergeSortMakesExactlyTheModelsMergesAndCopies) {
   const std::vector<long> v = GetParam().make(GetParam().n);
   const modele::Fusion m = modele::fusion(v.size(), modele::Loi(300));
-  const sortbench::comptage::CompteFusion c = compterFusion(v);
+  const sortbench::hooks::CompteFusion c = compterFusion(v);
   const std::uint64_t merges = v.empty() ? 0 : v.size() - 1;
   EXPECT_EQ(c.merges, merges);
   EXPECT_EQ(c.allocations, 2 * merges);
@@ -202,7 +201,7 @@ TEST_P(FusionCounts, CountsComparisonsCopiesAndBuffers) {
   const Merge& c = GetParam();
   std::vector<long> v = c.left;
   v.insert(v.end(), c.right.begin(), c.right.end());
-  sortbench::comptage::remettreAZero();
+  sortbench::hooks::remettreAZero();
   sortbench::fusion(v.data(), 0, c.left.size(), v.size());
   EXPECT_TRUE(std::is_sorted(v.begin(), v.end()));
   EXPECT_EQ(compteurs.fusion.comparisons, c.comparisons);
@@ -217,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, FusionCounts, ::testing::ValuesIn(kMerges),
 TEST(DrawCounts, CountsEveryElementTheCLibraryFills) {
   for (std::size_t n : {0u, 1u, 1000u}) {
     std::vector<long> T(n);
-    sortbench::comptage::remettreAZero();
+    sortbench::hooks::remettreAZero();
     sortbench::listeAlea(T.data(), n, 300);
     EXPECT_EQ(compteurs.tires, n);
   }
@@ -225,7 +224,7 @@ TEST(DrawCounts, CountsEveryElementTheCLibraryFills) {
 
 TEST(DrawCounts, LeavesFillsFromOtherDrawsUncounted) {
   std::vector<long> T(10);
-  sortbench::comptage::remettreAZero();
+  sortbench::hooks::remettreAZero();
   sortbench::listeAlea(T.data(), T.size(), 300, [] { return 5; });
   EXPECT_EQ(compteurs.tires, 0u);
 }
@@ -235,12 +234,12 @@ TEST(Reset, ClearsCountsAndDepthState) {
   sortbench::triRapide(v.data(), v.size());
   sortbench::triFusion(v.data(), v.size());
   sortbench::listeAlea(v.data(), v.size(), 3);
-  sortbench::comptage::remettreAZero();
+  sortbench::hooks::remettreAZero();
   EXPECT_EQ(compteurs.rapide.comparisons, 0u);
   EXPECT_EQ(compteurs.rapide.stackDepth, 0u);
   EXPECT_EQ(compteurs.fusion.merges, 0u);
   EXPECT_EQ(compteurs.tires, 0u);
-  EXPECT_EQ(compteurs.profondeur, 0u);
+  EXPECT_EQ(compteurs.depth, 0u);
   EXPECT_EQ(compteurs.cadres, 0u);
 }
 

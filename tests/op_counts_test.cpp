@@ -19,23 +19,25 @@
 
 namespace {
 
-using sortbench::comptage::compteurs;
+using sortbench::hooks::compteurs;
 using Pair = std::pair<std::size_t, std::size_t>;
 
 // Writes down what the hooks report, beside counting.
-class Releve : public sortbench::comptage::Observateur {
+class Releve : public sortbench::hooks::Observer {
  public:
   std::vector<Pair> exchanges;
   std::vector<Pair> partitions;  // (middle, depth)
   std::string sides;             // L or R for each comparison of run heads
   std::vector<Pair> insertions;  // (from, to)
 
-  void echange(const long*, std::size_t i, std::size_t j) override { exchanges.emplace_back(i, j); }
-  void partition(const long*, std::size_t, std::size_t, std::size_t middle,
-                 std::uint64_t profondeur) override {
-    partitions.emplace_back(middle, profondeur);
+  void exchange(const long*, std::size_t i, std::size_t j) override {
+    exchanges.emplace_back(i, j);
   }
-  void prise(bool gauche) override { sides += gauche ? 'L' : 'R'; }
+  void partition(const long*, std::size_t, std::size_t, std::size_t middle,
+                 std::uint64_t depth) override {
+    partitions.emplace_back(middle, depth);
+  }
+  void take(bool gauche) override { sides += gauche ? 'L' : 'R'; }
   void insertion(const long*, std::size_t i, std::size_t j) override {
     insertions.emplace_back(i, j);
   }
@@ -45,10 +47,10 @@ class Releve : public sortbench::comptage::Observateur {
 class Hooks : public ::testing::Test {
  protected:
   void SetUp() override {
-    sortbench::comptage::remettreAZero();
-    sortbench::comptage::observateur = &releve_;
+    sortbench::hooks::remettreAZero();
+    sortbench::hooks::observer = &releve_;
   }
-  void TearDown() override { sortbench::comptage::observateur = nullptr; }
+  void TearDown() override { sortbench::hooks::observer = nullptr; }
   Releve releve_;
 };
 
@@ -85,7 +87,7 @@ TEST_P(RoutineCounts, PartitionMakesTheTextbookComparisonsAndExchanges) {
     std::vector<long> expected = v;
     LomutoCompte want;
     const std::size_t middle = lomuto(expected, first, size, &want);
-    sortbench::comptage::remettreAZero();
+    sortbench::hooks::remettreAZero();
     releve_.exchanges.clear();
     EXPECT_EQ(sortbench::partition(v.data(), first, size), middle);
     EXPECT_EQ(v, expected);
@@ -134,7 +136,7 @@ TEST_P(RoutineCounts, FusionComparesAndTakesTheSidesOfTheTextbookMerge) {
     std::vector<long> expected = v;
     std::string sides;
     const std::uint64_t comparisons = textbookMerge(expected, 0, middle, n, &sides);
-    sortbench::comptage::remettreAZero();
+    sortbench::hooks::remettreAZero();
     releve_.sides.clear();
     sortbench::fusion(v.data(), 0, middle, n);
     EXPECT_EQ(v, expected);
@@ -162,12 +164,12 @@ TEST_P(RoutineCounts, InsertionShiftsOncePerInversion) {
 // Makes each step the hooks report on a copy of the input, and checks at each that the array
 // already holds what the step made: a hook called before its routine's stores, or a merge
 // reported done before the rest of a run is copied, is seen here. Keeps the first mismatch.
-class Rejeu : public sortbench::comptage::Observateur {
+class Rejeu : public sortbench::hooks::Observer {
  public:
   explicit Rejeu(std::vector<long> input) : copie_(std::move(input)) {}
   std::string ecart;  // the first step after which the array was not what it made, or empty
 
-  void echange(const long* A, std::size_t i, std::size_t j) override {
+  void exchange(const long* A, std::size_t i, std::size_t j) override {
     std::swap(copie_[i], copie_[j]);
     verifier(A, std::min(i, j), std::max(i, j) + 1, "exchange");
   }
@@ -179,10 +181,10 @@ class Rejeu : public sortbench::comptage::Observateur {
                        std::all_of(A + pivot + 1, A + size, [&](long x) { return x > A[pivot]; });
     noter(parts, "partition", first, size);
   }
-  void debutFusion(const long* A, std::size_t first, std::size_t, std::size_t size) override {
+  void mergeStart(const long* A, std::size_t first, std::size_t, std::size_t size) override {
     verifier(A, first, size, "merge start");
   }
-  void finFusion(const long* A, std::size_t first, std::size_t middle, std::size_t size) override {
+  void mergeEnd(const long* A, std::size_t first, std::size_t middle, std::size_t size) override {
     textbookMerge(copie_, first, middle, size);
     verifier(A, first, size, "merge end");
   }
@@ -213,10 +215,10 @@ TEST_P(RoutineCounts, EachHookSeesItsStepAlreadyMade) {
   const std::vector<long> v = input();
   for (const auto& [name, sort] : sorts) {
     Rejeu rejeu(v);
-    sortbench::comptage::observateur = &rejeu;
+    sortbench::hooks::observer = &rejeu;
     std::vector<long> sorted = v;
     sort(sorted.data(), sorted.size());
-    sortbench::comptage::observateur = &releve_;
+    sortbench::hooks::observer = &releve_;
     EXPECT_EQ(rejeu.ecart, "") << name;
   }
 }

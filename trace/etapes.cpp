@@ -11,24 +11,24 @@ namespace {
 
 // Writes down each step the hooks report. The hooks call it from noexcept code, where a failed
 // allocation would end the program: the trace's bound on the array keeps its lists small.
-class Enregistreur final : public sortbench::comptage::Observateur {
+class Enregistreur final : public sortbench::hooks::Observer {
  public:
   explicit Enregistreur(Trace& trace) : trace_(trace) {}
 
-  void appel(const long*, std::size_t first, std::size_t size) override {
+  void call(const long*, std::size_t first, std::size_t size) override {
     vivants_.push_back(static_cast<std::uint32_t>(trace_.appels.size()));
     trace_.appels.push_back({first, size, vivants_.size()});
-    pas(Genre::appel, vivants_.back());
+    pas(Genre::call, vivants_.back());
   }
-  void retour(const long*, std::size_t, std::size_t) override {
-    pas(Genre::retour, vivants_.back());
+  void callReturn(const long*, std::size_t, std::size_t) override {
+    pas(Genre::callReturn, vivants_.back());
     vivants_.pop_back();
   }
 
-  void debutPartition(const long* A, std::size_t first, std::size_t size,
-                      std::uint64_t profondeur) override {
+  void partitionStart(const long* A, std::size_t first, std::size_t size,
+                      std::uint64_t depth) override {
     EtapePartition p;
-    p.profondeur = profondeur;
+    p.depth = depth;
     p.first = first;
     p.size = size;
     p.pivot = A[size - 1];
@@ -36,11 +36,11 @@ class Enregistreur final : public sortbench::comptage::Observateur {
     trace_.partitions.push_back(std::move(p));
     pas(Genre::debut, partition_());
   }
-  void comparaisonPivot(const long* A, std::size_t i, std::size_t j, bool inferieur) override {
-    pas(Genre::comparaison, partition_(), i, j, A[j], inferieur);
+  void pivotComparison(const long* A, std::size_t i, std::size_t j, bool notGreater) override {
+    pas(Genre::comparaison, partition_(), i, j, A[j], notGreater);
   }
-  void echange(const long*, std::size_t i, std::size_t j) override {
-    pas(Genre::echange, partition_(), i, j);
+  void exchange(const long*, std::size_t i, std::size_t j) override {
+    pas(Genre::exchange, partition_(), i, j);
   }
   void partition(const long* A, std::size_t first, std::size_t size, std::size_t middle,
                  std::uint64_t) override {
@@ -53,10 +53,9 @@ class Enregistreur final : public sortbench::comptage::Observateur {
     pas(Genre::fin, partition_());
   }
 
-  void debutFusion(const long* A, std::size_t first, std::size_t middle,
-                   std::size_t size) override {
+  void mergeStart(const long* A, std::size_t first, std::size_t middle, std::size_t size) override {
     EtapeFusion f;
-    f.profondeur = vivants_.size();
+    f.depth = vivants_.size();
     f.first = first;
     f.middle = middle;
     f.size = size;
@@ -67,14 +66,14 @@ class Enregistreur final : public sortbench::comptage::Observateur {
     pris_ = {0, 0};
     pas(Genre::debut, fusion_());
   }
-  void prise(bool gauche) override {
+  void take(bool gauche) override {
     EtapeFusion& f = trace_.fusions.back();
     const std::size_t k = gauche ? pris_.first++ : pris_.second++;
     const long valeur = gauche ? f.gauche[k] : f.droite[k];
-    pas(Genre::prise, fusion_(), k, f.first + f.cotes.size(), valeur, gauche);
+    pas(Genre::take, fusion_(), k, f.first + f.cotes.size(), valeur, gauche);
     f.cotes += gauche ? 'L' : 'R';
   }
-  void finFusion(const long* A, std::size_t first, std::size_t middle, std::size_t size) override {
+  void mergeEnd(const long* A, std::size_t first, std::size_t middle, std::size_t size) override {
     EtapeFusion& f = trace_.fusions.back();
     // The merge compared heads until one run was used up, then moved the other's rest: the
     // side that still had elements is the one whose count falls short.
@@ -89,7 +88,7 @@ class Enregistreur final : public sortbench::comptage::Observateur {
     pas(Genre::fin, fusion_());
   }
 
-  void debutCle(const long* A, std::size_t i) override {
+  void keyStart(const long* A, std::size_t i) override {
     EtapeInsertion e;
     e.i = i;
     e.cle = A[i];
@@ -97,11 +96,11 @@ class Enregistreur final : public sortbench::comptage::Observateur {
     trace_.insertions.push_back(std::move(e));
     pas(Genre::debut, insertion_(), i, i, A[i]);
   }
-  void comparaisonCle(const long* A, std::size_t j, bool plusPetite) override {
-    pas(Genre::comparaison, insertion_(), j, j, A[j], plusPetite);
+  void keyComparison(const long* A, std::size_t j, bool less) override {
+    pas(Genre::comparaison, insertion_(), j, j, A[j], less);
   }
-  void decalage(const long* A, std::size_t j) override {
-    pas(Genre::decalage, insertion_(), j, j + 1, A[j]);
+  void shift(const long* A, std::size_t j) override {
+    pas(Genre::shift, insertion_(), j, j + 1, A[j]);
   }
   void insertion(const long* A, std::size_t i, std::size_t j) override {
     EtapeInsertion& e = trace_.insertions.back();
@@ -148,10 +147,8 @@ void trier(Tri tri, std::vector<long>& A) {
 // Sets the observer for as long as it lives, even when the sort throws.
 class Observation {
  public:
-  explicit Observation(sortbench::comptage::Observateur& o) noexcept {
-    sortbench::comptage::observateur = &o;
-  }
-  ~Observation() { sortbench::comptage::observateur = nullptr; }
+  explicit Observation(sortbench::hooks::Observer& o) noexcept { sortbench::hooks::observer = &o; }
+  ~Observation() { sortbench::hooks::observer = nullptr; }
   Observation(const Observation&) = delete;
   Observation& operator=(const Observation&) = delete;
 };
@@ -163,14 +160,14 @@ Trace tracer(Tri tri, std::vector<long> A) {
   trace.tri = tri;
   trace.avant = A;
   Enregistreur enregistreur(trace);
-  sortbench::comptage::remettreAZero();
+  sortbench::hooks::remettreAZero();
   {
     const Observation observation(enregistreur);
     trier(tri, A);
   }
-  trace.rapide = sortbench::comptage::compteurs.rapide;
-  trace.fusion = sortbench::comptage::compteurs.fusion;
-  trace.insertion = sortbench::comptage::compteurs.insertion;
+  trace.rapide = sortbench::hooks::compteurs.rapide;
+  trace.fusion = sortbench::hooks::compteurs.fusion;
+  trace.insertion = sortbench::hooks::compteurs.insertion;
   std::vector<long> attendu = trace.avant;
   std::sort(attendu.begin(), attendu.end());
   verifier(tirages::nomTri(tri), A.data(), attendu.data(), A.size());

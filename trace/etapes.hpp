@@ -13,7 +13,7 @@
 using tirages::Tri;
 
 // One call of sousTriRapide or sousTriFusion over [first, size).
-struct Appel {
+struct Call {
   std::size_t first = 0;
   std::size_t size = 0;
   std::uint64_t pile = 0;  // the calls live with it, itself included: 1 for the whole array
@@ -21,7 +21,7 @@ struct Appel {
 
 // One call of partition over [first, size), which put the pivot at middle.
 struct EtapePartition {
-  std::uint64_t profondeur = 0;  // in the plain recursion, 1 for the whole array
+  std::uint64_t depth = 0;  // in the plain recursion, 1 for the whole array
   std::size_t first = 0;
   std::size_t size = 0;
   long pivot = 0;
@@ -33,7 +33,7 @@ struct EtapePartition {
 
 // One call of fusion of the runs [first, middle) and [middle, size).
 struct EtapeFusion {
-  std::uint64_t profondeur = 0;  // in the recursion, 1 for the whole array
+  std::uint64_t depth = 0;  // in the recursion, 1 for the whole array
   std::size_t first = 0;
   std::size_t middle = 0;
   std::size_t size = 0;
@@ -57,21 +57,21 @@ struct EtapeInsertion {
 
 // What one step does; i, j, valeur and oui mean what each kind says.
 enum class Genre : std::uint8_t {
-  appel,        // the call appels[indice] begins
-  retour,       // and returns
+  call,         // the call appels[indice] begins
+  callReturn,   // and returns
   debut,        // the partition, merge or key [indice] begins
   comparaison,  // quicksort: A[j], valeur, with the pivot, A[i] the next place for an element
                 // not greater, oui if A[j] <= pivot; insertion: the key with A[j], valeur, oui
                 // if key < A[j]
-  echange,      // A[i] and A[j] exchanged; oui for the partition's last, the pivot's own
-  prise,        // the head [i] of the run L (oui) or R, valeur, written to A[j]
+  exchange,     // A[i] and A[j] exchanged; oui for the partition's last, the pivot's own
+  take,         // the head [i] of the run L (oui) or R, valeur, written to A[j]
   reste,        // the run L (oui) or R from its [i] on, valeur elements, copied to A[j]...
-  decalage,     // A[i], valeur, moved to j == i + 1
+  shift,        // A[i], valeur, moved to j == i + 1
   fin,          // the partition, merge or key [indice] ends
 };
 
 struct Pas {
-  Genre genre = Genre::appel;
+  Genre genre = Genre::call;
   bool oui = false;
   std::uint32_t indice = 0;  // into Trace::appels, or partitions, fusions or insertions
   std::size_t i = 0;
@@ -84,15 +84,15 @@ struct Trace {
   Tri tri = Tri::rapide;
   std::vector<long> avant;
   std::vector<long> apres;
-  std::vector<Appel> appels;
+  std::vector<Call> appels;
   std::vector<EtapePartition> partitions;
   std::vector<EtapeFusion> fusions;
   std::vector<EtapeInsertion> insertions;
   std::vector<Pas> pas;
   // The sort's counts, as sortbench-counts counts them.
-  sortbench::comptage::CompteRapide rapide;
-  sortbench::comptage::CompteFusion fusion;
-  sortbench::comptage::CompteInsertion insertion;
+  sortbench::hooks::CompteRapide rapide;
+  sortbench::hooks::CompteFusion fusion;
+  sortbench::hooks::CompteInsertion insertion;
 };
 
 // Sorts A with tri's routine from fresh counts, writing down each step; throws ErreurVerification

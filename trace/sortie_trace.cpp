@@ -54,38 +54,37 @@ int compte(const std::vector<long>& v) { return static_cast<int>(v.size()); }
 // Ends a line with v, as affichertab prints it.
 void finirPar(const std::vector<long>& v) { sortbench::affichertab(v.data(), compte(v)); }
 
-void indenter(std::uint64_t profondeur) {
-  for (std::uint64_t d = 1; d < profondeur; ++d) {
+void indenter(std::uint64_t depth) {
+  for (std::uint64_t d = 1; d < depth; ++d) {
     std::fputs("  ", stdout);
   }
 }
 
 // The moves among the steps [debut, fin) of one call, one line each.
-void ecrireMouvements(const Trace& trace, std::size_t debut, std::size_t fin,
-                      std::uint64_t profondeur) {
+void ecrireMouvements(const Trace& trace, std::size_t debut, std::size_t fin, std::uint64_t depth) {
   for (std::size_t k = debut; k < fin; ++k) {
     const Pas& p = trace.pas[k];
     const char cote = p.oui ? 'L' : 'R';
     switch (p.genre) {
-      case Genre::echange:
-        indenter(profondeur);
+      case Genre::exchange:
+        indenter(depth);
         std::printf("exchange %zu %zu", p.i, p.j);
         if (p.oui || p.i == p.j) {
           std::printf(" (%s)", p.oui && p.i == p.j ? "pivot, self" : p.oui ? "pivot" : "self");
         }
         std::fputs("\n", stdout);
         break;
-      case Genre::prise:
-        indenter(profondeur);
+      case Genre::take:
+        indenter(depth);
         std::printf("take %c[%zu] to %zu\n", cote, p.i, p.j);
         break;
       case Genre::reste:
-        indenter(profondeur);
+        indenter(depth);
         std::printf("rest %c[%zu, %zu) to %zu\n", cote, p.i,
                     p.i + static_cast<std::size_t>(p.valeur), p.j);
         break;
-      case Genre::decalage:
-        indenter(profondeur);
+      case Genre::shift:
+        indenter(depth);
         std::printf("shift %zu to %zu\n", p.i, p.j);
         break;
       default:
@@ -95,13 +94,13 @@ void ecrireMouvements(const Trace& trace, std::size_t debut, std::size_t fin,
 }
 
 void ecrirePartition(const EtapePartition& p) {
-  indenter(p.profondeur);
+  indenter(p.depth);
   std::printf("partition [%zu, %zu) pivot %ld, returns %zu: ", p.first, p.size, p.pivot, p.middle);
   finirPar(p.apres);
 }
 
 void ecrireFusion(const EtapeFusion& f) {
-  indenter(f.profondeur);
+  indenter(f.depth);
   std::printf("merge [%zu, %zu) ", f.first, f.middle);
   ecrireValeurs(f.gauche, stdout);
   std::printf(" with [%zu, %zu) ", f.middle, f.size);
@@ -141,13 +140,12 @@ const char* booleen(bool b) { return b ? "true" : "false"; }
 
 // The fields that place a step in its call: the call's depth and range.
 void ecrireCadre(const EtapePartition& p, std::FILE* out) {
-  std::fprintf(out, ",\"depth\":%" PRIu64 ",\"first\":%zu,\"size\":%zu", p.profondeur, p.first,
-               p.size);
+  std::fprintf(out, ",\"depth\":%" PRIu64 ",\"first\":%zu,\"size\":%zu", p.depth, p.first, p.size);
 }
 
 void ecrireCadre(const EtapeFusion& f, std::FILE* out) {
-  std::fprintf(out, ",\"depth\":%" PRIu64 ",\"first\":%zu,\"middle\":%zu,\"size\":%zu",
-               f.profondeur, f.first, f.middle, f.size);
+  std::fprintf(out, ",\"depth\":%" PRIu64 ",\"first\":%zu,\"middle\":%zu,\"size\":%zu", f.depth,
+               f.first, f.middle, f.size);
 }
 
 void ecrireCadre(const EtapeInsertion& e, std::FILE* out) {
@@ -234,11 +232,11 @@ void ecrireComparaisonJson(const Trace& trace, const Pas& pas, std::FILE* out) {
 void ecrirePasJson(const Trace& trace, const Pas& pas, std::FILE* out) {
   const char* const cote = pas.oui ? "L" : "R";
   switch (pas.genre) {
-    case Genre::appel:
-    case Genre::retour: {
-      const Appel& a = trace.appels[pas.indice];
+    case Genre::call:
+    case Genre::callReturn: {
+      const Call& a = trace.appels[pas.indice];
       std::fprintf(out, "{\"event\":\"%s\",\"stack\":%" PRIu64 ",\"first\":%zu,\"size\":%zu}\n",
-                   pas.genre == Genre::appel ? "call" : "return", a.pile, a.first, a.size);
+                   pas.genre == Genre::call ? "call" : "return", a.pile, a.first, a.size);
       break;
     }
     case Genre::debut:
@@ -247,13 +245,13 @@ void ecrirePasJson(const Trace& trace, const Pas& pas, std::FILE* out) {
     case Genre::comparaison:
       ecrireComparaisonJson(trace, pas, out);
       break;
-    case Genre::echange:
+    case Genre::exchange:
       std::fputs("{\"event\":\"exchange\"", out);
       ecrireCadre(trace.partitions[pas.indice], out);
       std::fprintf(out, ",\"i\":%zu,\"j\":%zu,\"self\":%s,\"places_pivot\":%s}\n", pas.i, pas.j,
                    booleen(pas.i == pas.j), booleen(pas.oui));
       break;
-    case Genre::prise:
+    case Genre::take:
       std::fputs("{\"event\":\"take\"", out);
       ecrireCadre(trace.fusions[pas.indice], out);
       std::fprintf(out, ",\"side\":\"%s\",\"from\":%zu,\"to\":%zu,\"value\":%ld}\n", cote, pas.i,
@@ -265,7 +263,7 @@ void ecrirePasJson(const Trace& trace, const Pas& pas, std::FILE* out) {
       std::fprintf(out, ",\"side\":\"%s\",\"from\":%zu,\"to\":%zu,\"count\":%ld}\n", cote, pas.i,
                    pas.j, pas.valeur);
       break;
-    case Genre::decalage:
+    case Genre::shift:
       std::fputs("{\"event\":\"shift\"", out);
       ecrireCadre(trace.insertions[pas.indice], out);
       std::fprintf(out, ",\"from\":%zu,\"to\":%zu,\"value\":%ld}\n", pas.i, pas.j, pas.valeur);
@@ -287,13 +285,13 @@ void ecrireTexte(const Trace& trace, const Origine& origine, bool steps) {
   for (const std::size_t k : ordreRecursion(trace)) {
     const EtapePartition& p = trace.partitions[k];
     if (steps) {
-      ecrireMouvements(trace, p.debut, p.fin, p.profondeur);
+      ecrireMouvements(trace, p.debut, p.fin, p.depth);
     }
     ecrirePartition(p);
   }
   for (const EtapeFusion& f : trace.fusions) {
     if (steps) {
-      ecrireMouvements(trace, f.debut, f.fin, f.profondeur);
+      ecrireMouvements(trace, f.debut, f.fin, f.depth);
     }
     ecrireFusion(f);
   }

@@ -9,18 +9,18 @@
 
 namespace sortbench {
 
-struct Liberer {
+struct FreeArray {
   void operator()(long* T) const noexcept { std::free(T); }
 };
-using Tableau = std::unique_ptr<long[], Liberer>;
+using HeapArray = std::unique_ptr<long[], FreeArray>;
 
 // Returns an uninitialized heap array of n elements; throws std::bad_alloc when there is none.
 // For n == 0 a null array is no failure: there is nothing to hold.
-inline Tableau allouer(std::size_t n) {
+inline HeapArray allocateArray(std::size_t n) {
   if (n > SIZE_MAX / sizeof(long)) {
     throw std::bad_alloc();
   }
-  Tableau T(static_cast<long*>(std::malloc(n * sizeof(long))));
+  HeapArray T(static_cast<long*>(std::malloc(n * sizeof(long))));
   if (T == nullptr && n != 0) {
     throw std::bad_alloc();
   }
