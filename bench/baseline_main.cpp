@@ -1,8 +1,6 @@
 // The benchmark run over the plain sorts of baseline.cpp: the program that sortbench is timed
-// against phase by phase. The build names it (SORTBENCH_PROGRAMME) after its flags.
+// against phase by phase. The build names it (SORTBENCH_PROGRAM) after its flags.
 #include "baseline.hpp"
-#include "programme.hpp"
+#include "common/phases.hpp"
 
-int main() {
-  return programme::lancer(SORTBENCH_PROGRAMME, baseline::triRapide, baseline::triFusion);
-}
+int main() { return common::run(SORTBENCH_PROGRAM, baseline::triRapide, baseline::triFusion); }

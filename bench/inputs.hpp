@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "programme.hpp"
-#include "stretch.hpp"
+#include "common/phases.hpp"
+#include "common/stretch.hpp"
 #include "utils.hpp"
 
 namespace bench {
@@ -33,7 +33,7 @@ inline constexpr ShapeInfo kShapes[] = {
 inline std::vector<long> programData(std::size_t n, unsigned seed = 20261221) {
   std::vector<long> v(n);
   std::srand(seed);
-  sortbench::listeAlea(v.data(), n, programme::borneValeurs);
+  sortbench::listeAlea(v.data(), n, common::kValueBound);
   return v;
 }
 
@@ -71,9 +71,9 @@ inline std::vector<long> makeInput(Shape shape, std::size_t n, unsigned variant 
   return v;
 }
 
-// Different inputs of the shape, as many as inputsFor(n) takes.
+// Different inputs of the shape, as many as common::inputsFor(n) takes.
 inline std::vector<std::vector<long>> makeInputs(Shape shape, std::size_t n) {
-  const std::size_t count = inputsFor(n);
+  const std::size_t count = common::inputsFor(n);
   std::vector<std::vector<long>> inputs;
   for (std::size_t k = 0; k < count; ++k) {
     inputs.push_back(makeInput(shape, n, static_cast<unsigned>(k)));

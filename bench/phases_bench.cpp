@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "baseline.hpp"
+#include "common/phases.hpp"
 #include "inputs.hpp"
-#include "programme.hpp"
 #include "timing.hpp"
 #include "tris.hpp"
 #include "utils.hpp"
 
 namespace {
 
-constexpr std::size_t kPhase = programme::taillePhase;
+constexpr std::size_t kPhase = common::kPhaseLength;
 // The phase's elements over its values: about 6,667 copies of each.
-constexpr auto kValues = static_cast<std::size_t>(programme::borneValeurs);
+constexpr auto kValues = static_cast<std::size_t>(common::kValueBound);
 constexpr std::size_t kEqualRun = (kPhase + kValues / 2) / kValues;
 
 // A sort over the program's own data, filled as the program fills it; its result must hold

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "stretch.hpp"
+#include "common/stretch.hpp"
 
 namespace bench {
 
@@ -50,7 +50,7 @@ template <class Sort>
 void timeSort(benchmark::State& state, const std::vector<std::vector<long>>& inputs, Sort sort,
               Check check = Check::Sorted) {
   const std::size_t n = inputs.front().size();
-  const std::size_t perStretch = inputsPerStretch(n, inputs.size());
+  const std::size_t perStretch = common::inputsPerStretch(n, inputs.size());
   const std::vector<std::vector<long>> expected = expectedResults(inputs, check);
   std::vector<long> work(perStretch * n);
   std::size_t next = 0;

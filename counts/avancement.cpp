@@ -9,7 +9,7 @@
 namespace {
 
 namespace hooks = sortbench::hooks;
-using tirages::Tri;
+using common::Sort;
 
 // Between two drawings of the line, and between two looks at the clock in units of a sort.
 constexpr double kSecondesEntreDessins = 0.5;
@@ -65,19 +65,19 @@ Avancement::~Avancement() {
   }
 }
 
-void Avancement::debut(Tri tri) {
+void Avancement::debut(Sort tri) {
   debrancher();
   tri_ = tri;
   switch (tri) {
-    case Tri::insertion:
+    case Sort::insertion:
       total_ = totalInsertion_;
       hooks::observer = &suiviInsertion;
       break;
-    case Tri::rapide:
+    case Sort::quicksort:
       total_ = estimation_.rapide;
       hooks::suivi = apresEtape;
       break;
-    case Tri::fusion:
+    case Sort::merge:
       total_ = estimation_.fusion;
       hooks::suivi = apresEtape;
       break;
@@ -95,14 +95,14 @@ double Avancement::partDuTout(double fait) const noexcept {
   double avant = 0;
   double courant = 0;
   switch (tri_) {
-    case Tri::insertion:
+    case Sort::insertion:
       courant = estimation_.secondesInsertion();
       break;
-    case Tri::rapide:
+    case Sort::quicksort:
       avant = estimation_.secondesInsertion();
       courant = estimation_.secondesRapide();
       break;
-    case Tri::fusion:
+    case Sort::merge:
       avant = estimation_.secondesInsertion() + estimation_.secondesRapide();
       courant = estimation_.secondesFusion();
       break;
@@ -120,7 +120,7 @@ void Avancement::regarder(double fait) noexcept {
   dessine_ = maintenant;
   // A count can pass its expectation: the share stays below 100 % until the sort ends.
   const double part = total_ > 0 ? std::min(0.99, fait / total_) : 0;
-  std::string texte = std::string(tirages::nomTri(tri_)) + ", " +
+  std::string texte = std::string(common::sortName(tri_)) + ", " +
                       std::to_string(static_cast<int>(std::floor(part * 100))) + " % done";
   const double tout = partDuTout(fait);
   const double ecoule = maintenant - debut_;

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "common/draws.hpp"
 #include "estimation.hpp"
-#include "tirages.hpp"
 
 class Avancement {
  public:
@@ -23,7 +23,7 @@ class Avancement {
 
   // tri's sort begins: shows it, and has the counting hooks report to this display until the
   // next debut or fin.
-  void debut(tirages::Tri tri);
+  void debut(common::Sort tri);
   // fait units of the current sort are done, of its expected total: comparisons for the
   // quicksort and the merge sort, the square of the keys placed for the insertion sort. Redraws
   // the line when half a second has passed since it was drawn.
@@ -53,7 +53,7 @@ class Avancement {
   std::size_t largeur_ = 0;  // of the line last drawn, to blank what a shorter one leaves
   bool ouverte_ = false;     // a line is drawn and not ended
   bool presse_ = false;      // the next look draws, however recent the last drawing
-  tirages::Tri tri_ = tirages::Tri::insertion;
+  common::Sort tri_ = common::Sort::insertion;
   double total_ = 0;     // the current sort's expected units
   double pas_ = 1;       // units between two looks at the clock
   double prochain_ = 0;  // the units at which the next look is due

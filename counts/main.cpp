@@ -9,12 +9,12 @@
 #include <string>
 
 #include "avancement.hpp"
+#include "common/exit.hpp"
 #include "estimation.hpp"
 #include "heap_array.hpp"
 #include "options.hpp"
 #include "phases.hpp"
 #include "rapport.hpp"
-#include "sortie.hpp"
 
 namespace {
 
@@ -23,16 +23,16 @@ constexpr const char* kNom = "sortbench-counts";
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Options options = sortie::lireOuTerminer(kNom, kUsage, lireOptions, argc, argv);
-  const unsigned seed = options.tirage.seed.value_or(programme::graineHorloge());
-  const std::size_t size = options.tirage.size;
-  const long values = options.tirage.values;
+  const Options options = common::readOrExit(kNom, kUsage, lireOptions, argc, argv);
+  const unsigned seed = options.draws.seed.value_or(common::clockSeed());
+  const std::size_t size = options.draws.count;
+  const long values = options.draws.values;
   std::optional<Avancement> avancement;
   const auto echouer = [&](const char* raison) {
     if (avancement) {
       avancement->interrompre();
     }
-    sortie::echouer(kNom, EXIT_FAILURE, raison);
+    common::fail(kNom, EXIT_FAILURE, raison);
   };
   try {
     // A run whose array cannot be had fails at once, before it announces anything.
@@ -58,10 +58,10 @@ int main(int argc, char** argv) {
     }
   } catch (const std::bad_alloc&) {
     echouer("memory exhausted");
-  } catch (const ErreurVerification& e) {
+  } catch (const common::CheckError& e) {
     const std::string raison = std::string(e.what()) + " (seed " + std::to_string(seed) + ")";
     echouer(raison.c_str());
   }
-  sortie::terminer(kNom);
+  common::finish(kNom);
   return EXIT_SUCCESS;
 }

@@ -67,10 +67,10 @@ Options lireOptions(int argc, const char* const* argv) {
       continue;
     }
     if (!arg.starts_with('-')) {
-      throw ErreurArguments("unexpected argument '" + std::string(arg) + "' (see --help)");
+      throw common::UsageError("unexpected argument '" + std::string(arg) + "' (see --help)");
     }
-    if (!lireOptionTirage(argc, argv, k, options.tirage, SIZE_MAX)) {
-      throw ErreurArguments("unknown option '" + std::string(arg) + "' (see --help)");
+    if (!common::readDrawOption(argc, argv, k, options.draws, SIZE_MAX)) {
+      throw common::UsageError("unknown option '" + std::string(arg) + "' (see --help)");
     }
   }
   return options;

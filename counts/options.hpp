@@ -3,12 +3,12 @@
 
 #include <optional>
 
-#include "arguments.hpp"
-#include "programme.hpp"
+#include "common/options.hpp"
+#include "common/phases.hpp"
 
 struct Options {
   // The program's own arrays unless told otherwise.
-  Tirage tirage{std::nullopt, programme::taillePhase, programme::borneValeurs};
+  common::DrawOptions draws{std::nullopt, common::kPhaseLength, common::kValueBound};
   bool json = false;
   bool insertion = false;  // also run triInsertion over the insertion phase's array
   bool progres = false;    // announce the run and show its progress whatever its length
@@ -18,5 +18,5 @@ struct Options {
 // The usage text that --help prints.
 extern const char* const kUsage;
 
-// Reads [1, argc) of argv; throws ErreurArguments at the first bad argument.
+// Reads [1, argc) of argv; throws common::UsageError at the first bad argument.
 Options lireOptions(int argc, const char* const* argv);

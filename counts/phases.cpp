@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "common/draws.hpp"
 #include "heap_array.hpp"
-#include "tirages.hpp"
 #include "tris.hpp"
 
 namespace {
 
+using common::Sort;
 using sortbench::HeapArray;
-using tirages::Tri;
 
 // Returns [0, n) of T in ascending order, by a sort that counts nothing.
 HeapArray trier(const long* T, std::size_t n) {
@@ -25,7 +25,7 @@ HeapArray compterTri(const char* phase, void (*sort)(long*, std::size_t), long* 
   HeapArray trie = trier(T, n);
   sortbench::hooks::remettreAZero();
   sort(T, n);
-  verifier(phase, T, trie.get(), n);
+  common::checkSorted(phase, T, trie.get(), n);
   return trie;
 }
 
@@ -42,12 +42,12 @@ Mesure mesurer(unsigned seed, std::size_t size, long values, bool insertion,
   const modele::Loi loi(static_cast<std::uint64_t>(values));
   // The first fill's draws are counted from zero.
   sortbench::hooks::remettreAZero();
-  tirages::tirer(seed, size, values, [&](Tri tri, const HeapArray& T) {
-    if (avancement != nullptr && (tri != Tri::insertion || insertion)) {
+  common::drawPhases(seed, size, values, [&](Sort tri, const HeapArray& T) {
+    if (avancement != nullptr && (tri != Sort::insertion || insertion)) {
       avancement->debut(tri);
     }
     switch (tri) {
-      case Tri::insertion:
+      case Sort::insertion:
         m.tires = compteurs.tires;
         // The phase itself sorts nothing; the sort comes after its fill, and draws nothing.
         if (insertion) {
@@ -56,13 +56,13 @@ Mesure mesurer(unsigned seed, std::size_t size, long values, bool insertion,
           m.modeleInsertion = modele::insertion(size, loi);
         }
         break;
-      case Tri::rapide: {
+      case Sort::quicksort: {
         const HeapArray trie = compterTri("quicksort", sortbench::triRapide, T.get(), size);
         m.rapide = compteurs.rapide;
         m.modeleRapide = modele::rapide(trie.get(), size);
         break;
       }
-      case Tri::fusion:
+      case Sort::merge:
         compterTri("merge sort", sortbench::triFusion, T.get(), size);
         m.fusion = compteurs.fusion;
         m.modeleFusion = modele::fusion(size, loi);

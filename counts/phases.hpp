@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "avancement.hpp"
+#include "common/check.hpp"
 #include "compteurs.hpp"
 #include "modele.hpp"
-#include "verification.hpp"
 
 // What one run counted, beside the model's figures for the data it drew.
 struct Mesure {
@@ -25,9 +25,9 @@ struct Mesure {
 };
 
 // Runs the insertion, quicksort and merge phases as the program does, on the arrays that
-// tirages::tirer draws from seed: size elements each, of values values, in [1, RAND_MAX + 1].
+// common::drawPhases draws from seed: size elements each, of values values, in [1, RAND_MAX + 1].
 // With insertion, also sorts the insertion phase's array with triInsertion after its fill. Each
 // sort, as it begins, is handed to avancement when one is given. Throws std::bad_alloc when an
-// array cannot be had, and ErreurVerification when a sort's result is wrong.
+// array cannot be had, and common::CheckError when a sort's result is wrong.
 Mesure mesurer(unsigned seed, std::size_t size, long values, bool insertion = false,
                Avancement* avancement = nullptr);

@@ -1,5 +1,5 @@
 // sortbench: the benchmark run over the library's sorts.
-#include "programme.hpp"
+#include "common/phases.hpp"
 #include "tris.hpp"
 
-int main() { return programme::lancer("sortbench", sortbench::triRapide, sortbench::triFusion); }
+int main() { return common::run("sortbench", sortbench::triRapide, sortbench::triFusion); }

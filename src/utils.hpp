@@ -7,19 +7,19 @@
 
 namespace sortbench {
 
-// Fills [0, longeur) of T with -(r mod N), drawing one r = tirage() per element in index
+// Fills [0, longeur) of T with -(r mod N), drawing one r = draw() per element in index
 // order; assumes N >= 1. Draws must be non-negative: an unsigned draw is reduced in unsigned
 // arithmetic, so even one above LONG_MAX lands in [-(N - 1), 0].
-template <class Tirage>
-void listeAlea(long* T, std::size_t longeur, long N, Tirage&& tirage) {
-  using Draw = std::decay_t<decltype(tirage())>;
-  static_assert(std::is_integral_v<Draw>, "a draw is an integer");
-  static_assert(std::is_unsigned_v<Draw> || sizeof(Draw) <= sizeof(long),
+template <class Source>
+void listeAlea(long* T, std::size_t longeur, long N, Source&& draw) {
+  using Value = std::decay_t<decltype(draw())>;
+  static_assert(std::is_integral_v<Value>, "a draw is an integer");
+  static_assert(std::is_unsigned_v<Value> || sizeof(Value) <= sizeof(long),
                 "a signed draw must fit long");
   assert(N >= 1);
   for (std::size_t i = 0; i < longeur; ++i) {
-    const Draw r = tirage();
-    if constexpr (std::is_unsigned_v<Draw>) {
+    const Value r = draw();
+    if constexpr (std::is_unsigned_v<Value>) {
       using Wide = unsigned long long;
       T[i] = -static_cast<long>(static_cast<Wide>(r) % static_cast<Wide>(N));
     } else {

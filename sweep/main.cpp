@@ -12,14 +12,14 @@
 #include <system_error>
 #include <vector>
 
-#include "arguments.hpp"
+#include "common/check.hpp"
+#include "common/draws.hpp"
+#include "common/exit.hpp"
+#include "common/options.hpp"
+#include "common/phases.hpp"
+#include "common/stretch.hpp"
 #include "minutage.hpp"
-#include "programme.hpp"
-#include "sortie.hpp"
-#include "stretch.hpp"
-#include "tirages.hpp"
 #include "tris.hpp"
-#include "verification.hpp"
 
 namespace {
 
@@ -44,8 +44,8 @@ const char* const kUsage =
     "  -h, --help           print this text\n";
 
 struct Options {
-  Tirage tirage{std::nullopt, programme::taillePhase, programme::borneValeurs};
-  std::optional<tirages::Tri> tri;
+  common::DrawOptions draws{std::nullopt, common::kPhaseLength, common::kValueBound};
+  std::optional<common::Sort> tri;
   std::optional<std::size_t> tableaux;  // none: as many as the size takes
   balayage::Regle regle;
   bool help = false;
@@ -56,8 +56,8 @@ double lireSecondes(std::string_view option, std::string_view text) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || !(value > 0) || value > 86'400) {
-    throw ErreurArguments(std::string(option) + ": '" + std::string(text) +
-                          "' is not a number of seconds above 0, at most 86400");
+    throw common::UsageError(std::string(option) + ": '" + std::string(text) +
+                             "' is not a number of seconds above 0, at most 86400");
   }
   return value;
 }
@@ -78,7 +78,7 @@ bool lireOptionMinutage(int argc, const char* const* argv, int& k, Options& opti
   } else if (k + 1 < argc) {
     value = argv[++k];
   } else {
-    throw ErreurArguments(std::string(name) + " needs a value");
+    throw common::UsageError(std::string(name) + " needs a value");
   }
   balayage::Regle& regle = options.regle;
   if (name == "--min-time") {
@@ -86,9 +86,9 @@ bool lireOptionMinutage(int argc, const char* const* argv, int& k, Options& opti
   } else if (name == "--long") {
     regle.assez = lireSecondes(name, value);
   } else if (name == "--arrays") {
-    options.tableaux = static_cast<std::size_t>(lireNombre(name, value, 1, 1'000'000));
+    options.tableaux = static_cast<std::size_t>(common::readNumber(name, value, 1, 1'000'000));
   } else {
-    regle.minRepetitions = static_cast<std::size_t>(lireNombre(name, value, 1, 1'000'000));
+    regle.minRepetitions = static_cast<std::size_t>(common::readNumber(name, value, 1, 1'000'000));
   }
   return true;
 }
@@ -101,31 +101,31 @@ Options lireOptions(int argc, const char* const* argv) {
       options.help = true;
     } else if (!arg.starts_with('-')) {
       if (options.tri) {
-        throw ErreurArguments("unexpected argument '" + std::string(arg) + "' (see --help)");
+        throw common::UsageError("unexpected argument '" + std::string(arg) + "' (see --help)");
       }
-      options.tri = tirages::triNomme(arg);
+      options.tri = common::sortNamed(arg);
       if (!options.tri) {
-        throw ErreurArguments("unknown sort '" + std::string(arg) +
-                              "': insertion, quicksort or merge");
+        throw common::UsageError("unknown sort '" + std::string(arg) +
+                                 "': insertion, quicksort or merge");
       }
-    } else if (!lireOptionTirage(argc, argv, k, options.tirage, SIZE_MAX) &&
+    } else if (!common::readDrawOption(argc, argv, k, options.draws, SIZE_MAX) &&
                !lireOptionMinutage(argc, argv, k, options)) {
-      throw ErreurArguments("unknown option '" + std::string(arg) + "' (see --help)");
+      throw common::UsageError("unknown option '" + std::string(arg) + "' (see --help)");
     }
   }
   if (!options.tri && !options.help) {
-    throw ErreurArguments("name a sort: insertion, quicksort or merge (see --help)");
+    throw common::UsageError("name a sort: insertion, quicksort or merge (see --help)");
   }
   return options;
 }
 
-balayage::Tri routine(tirages::Tri tri) {
+balayage::Tri routine(common::Sort tri) {
   switch (tri) {
-    case tirages::Tri::insertion:
+    case common::Sort::insertion:
       return sortbench::triInsertion;
-    case tirages::Tri::rapide:
+    case common::Sort::quicksort:
       return sortbench::triRapide;
-    case tirages::Tri::fusion:
+    case common::Sort::merge:
       break;
   }
   return sortbench::triFusion;
@@ -160,7 +160,7 @@ void ecrire(const Options& o, unsigned seed, const std::vector<std::vector<long>
       "\"min_repetitions\": %zu, \"long\": %.9g,\n"
       " \"clock_seconds\": %.9g, \"clock_resolution_seconds\": %.9g,\n"
       " \"compiler\": \"%s\", \"flags\": \"%s\", \"build_type\": \"%s\"}\n",
-      tirages::nomTri(*o.tri), seed, tableaux.size(), o.tirage.size, o.tirage.values,
+      common::sortName(*o.tri), seed, tableaux.size(), o.draws.count, o.draws.values,
       static_cast<unsigned long long>(empreinte(tableaux)), balayage::quantile(m.secondes, 0.5),
       balayage::quantile(m.secondes, 0), balayage::quantile(m.secondes, 0.25),
       balayage::quantile(m.secondes, 0.75), balayage::quantile(m.secondes, 1), m.secondes.size(),
@@ -171,30 +171,30 @@ void ecrire(const Options& o, unsigned seed, const std::vector<std::vector<long>
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Options options = sortie::lireOuTerminer(kNom, kUsage, lireOptions, argc, argv);
-  const unsigned seed = options.tirage.seed.value_or(programme::graineHorloge());
-  const std::size_t k = options.tableaux.value_or(bench::inputsFor(options.tirage.size));
+  const Options options = common::readOrExit(kNom, kUsage, lireOptions, argc, argv);
+  const unsigned seed = options.draws.seed.value_or(common::clockSeed());
+  const std::size_t k = options.tableaux.value_or(common::inputsFor(options.draws.count));
   if (k - 1 > UINT_MAX - seed) {
-    sortie::echouer(kNom, sortie::kEchecUsage,
-                    ("--arrays: " + std::to_string(k) + " arrays from seed " +
-                     std::to_string(seed) + " run past seed 4294967295")
-                        .c_str());
+    common::fail(kNom, common::kUsageStatus,
+                 ("--arrays: " + std::to_string(k) + " arrays from seed " + std::to_string(seed) +
+                  " run past seed 4294967295")
+                     .c_str());
   }
   try {
     std::vector<std::vector<long>> tableaux;
     for (std::size_t i = 0; i < k; ++i) {
-      tableaux.push_back(tirages::tableauDeLaPhase(*options.tri, seed + static_cast<unsigned>(i),
-                                                   options.tirage.size, options.tirage.values));
+      tableaux.push_back(common::phaseArray(*options.tri, seed + static_cast<unsigned>(i),
+                                            options.draws.count, options.draws.values));
     }
     const balayage::Minutage m = balayage::minuter(
-        routine(*options.tri), tirages::nomTri(*options.tri), tableaux, options.regle);
+        routine(*options.tri), common::sortName(*options.tri), tableaux, options.regle);
     ecrire(options, seed, tableaux, m);
   } catch (const std::bad_alloc&) {
-    sortie::echouer(kNom, EXIT_FAILURE, "memory exhausted");
-  } catch (const ErreurVerification& e) {
+    common::fail(kNom, EXIT_FAILURE, "memory exhausted");
+  } catch (const common::CheckError& e) {
     const std::string raison = std::string(e.what()) + " (seed " + std::to_string(seed) + ")";
-    sortie::echouer(kNom, EXIT_FAILURE, raison.c_str());
+    common::fail(kNom, EXIT_FAILURE, raison.c_str());
   }
-  sortie::terminer(kNom);
+  common::finish(kNom);
   return EXIT_SUCCESS;
 }

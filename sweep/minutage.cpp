@@ -7,8 +7,8 @@
 #include <cmath>
 #include <utility>
 
-#include "stretch.hpp"
-#include "verification.hpp"
+#include "common/check.hpp"
+#include "common/stretch.hpp"
 
 namespace balayage {
 
@@ -34,7 +34,7 @@ Minutage minuter(Tri sort, const char* nom, const std::vector<std::vector<long>>
   }
   Minutage m;
   // Small arrays go several to a stretch, as in the benchmark suite.
-  m.parEtirement = bench::inputsPerStretch(n, k);
+  m.parEtirement = common::inputsPerStretch(n, k);
   std::vector<long> travail(m.parEtirement * n);
   while (m.total < regle.minTime ||
          (m.secondes.size() < regle.minRepetitions && m.total < regle.assez)) {
@@ -53,7 +53,7 @@ Minutage minuter(Tri sort, const char* nom, const std::vector<std::vector<long>>
       const Horloge::time_point stop = Horloge::now();
       repetition += secondes(stop - start);
       for (std::size_t b = 0; b < count; ++b) {
-        verifier(nom, travail.data() + b * n, attendus[first + b].data(), n);
+        common::checkSorted(nom, travail.data() + b * n, attendus[first + b].data(), n);
       }
     }
     m.secondes.push_back(repetition / static_cast<double>(k));

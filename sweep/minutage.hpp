@@ -30,7 +30,7 @@ struct Minutage {
 };
 
 // Times sort over copies of the arrays, all of one size, until regle is met, and checks every
-// result against its array in ascending order; throws ErreurVerification when one differs,
+// result against its array in ascending order; throws common::CheckError when one differs,
 // std::bad_alloc when the sort or the work area runs out of memory. Assumes at least one array.
 Minutage minuter(Tri sort, const char* nom, const std::vector<std::vector<long>>& tableaux,
                  const Regle& regle);

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "avancement.hpp"
+#include "common/draws.hpp"
 #include "compteurs.hpp"
 #include "estimation.hpp"
 #include "loi.hpp"
 #include "modele.hpp"
-#include "tirages.hpp"
 #include "tris.hpp"
 
 namespace {
 
-using tirages::Tri;
+using common::Sort;
 
 struct Grille {
   std::size_t n;
@@ -46,7 +46,7 @@ TEST_P(EstimateRapide, KeepsToTheModelOfTheValuesDrawn) {
   double model = 0;
   constexpr unsigned kSeeds = 3;
   for (unsigned seed = 1; seed <= kSeeds; ++seed) {
-    std::vector<long> A = tirages::tableauDeLaPhase(Tri::rapide, seed, g.n, g.values);
+    std::vector<long> A = common::phaseArray(Sort::quicksort, seed, g.n, g.values);
     std::sort(A.begin(), A.end());
     model += modele::rapide(A.data(), A.size()).comparisons / kSeeds;
   }
@@ -167,7 +167,7 @@ double Display::maintenant = 0;
 
 TEST_F(Display, DrawsEachSortAtOnceThenAtMostTwiceASecond) {
   Avancement a(estimation_, 1000, out_, horloge);
-  a.debut(Tri::rapide);
+  a.debut(Sort::quicksort);
   ASSERT_EQ(drawings().size(), 1u);
   EXPECT_EQ(drawings()[0], "sortbench-counts: quicksort, 0 % done");
   maintenant += 0.4;
@@ -181,14 +181,14 @@ TEST_F(Display, DrawsEachSortAtOnceThenAtMostTwiceASecond) {
   // Half the quicksort, after the insertion sort: three quarters of the run in 0.6 s leave
   // less than a second, which is not worth a figure.
   EXPECT_EQ(drawings()[1], "sortbench-counts: quicksort, 50 % done");
-  a.debut(Tri::fusion);
+  a.debut(Sort::merge);
   EXPECT_EQ(drawings().size(), 3u);
   EXPECT_EQ(written().find('\n'), std::string::npos);
 }
 
 TEST_F(Display, GivesTheTimeLeftAtThePaceSoFar) {
   Avancement a(estimation_, 1000, out_, horloge);
-  a.debut(Tri::insertion);
+  a.debut(Sort::insertion);
   // 900 keys of 1,000 placed in 20 s: 81 % of the insertion sort, 40.5 % of the run.
   maintenant += 20;
   a.point(900.0 * 900.0);
@@ -198,7 +198,7 @@ TEST_F(Display, GivesTheTimeLeftAtThePaceSoFar) {
 
 TEST_F(Display, NeverShowsASortDoneBeforeItEnds) {
   Avancement a(estimation_, 1000, out_, horloge);
-  a.debut(Tri::rapide);
+  a.debut(Sort::quicksort);
   maintenant += 1;
   a.point(1.2e9);
   EXPECT_EQ(drawings().back().rfind("sortbench-counts: quicksort, 99 % done", 0), 0u);
@@ -207,7 +207,7 @@ TEST_F(Display, NeverShowsASortDoneBeforeItEnds) {
 TEST_F(Display, EndsWithOneNewlineAndBlanksWhatALongerLineLeft) {
   {
     Avancement a(estimation_, 1000, out_, horloge);
-    a.debut(Tri::insertion);
+    a.debut(Sort::insertion);
     maintenant += 20;
     a.point(900.0 * 900.0);
     maintenant += 200;
@@ -229,7 +229,7 @@ TEST_F(Display, AFailureEndsTheLineOnlyWhenOneIsDrawn) {
   }
   EXPECT_EQ(written(), "");
   Avancement a(estimation_, 1000, out_, horloge);
-  a.debut(Tri::rapide);
+  a.debut(Sort::quicksort);
   a.interrompre();
   EXPECT_EQ(written(), "\rsortbench-counts: quicksort, 0 % done\n");
 }
@@ -244,7 +244,7 @@ TEST_F(Display, HooksReportTheSortUnderWay) {
   }
   const Estimation e = estimer(v.size(), 1000, true);
   Avancement a(e, v.size(), out_, [] { return maintenant += 1; });
-  a.debut(Tri::insertion);
+  a.debut(Sort::insertion);
   EXPECT_NE(hooks::observer, nullptr);
   EXPECT_EQ(hooks::suivi, nullptr);
   std::vector<long> w = v;
@@ -252,7 +252,7 @@ TEST_F(Display, HooksReportTheSortUnderWay) {
   sortbench::triInsertion(w.data(), w.size());
   const std::size_t insertion = drawings().size();
   EXPECT_GT(insertion, 10u);
-  a.debut(Tri::rapide);
+  a.debut(Sort::quicksort);
   EXPECT_EQ(hooks::observer, nullptr);
   EXPECT_NE(hooks::suivi, nullptr);
   hooks::remettreAZero();

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "common/phases.hpp"
 #include "compteurs.hpp"
 #include "counts_run.hpp"
 #include "loi.hpp"
 #include "modele.hpp"
-#include "programme.hpp"
 #include "tris.hpp"
 #include "utils.hpp"
 
@@ -203,9 +203,9 @@ TEST(CountsJson, DefaultRunKeepsToTheModel) {
   const Result r = lancer({"--json"});
   ASSERT_EQ(r.status, 0) << r.err;
   const json j = json::parse(r.out);
-  const std::uint64_t n = programme::taillePhase;
+  const std::uint64_t n = common::kPhaseLength;
   EXPECT_EQ(j.at("size"), n);
-  EXPECT_EQ(j.at("values"), programme::borneValeurs);
+  EXPECT_EQ(j.at("values"), common::kValueBound);
   EXPECT_EQ(j["phases"]["insertion"]["fill"], n);
   // The runs of equal values are nearly all of the work, and they vary little.
   for (const char* count : {"comparisons", "exchanges", "partitions"}) {

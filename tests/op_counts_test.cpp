@@ -171,31 +171,31 @@ class Rejeu : public sortbench::hooks::Observer {
 
   void exchange(const long* A, std::size_t i, std::size_t j) override {
     std::swap(copie_[i], copie_[j]);
-    verifier(A, std::min(i, j), std::max(i, j) + 1, "exchange");
+    checkCopy(A, std::min(i, j), std::max(i, j) + 1, "exchange");
   }
   void partition(const long* A, std::size_t first, std::size_t size, std::size_t middle,
                  std::uint64_t) override {
-    verifier(A, first, size, "partition");
+    checkCopy(A, first, size, "partition");
     const auto pivot = static_cast<std::ptrdiff_t>(middle);
     const bool parts = std::all_of(A + first, A + pivot, [&](long x) { return x <= A[pivot]; }) &&
                        std::all_of(A + pivot + 1, A + size, [&](long x) { return x > A[pivot]; });
     noter(parts, "partition", first, size);
   }
   void mergeStart(const long* A, std::size_t first, std::size_t, std::size_t size) override {
-    verifier(A, first, size, "merge start");
+    checkCopy(A, first, size, "merge start");
   }
   void mergeEnd(const long* A, std::size_t first, std::size_t middle, std::size_t size) override {
     textbookMerge(copie_, first, middle, size);
-    verifier(A, first, size, "merge end");
+    checkCopy(A, first, size, "merge end");
   }
   void insertion(const long* A, std::size_t i, std::size_t j) override {
     const auto at = [&](std::size_t k) { return copie_.begin() + static_cast<std::ptrdiff_t>(k); };
     std::rotate(at(j), at(i), at(i + 1));
-    verifier(A, j, i + 1, "insertion");
+    checkCopy(A, j, i + 1, "insertion");
   }
 
  private:
-  void verifier(const long* A, std::size_t first, std::size_t size, const char* step) {
+  void checkCopy(const long* A, std::size_t first, std::size_t size, const char* step) {
     noter(std::equal(A + first, A + size, copie_.begin() + static_cast<std::ptrdiff_t>(first)),
           step, first, size);
   }

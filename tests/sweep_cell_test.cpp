@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/check.hpp"
 #include "minutage.hpp"
-#include "verification.hpp"
 
 namespace {
 
@@ -133,7 +133,7 @@ TEST_P(WrongSort, IsCaught) {
   // Descending, with the smallest last: each wrong sort leaves it out of order or changed.
   std::vector<std::vector<long>> t = {{5, 4, 3, 2, 1, 0}, {9, 8, 7, -1}};
   t.back().resize(6, -2);
-  EXPECT_THROW(balayage::minuter(GetParam().sort, "test", t, {1e-9, 2, 1e3}), ErreurVerification);
+  EXPECT_THROW(balayage::minuter(GetParam().sort, "test", t, {1e-9, 2, 1e3}), common::CheckError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sorts, WrongSort, ::testing::ValuesIn(kFaux),

@@ -4,8 +4,8 @@
 #include <numeric>
 #include <utility>
 
+#include "common/check.hpp"
 #include "tris.hpp"
-#include "verification.hpp"
 
 namespace {
 
@@ -130,15 +130,15 @@ class Enregistreur final : public sortbench::hooks::Observer {
 };
 
 // Runs tri's routine over A.
-void trier(Tri tri, std::vector<long>& A) {
+void trier(Sort tri, std::vector<long>& A) {
   switch (tri) {
-    case Tri::rapide:
+    case Sort::quicksort:
       sortbench::triRapide(A.data(), A.size());
       break;
-    case Tri::fusion:
+    case Sort::merge:
       sortbench::triFusion(A.data(), A.size());
       break;
-    case Tri::insertion:
+    case Sort::insertion:
       sortbench::triInsertion(A.data(), A.size());
       break;
   }
@@ -155,7 +155,7 @@ class Observation {
 
 }  // namespace
 
-Trace tracer(Tri tri, std::vector<long> A) {
+Trace tracer(Sort tri, std::vector<long> A) {
   Trace trace;
   trace.tri = tri;
   trace.avant = A;
@@ -170,7 +170,7 @@ Trace tracer(Tri tri, std::vector<long> A) {
   trace.insertion = sortbench::hooks::compteurs.insertion;
   std::vector<long> attendu = trace.avant;
   std::sort(attendu.begin(), attendu.end());
-  verifier(tirages::nomTri(tri), A.data(), attendu.data(), A.size());
+  common::checkSorted(common::sortName(tri), A.data(), attendu.data(), A.size());
   trace.apres = std::move(A);
   return trace;
 }

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/draws.hpp"
 #include "compteurs.hpp"
-#include "tirages.hpp"
 
-using tirages::Tri;
+using common::Sort;
 
 // One call of sousTriRapide or sousTriFusion over [first, size).
 struct Call {
@@ -81,7 +81,7 @@ struct Pas {
 
 // A sort, step by step, every list in the order the routines made it.
 struct Trace {
-  Tri tri = Tri::rapide;
+  Sort tri = Sort::quicksort;
   std::vector<long> avant;
   std::vector<long> apres;
   std::vector<Call> appels;
@@ -95,11 +95,11 @@ struct Trace {
   sortbench::hooks::CompteInsertion insertion;
 };
 
-// Sorts A with tri's routine from fresh counts, writing down each step; throws ErreurVerification
+// Sorts A with tri's routine from fresh counts, writing down each step; throws common::CheckError
 // (verification.hpp) when the result is not A's elements in ascending order, std::bad_alloc when a
 // merge buffer cannot be had. Meant for small arrays: every step is kept, and every call keeps a
 // copy of the range it leaves.
-Trace tracer(Tri tri, std::vector<long> A);
+Trace tracer(Sort tri, std::vector<long> A);
 
 // The partitions in the order of the plain recursion: each range, then its left part, then its
 // right part. The library makes the same partitions, finishing the smaller part first.

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "common/check.hpp"
+#include "common/draws.hpp"
+#include "common/exit.hpp"
 #include "etapes.hpp"
 #include "options.hpp"
-#include "sortie.hpp"
 #include "sortie_trace.hpp"
-#include "tirages.hpp"
-#include "verification.hpp"
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr const char* kNom = "sortbench-trace";
 // Fails as the counting programs do, naming the file and the system's reason.
 [[noreturn]] void echouerFichier(const char* quoi, const std::string& chemin) {
   const std::string raison = std::string(quoi) + " " + chemin + ": " + std::strerror(errno);
-  sortie::echouer(kNom, EXIT_FAILURE, raison.c_str());
+  common::fail(kNom, EXIT_FAILURE, raison.c_str());
 }
 
 // Writes the page to the file chemin, or to standard output for "-".
@@ -44,16 +44,15 @@ void ecrirePage(const Trace& trace, const Origine& origine, const std::string& c
 }  // namespace
 
 int main(int argc, char** argv) {
-  const OptionsTrace options =
-      sortie::lireOuTerminer(kNom, kUsageTrace, lireOptionsTrace, argc, argv);
+  const OptionsTrace options = common::readOrExit(kNom, kUsageTrace, lireOptionsTrace, argc, argv);
   try {
     Origine origine;
     std::vector<long> A = options.valeurs;
     if (A.empty()) {
-      origine.seed = options.tirage.seed.value_or(programme::graineHorloge());
-      origine.size = options.tirage.size;
-      origine.values = options.tirage.values;
-      A = tirages::tableauDeLaPhase(options.tri, *origine.seed, origine.size, origine.values);
+      origine.seed = options.draws.seed.value_or(common::clockSeed());
+      origine.size = options.draws.count;
+      origine.values = options.draws.values;
+      A = common::phaseArray(options.tri, *origine.seed, origine.size, origine.values);
     }
     const Trace trace = tracer(options.tri, std::move(A));
     if (options.html) {
@@ -64,10 +63,10 @@ int main(int argc, char** argv) {
       ecrireTexte(trace, origine, options.steps);
     }
   } catch (const std::bad_alloc&) {
-    sortie::echouer(kNom, EXIT_FAILURE, "memory exhausted");
-  } catch (const ErreurVerification& e) {
-    sortie::echouer(kNom, EXIT_FAILURE, e.what());
+    common::fail(kNom, EXIT_FAILURE, "memory exhausted");
+  } catch (const common::CheckError& e) {
+    common::fail(kNom, EXIT_FAILURE, e.what());
   }
-  sortie::terminer(kNom);
+  common::finish(kNom);
   return EXIT_SUCCESS;
 }

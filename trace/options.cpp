@@ -33,14 +33,14 @@ const char* const kUsageTrace =
 
 namespace {
 
-using tirages::Tri;
+using common::Sort;
 
 // The sort that name names; throws otherwise.
-Tri lireTri(std::string_view name) {
-  const std::optional<Tri> tri = tirages::triNomme(name);
+Sort lireTri(std::string_view name) {
+  const std::optional<Sort> tri = common::sortNamed(name);
   if (!tri) {
-    throw ErreurArguments("unknown sort '" + std::string(name) +
-                          "' (quicksort, merge or insertion)");
+    throw common::UsageError("unknown sort '" + std::string(name) +
+                             "' (quicksort, merge or insertion)");
   }
   return *tri;
 }
@@ -52,10 +52,10 @@ long lireValeur(std::string_view text) {
   long value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error == std::errc::result_out_of_range && end == text.data() + text.size()) {
-    throw ErreurArguments("value " + std::string(text) + " is out of range" + range);
+    throw common::UsageError("value " + std::string(text) + " is out of range" + range);
   }
   if (error != std::errc() || end != text.data() + text.size()) {
-    throw ErreurArguments("value '" + std::string(text) + "' is not an integer" + range);
+    throw common::UsageError("value '" + std::string(text) + "' is not an integer" + range);
   }
   return value;
 }
@@ -70,7 +70,7 @@ bool estOption(std::string_view arg) {
 
 OptionsTrace lireOptionsTrace(int argc, const char* const* argv) {
   OptionsTrace options;
-  bool triNomme = false;
+  bool sortNamed = false;
   bool tirageDonne = false;
   for (int k = 1; k < argc; ++k) {
     const std::string_view arg = argv[k];
@@ -82,22 +82,22 @@ OptionsTrace lireOptionsTrace(int argc, const char* const* argv) {
       options.steps = true;
     } else if (arg == "--html" || arg.starts_with("--html=")) {
       if (arg == "--html" && k + 1 == argc) {
-        throw ErreurArguments("--html needs a file name, or - for standard output");
+        throw common::UsageError("--html needs a file name, or - for standard output");
       }
       options.html = arg == "--html" ? argv[++k] : std::string(arg.substr(7));
       if (options.html->empty()) {
-        throw ErreurArguments("--html needs a file name, or - for standard output");
+        throw common::UsageError("--html needs a file name, or - for standard output");
       }
-    } else if (lireOptionTirage(argc, argv, k, options.tirage, kTailleTraceMax)) {
+    } else if (common::readDrawOption(argc, argv, k, options.draws, kTailleTraceMax)) {
       tirageDonne = true;
     } else if (estOption(arg)) {
-      throw ErreurArguments("unknown option '" + std::string(arg) + "' (see --help)");
-    } else if (!triNomme) {
+      throw common::UsageError("unknown option '" + std::string(arg) + "' (see --help)");
+    } else if (!sortNamed) {
       options.tri = lireTri(arg);
-      triNomme = true;
+      sortNamed = true;
     } else if (options.valeurs.size() == kTailleTraceMax) {
-      throw ErreurArguments("more than " + std::to_string(kTailleTraceMax) +
-                            " values to sort: the trace is for reading");
+      throw common::UsageError("more than " + std::to_string(kTailleTraceMax) +
+                               " values to sort: the trace is for reading");
     } else {
       options.valeurs.push_back(lireValeur(arg));
     }
@@ -105,22 +105,22 @@ OptionsTrace lireOptionsTrace(int argc, const char* const* argv) {
   if (options.help) {
     return options;
   }
-  if (!triNomme) {
-    throw ErreurArguments("name a sort: quicksort, merge or insertion (see --help)");
+  if (!sortNamed) {
+    throw common::UsageError("name a sort: quicksort, merge or insertion (see --help)");
   }
   if (!options.valeurs.empty() && tirageDonne) {
-    throw ErreurArguments("values to sort and --seed, --size or --values do not go together");
+    throw common::UsageError("values to sort and --seed, --size or --values do not go together");
   }
   if (options.html && options.json) {
-    throw ErreurArguments("--html and --json do not go together: the page holds the JSON Lines");
+    throw common::UsageError("--html and --json do not go together: the page holds the JSON Lines");
   }
   // Drawn values are never below -RAND_MAX; given ones can be anything.
   const auto grande = std::find_if(options.valeurs.begin(), options.valeurs.end(), [](long v) {
     return v < -kValeurPageMax || v > kValeurPageMax;
   });
   if (options.html && grande != options.valeurs.end()) {
-    throw ErreurArguments("--html: value " + std::to_string(*grande) +
-                          " is beyond 2^53 in magnitude, more than a page holds exactly");
+    throw common::UsageError("--html: value " + std::to_string(*grande) +
+                             " is beyond 2^53 in magnitude, more than a page holds exactly");
   }
   return options;
 }

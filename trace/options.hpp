@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "arguments.hpp"
-#include "tirages.hpp"
+#include "common/draws.hpp"
+#include "common/options.hpp"
 
 // The most elements a trace shows: it is for reading.
 inline constexpr std::size_t kTailleTraceMax = 1000;
@@ -18,19 +18,19 @@ inline constexpr long kValeursTrace = 10;
 inline constexpr long kValeurPageMax = 1L << 53;
 
 struct OptionsTrace {
-  tirages::Tri tri = tirages::Tri::rapide;
+  common::Sort tri = common::Sort::quicksort;
   bool steps = false;
   bool json = false;
   bool help = false;
   // Where --html writes its page, "-" for standard output; none without --html.
   std::optional<std::string> html;
-  // The values to sort, as given; none: the array is drawn as tirage says.
+  // The values to sort, as given; none: the array is drawn as draws says.
   std::vector<long> valeurs;
-  Tirage tirage{std::nullopt, kTailleTrace, kValeursTrace};
+  common::DrawOptions draws{std::nullopt, kTailleTrace, kValeursTrace};
 };
 
 // The usage text that --help prints.
 extern const char* const kUsageTrace;
 
-// Reads [1, argc) of argv; throws ErreurArguments at the first bad argument.
+// Reads [1, argc) of argv; throws common::UsageError at the first bad argument.
 OptionsTrace lireOptionsTrace(int argc, const char* const* argv);

@@ -16,18 +16,18 @@ using Comptes = std::vector<std::pair<const char*, std::uint64_t>>;
 // The sort's counts, named as sortbench-counts names them.
 Comptes comptes(const Trace& trace) {
   switch (trace.tri) {
-    case Tri::rapide:
+    case Sort::quicksort:
       return {{"comparisons", trace.rapide.comparisons},
               {"exchanges", trace.rapide.exchanges},
               {"partitions", trace.rapide.partitions},
               {"partition_depth", trace.rapide.partitionDepth},
               {"stack_depth", trace.rapide.stackDepth}};
-    case Tri::fusion:
+    case Sort::merge:
       return {{"comparisons", trace.fusion.comparisons},
               {"merges", trace.fusion.merges},
               {"allocations", trace.fusion.allocations},
               {"copies", trace.fusion.copies}};
-    case Tri::insertion:
+    case Sort::insertion:
       return {{"comparisons", trace.insertion.comparisons}, {"shifts", trace.insertion.shifts}};
   }
   return {};
@@ -154,7 +154,7 @@ void ecrireCadre(const EtapeInsertion& e, std::FILE* out) {
 
 void ecrireFinJson(const Trace& trace, const Pas& pas, std::FILE* out) {
   switch (trace.tri) {
-    case Tri::rapide: {
+    case Sort::quicksort: {
       const EtapePartition& p = trace.partitions[pas.indice];
       std::fputs("{\"event\":\"partition\"", out);
       ecrireCadre(p, out);
@@ -162,7 +162,7 @@ void ecrireFinJson(const Trace& trace, const Pas& pas, std::FILE* out) {
       ecrireTableauJson("range", p.apres, out);
       break;
     }
-    case Tri::fusion: {
+    case Sort::merge: {
       const EtapeFusion& f = trace.fusions[pas.indice];
       std::fputs("{\"event\":\"merge\"", out);
       ecrireCadre(f, out);
@@ -172,7 +172,7 @@ void ecrireFinJson(const Trace& trace, const Pas& pas, std::FILE* out) {
       ecrireTableauJson("range", f.apres, out);
       break;
     }
-    case Tri::insertion: {
+    case Sort::insertion: {
       const EtapeInsertion& e = trace.insertions[pas.indice];
       std::fputs("{\"event\":\"insertion\"", out);
       ecrireCadre(e, out);
@@ -191,20 +191,20 @@ void ecrireFinJson(const Trace& trace, const Pas& pas, std::FILE* out) {
 void ecrireDebutJson(const Trace& trace, const Pas& pas, std::FILE* out) {
   std::fputs("{\"event\":\"start\"", out);
   switch (trace.tri) {
-    case Tri::rapide: {
+    case Sort::quicksort: {
       const EtapePartition& p = trace.partitions[pas.indice];
       ecrireCadre(p, out);
       std::fprintf(out, ",\"pivot\":%ld", p.pivot);
       break;
     }
-    case Tri::fusion: {
+    case Sort::merge: {
       const EtapeFusion& f = trace.fusions[pas.indice];
       ecrireCadre(f, out);
       ecrireTableauJson("left", f.gauche, out);
       ecrireTableauJson("right", f.droite, out);
       break;
     }
-    case Tri::insertion: {
+    case Sort::insertion: {
       const EtapeInsertion& e = trace.insertions[pas.indice];
       ecrireCadre(e, out);
       std::fprintf(out, ",\"key\":%ld,\"from\":%zu", e.cle, e.i);
@@ -216,7 +216,7 @@ void ecrireDebutJson(const Trace& trace, const Pas& pas, std::FILE* out) {
 
 void ecrireComparaisonJson(const Trace& trace, const Pas& pas, std::FILE* out) {
   std::fputs("{\"event\":\"compare\"", out);
-  if (trace.tri == Tri::rapide) {
+  if (trace.tri == Sort::quicksort) {
     const EtapePartition& p = trace.partitions[pas.indice];
     ecrireCadre(p, out);
     std::fprintf(out, ",\"i\":%zu,\"j\":%zu,\"value\":%ld,\"pivot\":%ld,\"outcome\":\"%s\"}\n",
@@ -317,7 +317,7 @@ void ecrireJsonLines(const Trace& trace, const Origine& origine, bool steps, std
                  *origine.seed, origine.size, origine.values);
   }
   std::fprintf(out, "{\"event\":\"before\",\"sort\":\"%s\",\"steps\":%s",
-               tirages::nomTri(trace.tri), booleen(steps));
+               common::sortName(trace.tri), booleen(steps));
   ecrireTableauJson("array", trace.avant, out);
   std::fputs("}\n", out);
   for (const Pas& pas : trace.pas) {
@@ -328,7 +328,7 @@ void ecrireJsonLines(const Trace& trace, const Origine& origine, bool steps, std
   std::fputs("{\"event\":\"after\"", out);
   ecrireTableauJson("array", trace.apres, out);
   std::fputs("}\n", out);
-  std::fprintf(out, "{\"event\":\"counts\",\"sort\":\"%s\"", tirages::nomTri(trace.tri));
+  std::fprintf(out, "{\"event\":\"counts\",\"sort\":\"%s\"", common::sortName(trace.tri));
   for (const auto& [nom, valeur] : comptes(trace)) {
     std::fprintf(out, ",\"%s\":%" PRIu64, nom, valeur);
   }

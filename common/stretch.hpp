@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace bench {
+namespace common {
 
 // Inputs of n elements enough to hold at least 2^18 elements together: timing one input over
 // and over would let the branch predictor learn it at small sizes.
@@ -23,4 +23,4 @@ inline std::size_t inputsPerStretch(std::size_t n, std::size_t inputs) {
   return std::clamp<std::size_t>(kStretchElements / std::max<std::size_t>(n, 1), 1, inputs);
 }
 
-}  // namespace bench
+}  // namespace common

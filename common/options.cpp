@@ -1,20 +1,21 @@
-#include "arguments.hpp"
+#include "common/options.hpp"
 
 #include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-std::uint64_t lireNombre(std::string_view option, std::string_view text, std::uint64_t least,
+namespace common {
+
+std::uint64_t readNumber(std::string_view option, std::string_view text, std::uint64_t least,
                          std::uint64_t most) {
   const std::string range = " (" + std::to_string(least) + " to " + std::to_string(most) + ")";
   if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-    throw ErreurArguments(std::string(option) + ": '" + std::string(text) +
-                          "' is not a non-negative integer" + range);
+    throw UsageError(std::string(option) + ": '" + std::string(text) +
+                     "' is not a non-negative integer" + range);
   }
   const auto outOfRange = [&] {
-    return ErreurArguments(std::string(option) + ": " + std::string(text) + " is out of range" +
-                           range);
+    return UsageError(std::string(option) + ": " + std::string(text) + " is out of range" + range);
   };
   std::uint64_t value = 0;
   for (const char c : text) {
@@ -30,8 +31,8 @@ std::uint64_t lireNombre(std::string_view option, std::string_view text, std::ui
   return value;
 }
 
-bool lireOptionTirage(int argc, const char* const* argv, int& k, Tirage& tirage,
-                      std::size_t tailleMax) {
+bool readDrawOption(int argc, const char* const* argv, int& k, DrawOptions& draws,
+                    std::size_t maxCount) {
   const std::string_view arg = argv[k];
   // An option with a value takes it from "--name=value" or from the next argument.
   std::string_view name = arg;
@@ -47,16 +48,18 @@ bool lireOptionTirage(int argc, const char* const* argv, int& k, Tirage& tirage,
   }
   if (!hasValue) {
     if (k + 1 == argc) {
-      throw ErreurArguments(std::string(name) + " needs a value");
+      throw UsageError(std::string(name) + " needs a value");
     }
     value = argv[++k];
   }
   if (name == "--seed") {
-    tirage.seed = static_cast<unsigned>(lireNombre(name, value, 0, UINT_MAX));
+    draws.seed = static_cast<unsigned>(readNumber(name, value, 0, UINT_MAX));
   } else if (name == "--size") {
-    tirage.size = static_cast<std::size_t>(lireNombre(name, value, 0, tailleMax));
+    draws.count = static_cast<std::size_t>(readNumber(name, value, 0, maxCount));
   } else {
-    tirage.values = static_cast<long>(lireNombre(name, value, 1, kValeursMax));
+    draws.values = static_cast<long>(readNumber(name, value, 1, kMaxValues));
   }
   return true;
 }
+
+}  // namespace common

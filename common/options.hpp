@@ -9,30 +9,34 @@
 #include <stdexcept>
 #include <string_view>
 
+namespace common {
+
 // A bad command line; what() is the reason, one line without the program's name.
-class ErreurArguments : public std::runtime_error {
+class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 // The most values worth drawing: rand() gives at most RAND_MAX, so a larger modulus leaves every
 // draw as it is.
-inline constexpr std::uint64_t kValeursMax = std::uint64_t{RAND_MAX} + 1;
+inline constexpr std::uint64_t kMaxValues = std::uint64_t{RAND_MAX} + 1;
 
 // The arrays drawn: --seed, --size and --values.
-struct Tirage {
+struct DrawOptions {
   std::optional<unsigned> seed;  // none: the clock, as the program seeds it
-  std::size_t size = 0;
+  std::size_t count = 0;
   long values = 0;
 };
 
 // The decimal number that text, the value of option, spells, in [least, most]; throws
-// ErreurArguments otherwise.
-std::uint64_t lireNombre(std::string_view option, std::string_view text, std::uint64_t least,
+// UsageError otherwise.
+std::uint64_t readNumber(std::string_view option, std::string_view text, std::uint64_t least,
                          std::uint64_t most);
 
-// Reads argv[k] into tirage when it is --seed, --size (at most tailleMax) or --values, with its
+// Reads argv[k] into draws when it is --seed, --size (at most maxCount) or --values, with its
 // value from "=value" or from argv[k + 1] (k then moves past it), and returns true; returns
-// false for any other argument. Throws ErreurArguments for a missing or bad value.
-bool lireOptionTirage(int argc, const char* const* argv, int& k, Tirage& tirage,
-                      std::size_t tailleMax);
+// false for any other argument. Throws UsageError for a missing or bad value.
+bool readDrawOption(int argc, const char* const* argv, int& k, DrawOptions& draws,
+                    std::size_t maxCount);
+
+}  // namespace common

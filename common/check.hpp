@@ -5,12 +5,16 @@
 #include <cstddef>
 #include <stdexcept>
 
+namespace common {
+
 // A sort whose result is not its input in ascending order; what() says which and how.
-class ErreurVerification : public std::runtime_error {
+class CheckError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// Throws ErreurVerification, naming phase, unless [0, n) of T equals [0, n) of attendu, the
+// Throws CheckError, naming phase, unless [0, n) of T equals [0, n) of expected, the
 // sort's input in ascending order.
-void verifier(const char* phase, const long* T, const long* attendu, std::size_t n);
+void checkSorted(const char* phase, const long* T, const long* expected, std::size_t n);
+
+}  // namespace common
