@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "compteurs.hpp"
+#include "counters.hpp"
 
 namespace {
 
@@ -20,8 +20,8 @@ Avancement* actif = nullptr;
 
 void apresEtape() noexcept {
   // Only the sort under way counts: the other totals stand still meanwhile.
-  actif->point(static_cast<double>(hooks::compteurs.rapide.comparisons +
-                                   hooks::compteurs.fusion.comparisons));
+  actif->point(static_cast<double>(instrumented::counters.quicksort.comparisons +
+                                   instrumented::counters.merge.comparisons));
 }
 
 // The insertion sort reports each key it places; through the observer, which no partition or
@@ -37,7 +37,7 @@ class SuiviInsertion : public hooks::Observer {
 SuiviInsertion suiviInsertion;
 
 void debrancher() noexcept {
-  hooks::suivi = nullptr;
+  instrumented::progress = nullptr;
   if (hooks::observer == &suiviInsertion) {
     hooks::observer = nullptr;
   }
@@ -74,12 +74,12 @@ void Avancement::debut(Sort tri) {
       hooks::observer = &suiviInsertion;
       break;
     case Sort::quicksort:
-      total_ = estimation_.rapide;
-      hooks::suivi = apresEtape;
+      total_ = estimation_.quicksort;
+      instrumented::progress = apresEtape;
       break;
     case Sort::merge:
-      total_ = estimation_.fusion;
-      hooks::suivi = apresEtape;
+      total_ = estimation_.merge;
+      instrumented::progress = apresEtape;
       break;
   }
   actif = this;

@@ -32,8 +32,8 @@ Estimation estimer(std::size_t n, long values, bool insertion) {
   if (insertion) {
     e.insertion = modele::insertion(n, loi).comparisons;
   }
-  e.rapide = comparaisonsRapideAttendues(n, loi, values);
-  e.fusion = modele::fusion(n, loi).comparisons;
+  e.quicksort = comparaisonsRapideAttendues(n, loi, values);
+  e.merge = modele::fusion(n, loi).comparisons;
   return e;
 }
 
@@ -75,8 +75,8 @@ std::string annonce(const Estimation& e) {
     double secondes;
   };
   const Part parts[] = {{"insertion", e.insertion, e.secondesInsertion()},
-                        {"quicksort", e.rapide, e.secondesRapide()},
-                        {"merge", e.fusion, e.secondesFusion()}};
+                        {"quicksort", e.quicksort, e.secondesRapide()},
+                        {"merge", e.merge, e.secondesFusion()}};
   const double total = e.secondes();
   std::vector<std::string> noms;
   for (const Part& p : parts) {

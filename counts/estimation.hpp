@@ -27,11 +27,11 @@ inline constexpr double kSecondesSansAnnonce = 10;
 struct Estimation {
   // Each sort's expected comparisons; the insertion sort's is 0 unless it runs.
   double insertion = 0;
-  double rapide = 0;
-  double fusion = 0;
+  double quicksort = 0;
+  double merge = 0;
   double secondesInsertion() const { return insertion * kNsParComparaisonInsertion * 1e-9; }
-  double secondesRapide() const { return rapide * kNsParComparaisonRapide * 1e-9; }
-  double secondesFusion() const { return fusion * kNsParComparaisonFusion * 1e-9; }
+  double secondesRapide() const { return quicksort * kNsParComparaisonRapide * 1e-9; }
+  double secondesFusion() const { return merge * kNsParComparaisonFusion * 1e-9; }
   double secondes() const { return secondesInsertion() + secondesRapide() + secondesFusion(); }
 };
 

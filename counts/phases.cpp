@@ -23,7 +23,7 @@ HeapArray trier(const long* T, std::size_t n) {
 // Returns the draws in ascending order.
 HeapArray compterTri(const char* phase, void (*sort)(long*, std::size_t), long* T, std::size_t n) {
   HeapArray trie = trier(T, n);
-  sortbench::hooks::remettreAZero();
+  instrumented::reset();
   sort(T, n);
   common::checkSorted(phase, T, trie.get(), n);
   return trie;
@@ -33,7 +33,7 @@ HeapArray compterTri(const char* phase, void (*sort)(long*, std::size_t), long* 
 
 Mesure mesurer(unsigned seed, std::size_t size, long values, bool insertion,
                Avancement* avancement) {
-  using sortbench::hooks::compteurs;
+  using instrumented::counters;
   Mesure m;
   m.seed = seed;
   m.size = size;
@@ -41,30 +41,30 @@ Mesure mesurer(unsigned seed, std::size_t size, long values, bool insertion,
   m.insertion = insertion;
   const modele::Loi loi(static_cast<std::uint64_t>(values));
   // The first fill's draws are counted from zero.
-  sortbench::hooks::remettreAZero();
+  instrumented::reset();
   common::drawPhases(seed, size, values, [&](Sort tri, const HeapArray& T) {
     if (avancement != nullptr && (tri != Sort::insertion || insertion)) {
       avancement->debut(tri);
     }
     switch (tri) {
       case Sort::insertion:
-        m.tires = compteurs.tires;
+        m.drawn = counters.drawn;
         // The phase itself sorts nothing; the sort comes after its fill, and draws nothing.
         if (insertion) {
           compterTri("insertion sort", sortbench::triInsertion, T.get(), size);
-          m.compteInsertion = compteurs.insertion;
+          m.compteInsertion = counters.insertion;
           m.modeleInsertion = modele::insertion(size, loi);
         }
         break;
       case Sort::quicksort: {
         const HeapArray trie = compterTri("quicksort", sortbench::triRapide, T.get(), size);
-        m.rapide = compteurs.rapide;
+        m.quicksort = counters.quicksort;
         m.modeleRapide = modele::rapide(trie.get(), size);
         break;
       }
       case Sort::merge:
         compterTri("merge sort", sortbench::triFusion, T.get(), size);
-        m.fusion = compteurs.fusion;
+        m.merge = counters.merge;
         m.modeleFusion = modele::fusion(size, loi);
         break;
     }

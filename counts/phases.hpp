@@ -6,7 +6,7 @@
 
 #include "avancement.hpp"
 #include "common/check.hpp"
-#include "compteurs.hpp"
+#include "counters.hpp"
 #include "modele.hpp"
 
 // What one run counted, beside the model's figures for the data it drew.
@@ -14,13 +14,13 @@ struct Mesure {
   unsigned seed = 0;
   std::size_t size = 0;
   long values = 0;
-  std::uint64_t tires = 0;  // the insertion phase's draws
+  std::uint64_t drawn = 0;  // the insertion phase's draws
   bool insertion = false;   // whether triInsertion sorted the insertion phase's array
-  sortbench::hooks::CompteInsertion compteInsertion;
+  instrumented::InsertionCounts compteInsertion;
   modele::Insertion modeleInsertion;
-  sortbench::hooks::CompteRapide rapide;
+  instrumented::QuicksortCounts quicksort;
   modele::Rapide modeleRapide;
-  sortbench::hooks::CompteFusion fusion;
+  instrumented::MergeCounts merge;
   modele::Fusion modeleFusion;
 };
 

@@ -118,7 +118,7 @@ void section(std::FILE* out, const char* nom, const std::vector<Ligne>& lines, M
 std::vector<Ligne> lignes(const Mesure& m) {
   const auto d = [](std::uint64_t x) { return static_cast<double>(x); };
   std::vector<Ligne> l;
-  l.push_back({"insertion", "fill", m.tires, {{Sorte::exacte, d(m.size)}}});
+  l.push_back({"insertion", "fill", m.drawn, {{Sorte::exacte, d(m.size)}}});
   if (m.insertion) {
     const modele::Insertion& mi = m.modeleInsertion;
     l.push_back({"insertion",
@@ -127,7 +127,7 @@ std::vector<Ligne> lignes(const Mesure& m) {
                  {{Sorte::attendue, mi.comparisons}}});
     l.push_back({"insertion", "shifts", m.compteInsertion.shifts, {{Sorte::attendue, mi.shifts}}});
   }
-  const sortbench::hooks::CompteRapide& r = m.rapide;
+  const instrumented::QuicksortCounts& r = m.quicksort;
   const modele::Rapide& mr = m.modeleRapide;
   l.push_back({"quicksort", "comparisons", r.comparisons, {{Sorte::attendue, mr.comparisons}}});
   l.push_back({"quicksort", "exchanges", r.exchanges, {{Sorte::attendue, mr.exchanges}}});
@@ -137,7 +137,7 @@ std::vector<Ligne> lignes(const Mesure& m) {
                r.partitionDepth,
                {{Sorte::auMoins, d(mr.partitionDepthMin)}}});
   l.push_back({"quicksort", "stack_depth", r.stackDepth, {{Sorte::auPlus, d(mr.stackDepthMax)}}});
-  const sortbench::hooks::CompteFusion& f = m.fusion;
+  const instrumented::MergeCounts& f = m.merge;
   const modele::Fusion& mf = m.modeleFusion;
   l.push_back({"merge",
                "comparisons",

@@ -64,18 +64,18 @@ extern Observer* observer;
 void partitionStarted(const long* A, std::size_t first, std::size_t size) noexcept;
 // Adds one partition's counts to the totals, and reports it.
 void partitionDone(const long* A, std::size_t first, std::size_t size, std::size_t middle,
-                   std::uint64_t comparaisons, std::uint64_t echanges) noexcept;
+                   std::uint64_t comparisons, std::uint64_t exchanges) noexcept;
 // Adds one merge's counts to the totals, and reports it.
 void mergeDone(const long* A, std::size_t first, std::size_t middle, std::size_t size,
-               std::uint64_t comparaisons) noexcept;
+               std::uint64_t comparisons) noexcept;
 // Counts the two buffers of one merge.
 void buffersAllocated() noexcept;
 // Counts n elements copied into a merge buffer.
 void copies(std::size_t n) noexcept;
 // Adds one insertion sort's counts to the totals.
-void insertionDone(std::uint64_t comparaisons, std::uint64_t decalages) noexcept;
+void insertionDone(std::uint64_t comparisons, std::uint64_t shifts) noexcept;
 // Counts longeur elements drawn from rand().
-void tirages(std::size_t longeur) noexcept;
+void draws(std::size_t longeur) noexcept;
 
 // One call of partition over [first, size) of A.
 class Partition {
@@ -242,7 +242,7 @@ class Call {
 // The same hooks, empty: each takes only values that its routine holds anyway.
 
 inline void copies(std::size_t) noexcept {}
-inline void tirages(std::size_t) noexcept {}
+inline void draws(std::size_t) noexcept {}
 
 struct Partition {
   Partition(const long*, std::size_t, std::size_t) noexcept {}

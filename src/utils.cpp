@@ -9,7 +9,7 @@ namespace sortbench {
 
 void listeAlea(long* T, std::size_t longeur, long N) {
   listeAlea(T, longeur, N, [] { return std::rand(); });
-  hooks::tirages(longeur);
+  hooks::draws(longeur);
 }
 
 void affichertab(const long* T, int s) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "../bench/baseline_tris.hpp"
-#include "compteurs.hpp"
+#include "counters.hpp"
 #include "shapes.hpp"
 #include "tris.hpp"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "compteurs.hpp"
+#include "counters.hpp"
 #include "loi.hpp"
 #include "modele.hpp"
 #include "phases.hpp"
@@ -21,7 +21,7 @@
 
 namespace {
 
-using sortbench::hooks::compteurs;
+using instrumented::counters;
 
 void expectClose(double got, double want, double tolerance, const std::string& what) {
   EXPECT_NEAR(got, want, tolerance * std::max(1.0, std::abs(want))) << what;
@@ -62,14 +62,14 @@ TEST_P(QuicksortExpectation, IsTheMeanOverEveryArrangement) {
   std::uint64_t deepest = 0;
   do {
     std::vector<long> w = v;
-    sortbench::hooks::remettreAZero();
+    instrumented::reset();
     sortbench::triRapide(w.data(), w.size());
-    comparisons += static_cast<double>(compteurs.rapide.comparisons);
-    exchanges += static_cast<double>(compteurs.rapide.exchanges);
-    partitions += static_cast<double>(compteurs.rapide.partitions);
-    deepest = std::max(deepest, compteurs.rapide.stackDepth);
+    comparisons += static_cast<double>(counters.quicksort.comparisons);
+    exchanges += static_cast<double>(counters.quicksort.exchanges);
+    partitions += static_cast<double>(counters.quicksort.partitions);
+    deepest = std::max(deepest, counters.quicksort.stackDepth);
     const modele::Rapide m = modele::rapide(GetParam().values.data(), v.size());
-    EXPECT_GE(compteurs.rapide.partitionDepth, m.partitionDepthMin);
+    EXPECT_GE(counters.quicksort.partitionDepth, m.partitionDepthMin);
     arrangements += 1;
   } while (std::next_permutation(v.begin(), v.end()));
   const modele::Rapide m = modele::rapide(v.data(), v.size());
@@ -213,9 +213,9 @@ TEST_P(DrawExpectation, MergeComparisonsAreTheMeanOverEveryDraw) {
   const Law& law = GetParam();
   double mean = 0;
   everyDraw(law, [&](std::vector<long> v, double weight) {
-    sortbench::hooks::remettreAZero();
+    instrumented::reset();
     sortbench::triFusion(v.data(), v.size());
-    mean += weight * static_cast<double>(compteurs.fusion.comparisons);
+    mean += weight * static_cast<double>(counters.merge.comparisons);
   });
   const modele::Loi loi(law.values, law.draws);
   expectClose(modele::fusion(law.n, loi).comparisons, mean, 1e-12, "merge comparisons");
@@ -226,10 +226,10 @@ TEST_P(DrawExpectation, InsertionCountsAreTheMeanOverEveryDraw) {
   double comparisons = 0;
   double shifts = 0;
   everyDraw(law, [&](std::vector<long> v, double weight) {
-    sortbench::hooks::remettreAZero();
+    instrumented::reset();
     sortbench::triInsertion(v.data(), v.size());
-    comparisons += weight * static_cast<double>(compteurs.insertion.comparisons);
-    shifts += weight * static_cast<double>(compteurs.insertion.shifts);
+    comparisons += weight * static_cast<double>(counters.insertion.comparisons);
+    shifts += weight * static_cast<double>(counters.insertion.shifts);
   });
   const modele::Insertion m = modele::insertion(law.n, modele::Loi(law.values, law.draws));
   expectClose(m.comparisons, comparisons, 1e-12, "insertion comparisons");
@@ -370,10 +370,10 @@ TEST_P(SeededRuns, MeanRatioIsOne) {
     const auto ratio = [](std::uint64_t count, double figure) {
       return static_cast<double>(count) / figure;
     };
-    sums[0] += ratio(m.rapide.comparisons, m.modeleRapide.comparisons);
-    sums[1] += ratio(m.rapide.exchanges, m.modeleRapide.exchanges);
-    sums[2] += ratio(m.rapide.partitions, m.modeleRapide.partitions);
-    sums[3] += ratio(m.fusion.comparisons, m.modeleFusion.comparisons);
+    sums[0] += ratio(m.quicksort.comparisons, m.modeleRapide.comparisons);
+    sums[1] += ratio(m.quicksort.exchanges, m.modeleRapide.exchanges);
+    sums[2] += ratio(m.quicksort.partitions, m.modeleRapide.partitions);
+    sums[3] += ratio(m.merge.comparisons, m.modeleFusion.comparisons);
     if (c.insertion) {
       sums[4] += ratio(m.compteInsertion.comparisons, m.modeleInsertion.comparisons);
       sums[5] += ratio(m.compteInsertion.shifts, m.modeleInsertion.shifts);

@@ -12,7 +12,7 @@
 
 #include "avancement.hpp"
 #include "common/draws.hpp"
-#include "compteurs.hpp"
+#include "counters.hpp"
 #include "estimation.hpp"
 #include "loi.hpp"
 #include "modele.hpp"
@@ -63,8 +63,8 @@ TEST(Estimate, TakesTheModelsMergeAndInsertionFiguresAndTheInsertionOnlyWhenAske
   const Estimation with = estimer(50'000, 300, true);
   EXPECT_EQ(without.insertion, 0);
   EXPECT_EQ(with.insertion, modele::insertion(50'000, loi).comparisons);
-  EXPECT_EQ(with.fusion, modele::fusion(50'000, loi).comparisons);
-  EXPECT_EQ(with.rapide, without.rapide);
+  EXPECT_EQ(with.merge, modele::fusion(50'000, loi).comparisons);
+  EXPECT_EQ(with.quicksort, without.quicksort);
   EXPECT_GT(with.secondes(), without.secondes());
 }
 
@@ -246,16 +246,16 @@ TEST_F(Display, HooksReportTheSortUnderWay) {
   Avancement a(e, v.size(), out_, [] { return maintenant += 1; });
   a.debut(Sort::insertion);
   EXPECT_NE(hooks::observer, nullptr);
-  EXPECT_EQ(hooks::suivi, nullptr);
+  EXPECT_EQ(instrumented::progress, nullptr);
   std::vector<long> w = v;
-  hooks::remettreAZero();
+  instrumented::reset();
   sortbench::triInsertion(w.data(), w.size());
   const std::size_t insertion = drawings().size();
   EXPECT_GT(insertion, 10u);
   a.debut(Sort::quicksort);
   EXPECT_EQ(hooks::observer, nullptr);
-  EXPECT_NE(hooks::suivi, nullptr);
-  hooks::remettreAZero();
+  EXPECT_NE(instrumented::progress, nullptr);
+  instrumented::reset();
   sortbench::triRapide(v.data(), v.size());
   EXPECT_GT(drawings().size(), insertion + 10);
   for (const std::string& d : drawings()) {
@@ -265,7 +265,7 @@ TEST_F(Display, HooksReportTheSortUnderWay) {
   }
   a.fin();
   EXPECT_EQ(hooks::observer, nullptr);
-  EXPECT_EQ(hooks::suivi, nullptr);
+  EXPECT_EQ(instrumented::progress, nullptr);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/phases.hpp"
-#include "compteurs.hpp"
+#include "counters.hpp"
 #include "counts_run.hpp"
 #include "loi.hpp"
 #include "modele.hpp"
@@ -42,26 +42,25 @@ Rows compterPhases(unsigned seed, std::size_t n, long values, bool insertion) {
   Rows rows;
   std::vector<long> T(n);
   std::srand(seed);
-  sortbench::hooks::remettreAZero();
+  instrumented::reset();
   sortbench::listeAlea(T.data(), n, values);
-  rows["insertion.fill"] = {sortbench::hooks::compteurs.tires, {{"exact", d(n)}}};
+  rows["insertion.fill"] = {instrumented::counters.drawn, {{"exact", d(n)}}};
   if (insertion) {
-    sortbench::hooks::remettreAZero();
+    instrumented::reset();
     sortbench::triInsertion(T.data(), n);
     const modele::Insertion m = modele::insertion(n, loi);
-    rows["insertion.comparisons"] = {sortbench::hooks::compteurs.insertion.comparisons,
+    rows["insertion.comparisons"] = {instrumented::counters.insertion.comparisons,
                                      {{"expected", m.comparisons}}};
-    rows["insertion.shifts"] = {sortbench::hooks::compteurs.insertion.shifts,
-                                {{"expected", m.shifts}}};
+    rows["insertion.shifts"] = {instrumented::counters.insertion.shifts, {{"expected", m.shifts}}};
   }
 
   sortbench::listeAlea(T.data(), n, values);
   std::vector<long> sorted = T;
   std::sort(sorted.begin(), sorted.end());
   const modele::Rapide mr = modele::rapide(sorted.data(), n);
-  sortbench::hooks::remettreAZero();
+  instrumented::reset();
   sortbench::triRapide(T.data(), n);
-  const sortbench::hooks::CompteRapide& r = sortbench::hooks::compteurs.rapide;
+  const instrumented::QuicksortCounts& r = instrumented::counters.quicksort;
   rows["quicksort.comparisons"] = {r.comparisons, {{"expected", mr.comparisons}}};
   rows["quicksort.exchanges"] = {r.exchanges, {{"expected", mr.exchanges}}};
   rows["quicksort.partitions"] = {r.partitions, {{"expected", mr.partitions}}};
@@ -69,9 +68,9 @@ Rows compterPhases(unsigned seed, std::size_t n, long values, bool insertion) {
   rows["quicksort.stack_depth"] = {r.stackDepth, {{"at_most", d(mr.stackDepthMax)}}};
 
   sortbench::listeAlea(T.data(), n, values);
-  sortbench::hooks::remettreAZero();
+  instrumented::reset();
   sortbench::triFusion(T.data(), n);
-  const sortbench::hooks::CompteFusion& f = sortbench::hooks::compteurs.fusion;
+  const instrumented::MergeCounts& f = instrumented::counters.merge;
   const modele::Fusion mf = modele::fusion(n, loi);
   rows["merge.comparisons"] = {f.comparisons,
                                {{"expected", mf.comparisons},

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "compteurs.hpp"
+#include "counters.hpp"
 #include "modele.hpp"
 #include "shapes.hpp"
 #include "tris.hpp"
@@ -20,24 +20,24 @@
 
 namespace {
 
-using sortbench::hooks::compteurs;
+using instrumented::counters;
 
 // Sorts v with sort from fresh counts; returns them, after checking that v came out sorted.
-const sortbench::hooks::Compteurs& compter(void (*sort)(long*, std::size_t), std::vector<long> v) {
+const instrumented::Counters& compter(void (*sort)(long*, std::size_t), std::vector<long> v) {
   std::vector<long> expected = v;
   std::sort(expected.begin(), expected.end());
-  sortbench::hooks::remettreAZero();
+  instrumented::reset();
   sort(v.data(), v.size());
   EXPECT_EQ(v, expected);
-  return compteurs;
+  return counters;
 }
 
-sortbench::hooks::CompteRapide compterRapide(std::vector<long> v) {
-  return compter(sortbench::triRapide, std::move(v)).rapide;
+instrumented::QuicksortCounts compterRapide(std::vector<long> v) {
+  return compter(sortbench::triRapide, std::move(v)).quicksort;
 }
 
-sortbench::hooks::CompteFusion compterFusion(std::vector<long> v) {
-  return compter(sortbench::triFusion, std::move(v)).fusion;
+instrumented::MergeCounts compterFusion(std::vector<long> v) {
+  return compter(sortbench::triFusion, std::move(v)).merge;
 }
 
 struct Input {
@@ -67,7 +67,7 @@ TEST_P(EqualRun, CostsWhatTheModelSaysOfOneRun) {
   const Input& run = GetParam();
   const std::uint64_t k = run.input.size();
   const std::uint64_t partitions = k == 0 ? 0 : k - 1;
-  const sortbench::hooks::CompteRapide c = compterRapide(run.input);
+  const instrumented::QuicksortCounts c = compterRapide(run.input);
   EXPECT_EQ(c.comparisons, k * partitions / 2);
   EXPECT_EQ(c.exchanges, k * partitions / 2 + partitions);
   EXPECT_EQ(c.partitions, partitions);
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, EqualRun, ::testing::ValuesIn(kEqualRuns),
 struct HandWorked {
   std::string name;
   std::vector<long> input;
-  sortbench::hooks::CompteRapide counts;
+  instrumented::QuicksortCounts counts;
 };
 
 void PrintTo(const HandWorked& c, std::ostream* os) { *os << c.name; }
@@ -100,8 +100,8 @@ class QuicksortByHand : public ::testing::TestWithParam<HandWorked> {};
 
 TEST_P(QuicksortByHand, CountsEveryOperation) {
   const HandWorked& sort = GetParam();
-  const sortbench::hooks::CompteRapide c = compterRapide(sort.input);
-  const sortbench::hooks::CompteRapide& e = sort.counts;
+  const instrumented::QuicksortCounts c = compterRapide(sort.input);
+  const instrumented::QuicksortCounts& e = sort.counts;
   EXPECT_EQ(c.comparisons, e.comparisons);
   EXPECT_EQ(c.exchanges, e.exchanges);
   EXPECT_EQ(c.partitions, e.partitions);
@@ -114,12 +114,12 @@ INSTANTIATE_TEST_SUITE_P(Sorts, QuicksortByHand, ::testing::ValuesIn(kHandWorked
 
 TEST(PartitionCounts, WorkedExampleComparesFiveAndExchangesFour) {
   std::vector<long> v = {5, 3, 8, 3, 1, 3};
-  sortbench::hooks::remettreAZero();
+  instrumented::reset();
   EXPECT_EQ(sortbench::partition(v.data(), 0, v.size()), 3u);
-  EXPECT_EQ(compteurs.rapide.comparisons, 5u);
-  EXPECT_EQ(compteurs.rapide.exchanges, 4u);
-  EXPECT_EQ(compteurs.rapide.partitions, 1u);
-  EXPECT_EQ(compteurs.rapide.partitionDepth, 1u);
+  EXPECT_EQ(counters.quicksort.comparisons, 5u);
+  EXPECT_EQ(counters.quicksort.exchanges, 4u);
+  EXPECT_EQ(counters.quicksort.partitions, 1u);
+  EXPECT_EQ(counters.quicksort.partitionDepth, 1u);
 }
 
 class ShapeCounts : public ::testing::TestWithParam<Shape> {};
@@ -135,7 +135,7 @@ TEST_P(ShapeCounts, QuicksortKeepsToTheBounds) {
       std::accumulate(k.begin(), k.end(), std::uint64_t{0},
                       [](std::uint64_t s, std::uint64_t r) { return s + r * (r - 1) / 2; });
   const modele::Rapide m = modele::rapide(sorted.data(), sorted.size());
-  const sortbench::hooks::CompteRapide c = compterRapide(v);
+  const instrumented::QuicksortCounts c = compterRapide(v);
   EXPECT_GE(c.comparisons, egaux);
   EXPECT_GE(c.exchanges, egaux);
   EXPECT_GE(c.partitionDepth, m.partitionDepthMin);
@@ -147,7 +147,7 @@ TEST_P(ShapeCounts, QuicksortKeepsToTheBounds) {
 TEST_P(ShapeCounts, MergeSortMakesExactlyTheModelsMergesAndCopies) {
   const std::vector<long> v = GetParam().make(GetParam().n);
   const modele::Fusion m = modele::fusion(v.size(), modele::Loi(300));
-  const sortbench::hooks::CompteFusion c = compterFusion(v);
+  const instrumented::MergeCounts c = compterFusion(v);
   const std::uint64_t merges = v.empty() ? 0 : v.size() - 1;
   EXPECT_EQ(c.merges, merges);
   EXPECT_EQ(c.allocations, 2 * merges);
@@ -201,13 +201,13 @@ TEST_P(FusionCounts, CountsComparisonsCopiesAndBuffers) {
   const Merge& c = GetParam();
   std::vector<long> v = c.left;
   v.insert(v.end(), c.right.begin(), c.right.end());
-  sortbench::hooks::remettreAZero();
+  instrumented::reset();
   sortbench::fusion(v.data(), 0, c.left.size(), v.size());
   EXPECT_TRUE(std::is_sorted(v.begin(), v.end()));
-  EXPECT_EQ(compteurs.fusion.comparisons, c.comparisons);
-  EXPECT_EQ(compteurs.fusion.copies, v.size());
-  EXPECT_EQ(compteurs.fusion.merges, 1u);
-  EXPECT_EQ(compteurs.fusion.allocations, 2u);
+  EXPECT_EQ(counters.merge.comparisons, c.comparisons);
+  EXPECT_EQ(counters.merge.copies, v.size());
+  EXPECT_EQ(counters.merge.merges, 1u);
+  EXPECT_EQ(counters.merge.allocations, 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, FusionCounts, ::testing::ValuesIn(kMerges),
@@ -216,17 +216,17 @@ INSTANTIATE_TEST_SUITE_P(Runs, FusionCounts, ::testing::ValuesIn(kMerges),
 TEST(DrawCounts, CountsEveryElementTheCLibraryFills) {
   for (std::size_t n : {0u, 1u, 1000u}) {
     std::vector<long> T(n);
-    sortbench::hooks::remettreAZero();
+    instrumented::reset();
     sortbench::listeAlea(T.data(), n, 300);
-    EXPECT_EQ(compteurs.tires, n);
+    EXPECT_EQ(counters.drawn, n);
   }
 }
 
 TEST(DrawCounts, LeavesFillsFromOtherDrawsUncounted) {
   std::vector<long> T(10);
-  sortbench::hooks::remettreAZero();
+  instrumented::reset();
   sortbench::listeAlea(T.data(), T.size(), 300, [] { return 5; });
-  EXPECT_EQ(compteurs.tires, 0u);
+  EXPECT_EQ(counters.drawn, 0u);
 }
 
 TEST(Reset, ClearsCountsAndDepthState) {
@@ -234,13 +234,13 @@ TEST(Reset, ClearsCountsAndDepthState) {
   sortbench::triRapide(v.data(), v.size());
   sortbench::triFusion(v.data(), v.size());
   sortbench::listeAlea(v.data(), v.size(), 3);
-  sortbench::hooks::remettreAZero();
-  EXPECT_EQ(compteurs.rapide.comparisons, 0u);
-  EXPECT_EQ(compteurs.rapide.stackDepth, 0u);
-  EXPECT_EQ(compteurs.fusion.merges, 0u);
-  EXPECT_EQ(compteurs.tires, 0u);
-  EXPECT_EQ(compteurs.depth, 0u);
-  EXPECT_EQ(compteurs.cadres, 0u);
+  instrumented::reset();
+  EXPECT_EQ(counters.quicksort.comparisons, 0u);
+  EXPECT_EQ(counters.quicksort.stackDepth, 0u);
+  EXPECT_EQ(counters.merge.merges, 0u);
+  EXPECT_EQ(counters.drawn, 0u);
+  EXPECT_EQ(counters.depth, 0u);
+  EXPECT_EQ(counters.frames, 0u);
 }
 
 struct ValueCounts {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "compteurs.hpp"
+#include "counters.hpp"
 #include "lomuto.hpp"
 #include "shapes.hpp"
 #include "textbook.hpp"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using sortbench::hooks::compteurs;
+using instrumented::counters;
 using Pair = std::pair<std::size_t, std::size_t>;
 
 // Writes down what the hooks report, beside counting.
@@ -47,7 +47,7 @@ class Releve : public sortbench::hooks::Observer {
 class Hooks : public ::testing::Test {
  protected:
   void SetUp() override {
-    sortbench::hooks::remettreAZero();
+    instrumented::reset();
     sortbench::hooks::observer = &releve_;
   }
   void TearDown() override { sortbench::hooks::observer = nullptr; }
@@ -87,12 +87,12 @@ TEST_P(RoutineCounts, PartitionMakesTheTextbookComparisonsAndExchanges) {
     std::vector<long> expected = v;
     LomutoCompte want;
     const std::size_t middle = lomuto(expected, first, size, &want);
-    sortbench::hooks::remettreAZero();
+    instrumented::reset();
     releve_.exchanges.clear();
     EXPECT_EQ(sortbench::partition(v.data(), first, size), middle);
     EXPECT_EQ(v, expected);
-    EXPECT_EQ(compteurs.rapide.comparisons, want.comparisons) << "[" << first << ", " << size;
-    EXPECT_EQ(compteurs.rapide.exchanges, want.exchanges) << "[" << first << ", " << size;
+    EXPECT_EQ(counters.quicksort.comparisons, want.comparisons) << "[" << first << ", " << size;
+    EXPECT_EQ(counters.quicksort.exchanges, want.exchanges) << "[" << first << ", " << size;
     EXPECT_EQ(releve_.exchanges, want.each) << "[" << first << ", " << size;
   }
 }
@@ -118,9 +118,9 @@ TEST_P(RoutineCounts, QuicksortMakesThePlainRecursionsOperations) {
   plainQuicksort(expected, 0, expected.size(), want, partitions);
   sortbench::triRapide(v.data(), v.size());
   EXPECT_EQ(v, expected);
-  EXPECT_EQ(compteurs.rapide.comparisons, want.comparisons);
-  EXPECT_EQ(compteurs.rapide.exchanges, want.exchanges);
-  EXPECT_EQ(compteurs.rapide.partitions, partitions);
+  EXPECT_EQ(counters.quicksort.comparisons, want.comparisons);
+  EXPECT_EQ(counters.quicksort.exchanges, want.exchanges);
+  EXPECT_EQ(counters.quicksort.partitions, partitions);
   EXPECT_EQ(releve_.exchanges.size(), want.exchanges);
 }
 
@@ -136,16 +136,16 @@ TEST_P(RoutineCounts, FusionComparesAndTakesTheSidesOfTheTextbookMerge) {
     std::vector<long> expected = v;
     std::string sides;
     const std::uint64_t comparisons = textbookMerge(expected, 0, middle, n, &sides);
-    sortbench::hooks::remettreAZero();
+    instrumented::reset();
     releve_.sides.clear();
     sortbench::fusion(v.data(), 0, middle, n);
     EXPECT_EQ(v, expected);
-    EXPECT_EQ(compteurs.fusion.comparisons, comparisons) << "middle " << middle;
+    EXPECT_EQ(counters.merge.comparisons, comparisons) << "middle " << middle;
     EXPECT_EQ(releve_.sides.size(), comparisons) << "middle " << middle;
     EXPECT_EQ(releve_.sides, sides) << "middle " << middle;
-    EXPECT_EQ(compteurs.fusion.copies, n);
-    EXPECT_EQ(compteurs.fusion.allocations, 2u);
-    EXPECT_EQ(compteurs.fusion.merges, 1u);
+    EXPECT_EQ(counters.merge.copies, n);
+    EXPECT_EQ(counters.merge.allocations, 2u);
+    EXPECT_EQ(counters.merge.merges, 1u);
   }
 }
 
@@ -156,8 +156,8 @@ TEST_P(RoutineCounts, InsertionShiftsOncePerInversion) {
   std::stable_sort(expected.begin(), expected.end());
   sortbench::triInsertion(v.data(), v.size());
   EXPECT_EQ(v, expected);
-  EXPECT_EQ(compteurs.insertion.comparisons, want.comparisons);
-  EXPECT_EQ(compteurs.insertion.shifts, want.shifts);
+  EXPECT_EQ(counters.insertion.comparisons, want.comparisons);
+  EXPECT_EQ(counters.insertion.shifts, want.shifts);
   EXPECT_EQ(releve_.insertions.size(), v.empty() ? 0 : v.size() - 1);
 }
 
@@ -288,9 +288,9 @@ TEST_F(Hooks, InsertionReportsWhereEachKeyLands) {
   std::vector<long> v = {3, 1, 2};
   sortbench::triInsertion(v.data(), v.size());
   EXPECT_EQ(releve_.insertions, (std::vector<Pair>{{1, 0}, {2, 1}}));
-  EXPECT_EQ(compteurs.insertion.shifts, 2u);
+  EXPECT_EQ(counters.insertion.shifts, 2u);
   // 1 ran past index 0 after one comparison; 2 stopped at 1 after two.
-  EXPECT_EQ(compteurs.insertion.comparisons, 3u);
+  EXPECT_EQ(counters.insertion.comparisons, 3u);
 }
 
 TEST_F(Hooks, QuicksortGivesEachPartitionItsPlainDepth) {

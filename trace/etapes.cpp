@@ -160,14 +160,14 @@ Trace tracer(Sort tri, std::vector<long> A) {
   trace.tri = tri;
   trace.avant = A;
   Enregistreur enregistreur(trace);
-  sortbench::hooks::remettreAZero();
+  instrumented::reset();
   {
     const Observation observation(enregistreur);
     trier(tri, A);
   }
-  trace.rapide = sortbench::hooks::compteurs.rapide;
-  trace.fusion = sortbench::hooks::compteurs.fusion;
-  trace.insertion = sortbench::hooks::compteurs.insertion;
+  trace.quicksort = instrumented::counters.quicksort;
+  trace.merge = instrumented::counters.merge;
+  trace.insertion = instrumented::counters.insertion;
   std::vector<long> attendu = trace.avant;
   std::sort(attendu.begin(), attendu.end());
   common::checkSorted(common::sortName(tri), A.data(), attendu.data(), A.size());

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/draws.hpp"
-#include "compteurs.hpp"
+#include "counters.hpp"
 
 using common::Sort;
 
@@ -90,9 +90,9 @@ struct Trace {
   std::vector<EtapeInsertion> insertions;
   std::vector<Pas> pas;
   // The sort's counts, as sortbench-counts counts them.
-  sortbench::hooks::CompteRapide rapide;
-  sortbench::hooks::CompteFusion fusion;
-  sortbench::hooks::CompteInsertion insertion;
+  instrumented::QuicksortCounts quicksort;
+  instrumented::MergeCounts merge;
+  instrumented::InsertionCounts insertion;
 };
 
 // Sorts A with tri's routine from fresh counts, writing down each step; throws common::CheckError

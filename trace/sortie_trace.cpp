@@ -17,16 +17,16 @@ using Comptes = std::vector<std::pair<const char*, std::uint64_t>>;
 Comptes comptes(const Trace& trace) {
   switch (trace.tri) {
     case Sort::quicksort:
-      return {{"comparisons", trace.rapide.comparisons},
-              {"exchanges", trace.rapide.exchanges},
-              {"partitions", trace.rapide.partitions},
-              {"partition_depth", trace.rapide.partitionDepth},
-              {"stack_depth", trace.rapide.stackDepth}};
+      return {{"comparisons", trace.quicksort.comparisons},
+              {"exchanges", trace.quicksort.exchanges},
+              {"partitions", trace.quicksort.partitions},
+              {"partition_depth", trace.quicksort.partitionDepth},
+              {"stack_depth", trace.quicksort.stackDepth}};
     case Sort::merge:
-      return {{"comparisons", trace.fusion.comparisons},
-              {"merges", trace.fusion.merges},
-              {"allocations", trace.fusion.allocations},
-              {"copies", trace.fusion.copies}};
+      return {{"comparisons", trace.merge.comparisons},
+              {"merges", trace.merge.merges},
+              {"allocations", trace.merge.allocations},
+              {"copies", trace.merge.copies}};
     case Sort::insertion:
       return {{"comparisons", trace.insertion.comparisons}, {"shifts", trace.insertion.shifts}};
   }

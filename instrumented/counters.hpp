@@ -1,14 +1,15 @@
-// The operation counts that the routines' hooks add up in the counting build.
+// The operation counts that the routines' hooks add up in the instrumented build. The hooks'
+// bodies, declared in src/hooks.hpp (sortbench::hooks), are defined in counters.cpp.
 #pragma once
 
 #include <cstdint>
 
 #include "hooks.hpp"
 
-namespace sortbench::hooks {
+namespace instrumented {
 
 // The quicksort's counts, named as the counting program reports them.
-struct CompteRapide {
+struct QuicksortCounts {
   std::uint64_t comparisons = 0;  // elements compared with a pivot
   std::uint64_t exchanges = 0;    // self-exchanges and each partition's final one included
   std::uint64_t partitions = 0;
@@ -17,7 +18,7 @@ struct CompteRapide {
 };
 
 // The merge sort's counts.
-struct CompteFusion {
+struct MergeCounts {
   std::uint64_t comparisons = 0;  // comparisons of run heads
   std::uint64_t merges = 0;
   std::uint64_t allocations = 0;
@@ -25,32 +26,32 @@ struct CompteFusion {
 };
 
 // The insertion sort's counts.
-struct CompteInsertion {
+struct InsertionCounts {
   std::uint64_t comparisons = 0;  // keys compared with an element before them
   std::uint64_t shifts = 0;       // elements moved one place to the right
 };
 
-struct Compteurs {
-  CompteRapide rapide;
-  CompteFusion fusion;
-  CompteInsertion insertion;
-  std::uint64_t tires = 0;
+struct Counters {
+  QuicksortCounts quicksort;
+  MergeCounts merge;
+  InsertionCounts insertion;
+  std::uint64_t drawn = 0;  // elements drawn by listeAlea
   // The state behind the depths: the depth of the partition last made in the plain recursion,
   // and the frames now live.
   std::uint64_t depth = 0;
-  std::uint64_t cadres = 0;
+  std::uint64_t frames = 0;
 };
 
 // The one set of counts of the counting build: a program of one thread, counting one sort at a
 // time.
-extern Compteurs compteurs;
+extern Counters counters;
 
-// Sets every count, and the depth state, back to zero; the observer and suivi stay.
-void remettreAZero() noexcept;
+// Sets every count, and the depth state, back to zero; the observer and progress stay.
+void reset() noexcept;
 
 // Called after every partition and every merge, once the totals hold it, for a progress
 // display; none (null) by default. Unlike the observer it is never read inside a routine's
 // loop, so that it costs the routines nothing that they repeat.
-extern void (*suivi)() noexcept;
+extern void (*progress)() noexcept;
 
-}  // namespace sortbench::hooks
+}  // namespace instrumented
