@@ -6,34 +6,34 @@
 #include <cstdio>
 #include <vector>
 
-#include "modele.hpp"
+#include "model.hpp"
 
-double comparaisonsRapideAttendues(std::size_t n, const modele::Loi& loi, long values) {
+double comparaisonsRapideAttendues(std::size_t n, const model::Distribution& dist, long values) {
   if (n < 2) {
     return 0;
   }
   const auto e = static_cast<double>(n);
   // Each pair of equal draws is compared once: n(n - 1)/2 pairs, equal with the chance that
   // two draws coincide.
-  const double egaux = e * (e - 1) / 2 * loi.coincidence();
+  const double egaux = e * (e - 1) / 2 * dist.coincidence();
   // With k = n / V copies of each value, the pairs d values apart make k^2 / (d k + 1) each,
   // V - d times over: summed over d in [1, V), (n + 1) H - n (V - 1) / V, where H is the sum
   // of 1 / (V / n + d). Past n values, n distinct ones: 2 (n + 1) H_n - 4n in all, the
   // textbook figure; at V = n both give it.
   const std::uint64_t distinctes = std::min<std::uint64_t>(static_cast<std::uint64_t>(values), n);
   const auto v = static_cast<double>(distinctes);
-  const double paires = (e + 1) * modele::harmonique(v / e, distinctes - 1) - e * (v - 1) / v;
+  const double paires = (e + 1) * model::harmonic(v / e, distinctes - 1) - e * (v - 1) / v;
   return egaux + 2 * paires;
 }
 
 Estimation estimer(std::size_t n, long values, bool insertion) {
-  const modele::Loi loi(static_cast<std::uint64_t>(values));
+  const model::Distribution dist(static_cast<std::uint64_t>(values));
   Estimation e;
   if (insertion) {
-    e.insertion = modele::insertion(n, loi).comparisons;
+    e.insertion = model::insertion(n, dist).comparisons;
   }
-  e.quicksort = comparaisonsRapideAttendues(n, loi, values);
-  e.merge = modele::fusion(n, loi).comparisons;
+  e.quicksort = comparaisonsRapideAttendues(n, dist, values);
+  e.merge = model::merge(n, dist).comparisons;
   return e;
 }
 

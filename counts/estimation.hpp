@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "loi.hpp"
+#include "distribution.hpp"
 
 // The counting build's time per comparison, Release build, pinned to one core: a run's time
 // over the comparisons it printed, as tools/cost-figures measures them (docs/counting.md):
@@ -35,12 +35,12 @@ struct Estimation {
   double secondes() const { return secondesInsertion() + secondesRapide() + secondesFusion(); }
 };
 
-// The quicksort's expected comparisons over n draws from loi, of values values, before any is
+// The quicksort's expected comparisons over n draws from dist, of values values, before any is
 // drawn: the model's figure for an array that holds each value n / V times, V = values, or n
 // distinct values when V > n. Exact for one value; from 1,000 elements up, within 5 % of the
 // model's figure for the values drawn, the furthest near V = n, where a value's count scatters
 // most (tests/counts_estimate_test.cpp).
-double comparaisonsRapideAttendues(std::size_t n, const modele::Loi& loi, long values);
+double comparaisonsRapideAttendues(std::size_t n, const model::Distribution& dist, long values);
 
 // The run of n elements of values values, the insertion sort included when insertion is set.
 Estimation estimer(std::size_t n, long values, bool insertion);

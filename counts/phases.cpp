@@ -39,7 +39,7 @@ Mesure mesurer(unsigned seed, std::size_t size, long values, bool insertion,
   m.size = size;
   m.values = values;
   m.insertion = insertion;
-  const modele::Loi loi(static_cast<std::uint64_t>(values));
+  const model::Distribution dist(static_cast<std::uint64_t>(values));
   // The first fill's draws are counted from zero.
   instrumented::reset();
   common::drawPhases(seed, size, values, [&](Sort tri, const HeapArray& T) {
@@ -53,19 +53,19 @@ Mesure mesurer(unsigned seed, std::size_t size, long values, bool insertion,
         if (insertion) {
           compterTri("insertion sort", sortbench::triInsertion, T.get(), size);
           m.compteInsertion = counters.insertion;
-          m.modeleInsertion = modele::insertion(size, loi);
+          m.modeleInsertion = model::insertion(size, dist);
         }
         break;
       case Sort::quicksort: {
         const HeapArray trie = compterTri("quicksort", sortbench::triRapide, T.get(), size);
         m.quicksort = counters.quicksort;
-        m.modeleRapide = modele::rapide(trie.get(), size);
+        m.modeleRapide = model::quicksort(trie.get(), size);
         break;
       }
       case Sort::merge:
         compterTri("merge sort", sortbench::triFusion, T.get(), size);
         m.merge = counters.merge;
-        m.modeleFusion = modele::fusion(size, loi);
+        m.modeleFusion = model::merge(size, dist);
         break;
     }
   });

@@ -7,7 +7,7 @@
 #include "avancement.hpp"
 #include "common/check.hpp"
 #include "counters.hpp"
-#include "modele.hpp"
+#include "model.hpp"
 
 // What one run counted, beside the model's figures for the data it drew.
 struct Mesure {
@@ -17,11 +17,11 @@ struct Mesure {
   std::uint64_t drawn = 0;  // the insertion phase's draws
   bool insertion = false;   // whether triInsertion sorted the insertion phase's array
   instrumented::InsertionCounts compteInsertion;
-  modele::Insertion modeleInsertion;
+  model::Insertion modeleInsertion;
   instrumented::QuicksortCounts quicksort;
-  modele::Rapide modeleRapide;
+  model::Quicksort modeleRapide;
   instrumented::MergeCounts merge;
-  modele::Fusion modeleFusion;
+  model::Merge modeleFusion;
 };
 
 // Runs the insertion, quicksort and merge phases as the program does, on the arrays that

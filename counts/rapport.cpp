@@ -120,7 +120,7 @@ std::vector<Ligne> lignes(const Mesure& m) {
   std::vector<Ligne> l;
   l.push_back({"insertion", "fill", m.drawn, {{Sorte::exacte, d(m.size)}}});
   if (m.insertion) {
-    const modele::Insertion& mi = m.modeleInsertion;
+    const model::Insertion& mi = m.modeleInsertion;
     l.push_back({"insertion",
                  "comparisons",
                  m.compteInsertion.comparisons,
@@ -128,7 +128,7 @@ std::vector<Ligne> lignes(const Mesure& m) {
     l.push_back({"insertion", "shifts", m.compteInsertion.shifts, {{Sorte::attendue, mi.shifts}}});
   }
   const instrumented::QuicksortCounts& r = m.quicksort;
-  const modele::Rapide& mr = m.modeleRapide;
+  const model::Quicksort& mr = m.modeleRapide;
   l.push_back({"quicksort", "comparisons", r.comparisons, {{Sorte::attendue, mr.comparisons}}});
   l.push_back({"quicksort", "exchanges", r.exchanges, {{Sorte::attendue, mr.exchanges}}});
   l.push_back({"quicksort", "partitions", r.partitions, {{Sorte::attendue, mr.partitions}}});
@@ -138,7 +138,7 @@ std::vector<Ligne> lignes(const Mesure& m) {
                {{Sorte::auMoins, d(mr.partitionDepthMin)}}});
   l.push_back({"quicksort", "stack_depth", r.stackDepth, {{Sorte::auPlus, d(mr.stackDepthMax)}}});
   const instrumented::MergeCounts& f = m.merge;
-  const modele::Fusion& mf = m.modeleFusion;
+  const model::Merge& mf = m.modeleFusion;
   l.push_back({"merge",
                "comparisons",
                f.comparisons,

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "counters.hpp"
-#include "loi.hpp"
-#include "modele.hpp"
+#include "distribution.hpp"
+#include "model.hpp"
 #include "phases.hpp"
 #include "tris.hpp"
 
@@ -68,11 +68,11 @@ TEST_P(QuicksortExpectation, IsTheMeanOverEveryArrangement) {
     exchanges += static_cast<double>(counters.quicksort.exchanges);
     partitions += static_cast<double>(counters.quicksort.partitions);
     deepest = std::max(deepest, counters.quicksort.stackDepth);
-    const modele::Rapide m = modele::rapide(GetParam().values.data(), v.size());
+    const model::Quicksort m = model::quicksort(GetParam().values.data(), v.size());
     EXPECT_GE(counters.quicksort.partitionDepth, m.partitionDepthMin);
     arrangements += 1;
   } while (std::next_permutation(v.begin(), v.end()));
-  const modele::Rapide m = modele::rapide(v.data(), v.size());
+  const model::Quicksort m = model::quicksort(v.data(), v.size());
   expectClose(comparisons / arrangements, m.comparisons, 1e-12, "comparisons");
   expectClose(exchanges / arrangements, m.exchanges, 1e-12, "exchanges");
   expectClose(partitions / arrangements, m.partitions, 1e-12, "partitions");
@@ -92,7 +92,7 @@ TEST(QuicksortExpectation, DistinctValuesGiveTheTextbookFigures) {
       H += 1 / static_cast<double>(i);
     }
     const double N = static_cast<double>(n);
-    const modele::Rapide m = modele::rapide(k);
+    const model::Quicksort m = model::quicksort(k);
     expectClose(m.comparisons, 2 * (N + 1) * H - 4 * N, 1e-9, "comparisons n=" + std::to_string(n));
     expectClose(m.partitions, N - (N + 1) / 3, 1e-10, "partitions n=" + std::to_string(n));
     EXPECT_EQ(m.partitionDepthMin, 0u);
@@ -143,20 +143,19 @@ class PairSum : public ::testing::TestWithParam<Runs> {};
 
 TEST_P(PairSum, QuadratureKeepsWithinOnePartInABillion) {
   const std::vector<std::uint64_t> k = GetParam().make();
-  const double exact = modele::sommeDesPairesExacte(k);
-  EXPECT_NEAR(modele::sommeDesPairesParIntegrale(k), exact, 1e-9 * exact);
-  EXPECT_NEAR(modele::sommeDesPaires(k), exact, 1e-9 * exact);
+  const double exact = model::pairSumExact(k);
+  EXPECT_NEAR(model::pairSumByIntegral(k), exact, 1e-9 * exact);
+  EXPECT_NEAR(model::pairSum(k), exact, 1e-9 * exact);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PairSum, ::testing::ValuesIn(kRuns),
                          [](const auto& info) { return info.param.name; });
 
 TEST(PairSum, FewValuesHaveNoOrOnePair) {
-  EXPECT_EQ(modele::sommeDesPairesParIntegrale(std::vector<std::uint64_t>{}), 0);
-  EXPECT_EQ(modele::sommeDesPairesParIntegrale(std::vector<std::uint64_t>{7}), 0);
+  EXPECT_EQ(model::pairSumByIntegral(std::vector<std::uint64_t>{}), 0);
+  EXPECT_EQ(model::pairSumByIntegral(std::vector<std::uint64_t>{7}), 0);
   // k_a k_b / (k_a + 1).
-  EXPECT_NEAR(modele::sommeDesPairesParIntegrale(std::vector<std::uint64_t>{3, 5}), 15.0 / 4,
-              1e-9 * 15 / 4);
+  EXPECT_NEAR(model::pairSumByIntegral(std::vector<std::uint64_t>{3, 5}), 15.0 / 4, 1e-9 * 15 / 4);
 }
 
 // The law of -(r mod V) for r uniform over [0, R): R / V draws for each value and one more for
@@ -175,7 +174,7 @@ const Law kLaws[] = {
     {"TwoOfSeven", 2, 7, 9},
     {"ThreeOfTen", 3, 10, 8},
     {"FourUniform", 4, 8, 7},
-    {"FiveOfRand", 5, modele::kTirages, 6},
+    {"FiveOfRand", 5, model::kDraws, 6},
     {"SevenOfNine", 7, 9, 6},
 };
 
@@ -217,8 +216,8 @@ TEST_P(DrawExpectation, MergeComparisonsAreTheMeanOverEveryDraw) {
     sortbench::triFusion(v.data(), v.size());
     mean += weight * static_cast<double>(counters.merge.comparisons);
   });
-  const modele::Loi loi(law.values, law.draws);
-  expectClose(modele::fusion(law.n, loi).comparisons, mean, 1e-12, "merge comparisons");
+  const model::Distribution dist(law.values, law.draws);
+  expectClose(model::merge(law.n, dist).comparisons, mean, 1e-12, "merge comparisons");
 }
 
 TEST_P(DrawExpectation, InsertionCountsAreTheMeanOverEveryDraw) {
@@ -231,7 +230,7 @@ TEST_P(DrawExpectation, InsertionCountsAreTheMeanOverEveryDraw) {
     comparisons += weight * static_cast<double>(counters.insertion.comparisons);
     shifts += weight * static_cast<double>(counters.insertion.shifts);
   });
-  const modele::Insertion m = modele::insertion(law.n, modele::Loi(law.values, law.draws));
+  const model::Insertion m = model::insertion(law.n, model::Distribution(law.values, law.draws));
   expectClose(m.comparisons, comparisons, 1e-12, "insertion comparisons");
   expectClose(m.shifts, shifts, 1e-12, "insertion shifts");
 }
@@ -240,15 +239,15 @@ INSTANTIATE_TEST_SUITE_P(Laws, DrawExpectation, ::testing::ValuesIn(kLaws),
                          [](const auto& info) { return info.param.name; });
 
 TEST(Law, SplitsTheDrawsBetweenTwoStretches) {
-  const modele::Loi loi(3, 10);
-  ASSERT_EQ(loi.blocs().size(), 2u);
-  EXPECT_EQ(loi.blocs()[0].longueur, 2u);
-  EXPECT_DOUBLE_EQ(loi.blocs()[0].p, 0.3);
-  EXPECT_DOUBLE_EQ(loi.blocs()[1].base, 0.6);
-  EXPECT_DOUBLE_EQ(loi.blocs()[1].p, 0.4);
-  EXPECT_EQ(modele::Loi(300).blocs().size(), 2u);
-  EXPECT_EQ(modele::Loi(modele::kTirages).blocs().size(), 1u);
-  EXPECT_DOUBLE_EQ(modele::Loi(4, 8).coincidence(), 0.25);
+  const model::Distribution dist(3, 10);
+  ASSERT_EQ(dist.stretches().size(), 2u);
+  EXPECT_EQ(dist.stretches()[0].length, 2u);
+  EXPECT_DOUBLE_EQ(dist.stretches()[0].p, 0.3);
+  EXPECT_DOUBLE_EQ(dist.stretches()[1].base, 0.6);
+  EXPECT_DOUBLE_EQ(dist.stretches()[1].p, 0.4);
+  EXPECT_EQ(model::Distribution(300).stretches().size(), 2u);
+  EXPECT_EQ(model::Distribution(model::kDraws).stretches().size(), 1u);
+  EXPECT_DOUBLE_EQ(model::Distribution(4, 8).coincidence(), 0.25);
 }
 
 struct PowerSum {
@@ -284,21 +283,22 @@ TEST_P(PowerSums, EulerMaclaurinMatchesTheTerms) {
     sum += s.c * std::pow(s.u0 + s.c * static_cast<double>(j), static_cast<double>(s.n));
   }
   const auto terms = static_cast<double>(sum);
-  EXPECT_NEAR(modele::sommePuissancesEM(s.u0, s.c, s.length, s.n), terms, 1e-10 * terms);
-  EXPECT_NEAR(modele::sommePuissances(s.u0, s.c, s.length, s.n), terms, 1e-10 * terms);
-  EXPECT_NEAR(modele::sommePuissancesDirecte(s.u0, s.c, s.length, s.n), terms, 1e-10 * terms);
+  EXPECT_NEAR(model::sumPowersEM(s.u0, s.c, s.length, s.n), terms, 1e-10 * terms);
+  EXPECT_NEAR(model::sumPowers(s.u0, s.c, s.length, s.n), terms, 1e-10 * terms);
+  EXPECT_NEAR(model::sumPowersDirect(s.u0, s.c, s.length, s.n), terms, 1e-10 * terms);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stretches, PowerSums, ::testing::ValuesIn(kPowerSums));
 
 struct MinimaSum {
-  modele::Bloc bloc;
+  model::Stretch stretch;
   std::uint64_t n;
   bool small;  // n c small enough for Euler-Maclaurin
 };
 
 void PrintTo(const MinimaSum& c, std::ostream* os) {
-  *os << "base=" << c.bloc.base << " p=" << c.bloc.p << " L=" << c.bloc.longueur << " n=" << c.n;
+  *os << "base=" << c.stretch.base << " p=" << c.stretch.p << " L=" << c.stretch.length
+      << " n=" << c.n;
 }
 
 const MinimaSum kMinima[] = {
@@ -311,18 +311,18 @@ class Minima : public ::testing::TestWithParam<MinimaSum> {};
 
 TEST_P(Minima, EachWayMatchesTheTerms) {
   const MinimaSum& s = GetParam();
-  const modele::Bloc& b = s.bloc;
+  const model::Stretch& b = s.stretch;
   const auto e = static_cast<double>(s.n);
   long double sum = 0;
-  for (std::uint64_t m = 1; m <= b.longueur; ++m) {
+  for (std::uint64_t m = 1; m <= b.length; ++m) {
     const double F = b.base + b.p * static_cast<double>(m);
     sum += b.p * ((1 - F) - std::pow(1 - F, e)) / F;
   }
   const auto terms = static_cast<double>(sum);
-  EXPECT_NEAR(modele::sommeMinimaScindee(b, s.n), terms, 1e-10 * terms);
-  EXPECT_NEAR(modele::sommeMinima(b, s.n), terms, 1e-10 * terms);
+  EXPECT_NEAR(model::sumMinimaSplit(b, s.n), terms, 1e-10 * terms);
+  EXPECT_NEAR(model::sumMinima(b, s.n), terms, 1e-10 * terms);
   if (s.small) {
-    EXPECT_NEAR(modele::sommeMinimaEM(b, s.n), terms, 1e-10 * terms);
+    EXPECT_NEAR(model::sumMinimaEM(b, s.n), terms, 1e-10 * terms);
   }
 }
 
@@ -335,7 +335,7 @@ TEST(Harmonic, MatchesTheTerms) {
       for (std::uint64_t m = L; m >= 1; --m) {
         terms += 1 / (beta + static_cast<double>(m));
       }
-      EXPECT_NEAR(modele::harmonique(beta, L), terms, 1e-13 * terms) << beta << " " << L;
+      EXPECT_NEAR(model::harmonic(beta, L), terms, 1e-13 * terms) << beta << " " << L;
     }
   }
 }

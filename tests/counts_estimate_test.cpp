@@ -13,9 +13,9 @@
 #include "avancement.hpp"
 #include "common/draws.hpp"
 #include "counters.hpp"
+#include "distribution.hpp"
 #include "estimation.hpp"
-#include "loi.hpp"
-#include "modele.hpp"
+#include "model.hpp"
 #include "tris.hpp"
 
 namespace {
@@ -48,22 +48,22 @@ TEST_P(EstimateRapide, KeepsToTheModelOfTheValuesDrawn) {
   for (unsigned seed = 1; seed <= kSeeds; ++seed) {
     std::vector<long> A = common::phaseArray(Sort::quicksort, seed, g.n, g.values);
     std::sort(A.begin(), A.end());
-    model += modele::rapide(A.data(), A.size()).comparisons / kSeeds;
+    model += model::quicksort(A.data(), A.size()).comparisons / kSeeds;
   }
-  const modele::Loi loi(static_cast<std::uint64_t>(g.values));
-  const double estimate = comparaisonsRapideAttendues(g.n, loi, g.values);
+  const model::Distribution dist(static_cast<std::uint64_t>(g.values));
+  const double estimate = comparaisonsRapideAttendues(g.n, dist, g.values);
   EXPECT_NEAR(estimate / model, 1, g.tolerance) << estimate << " against " << model;
 }
 
 INSTANTIATE_TEST_SUITE_P(Draws, EstimateRapide, ::testing::ValuesIn(kGrille));
 
 TEST(Estimate, TakesTheModelsMergeAndInsertionFiguresAndTheInsertionOnlyWhenAsked) {
-  const modele::Loi loi(300);
+  const model::Distribution dist(300);
   const Estimation without = estimer(50'000, 300, false);
   const Estimation with = estimer(50'000, 300, true);
   EXPECT_EQ(without.insertion, 0);
-  EXPECT_EQ(with.insertion, modele::insertion(50'000, loi).comparisons);
-  EXPECT_EQ(with.merge, modele::fusion(50'000, loi).comparisons);
+  EXPECT_EQ(with.insertion, model::insertion(50'000, dist).comparisons);
+  EXPECT_EQ(with.merge, model::merge(50'000, dist).comparisons);
   EXPECT_EQ(with.quicksort, without.quicksort);
   EXPECT_GT(with.secondes(), without.secondes());
 }

@@ -16,8 +16,8 @@
 #include "common/phases.hpp"
 #include "counters.hpp"
 #include "counts_run.hpp"
-#include "loi.hpp"
-#include "modele.hpp"
+#include "distribution.hpp"
+#include "model.hpp"
 #include "tris.hpp"
 #include "utils.hpp"
 
@@ -37,7 +37,7 @@ using Rows = std::map<std::string, Expected>;  // by "phase.count"
 
 // The program's phases redone here, as the program runs them: one seed, three fills in turn.
 Rows compterPhases(unsigned seed, std::size_t n, long values, bool insertion) {
-  const modele::Loi loi(static_cast<std::uint64_t>(values));
+  const model::Distribution dist(static_cast<std::uint64_t>(values));
   const auto d = [](std::uint64_t x) { return static_cast<double>(x); };
   Rows rows;
   std::vector<long> T(n);
@@ -48,7 +48,7 @@ Rows compterPhases(unsigned seed, std::size_t n, long values, bool insertion) {
   if (insertion) {
     instrumented::reset();
     sortbench::triInsertion(T.data(), n);
-    const modele::Insertion m = modele::insertion(n, loi);
+    const model::Insertion m = model::insertion(n, dist);
     rows["insertion.comparisons"] = {instrumented::counters.insertion.comparisons,
                                      {{"expected", m.comparisons}}};
     rows["insertion.shifts"] = {instrumented::counters.insertion.shifts, {{"expected", m.shifts}}};
@@ -57,7 +57,7 @@ Rows compterPhases(unsigned seed, std::size_t n, long values, bool insertion) {
   sortbench::listeAlea(T.data(), n, values);
   std::vector<long> sorted = T;
   std::sort(sorted.begin(), sorted.end());
-  const modele::Rapide mr = modele::rapide(sorted.data(), n);
+  const model::Quicksort mr = model::quicksort(sorted.data(), n);
   instrumented::reset();
   sortbench::triRapide(T.data(), n);
   const instrumented::QuicksortCounts& r = instrumented::counters.quicksort;
@@ -71,7 +71,7 @@ Rows compterPhases(unsigned seed, std::size_t n, long values, bool insertion) {
   instrumented::reset();
   sortbench::triFusion(T.data(), n);
   const instrumented::MergeCounts& f = instrumented::counters.merge;
-  const modele::Fusion mf = modele::fusion(n, loi);
+  const model::Merge mf = model::merge(n, dist);
   rows["merge.comparisons"] = {f.comparisons,
                                {{"expected", mf.comparisons},
                                 {"at_least", d(mf.comparisonsLow)},

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "counters.hpp"
-#include "modele.hpp"
+#include "model.hpp"
 #include "shapes.hpp"
 #include "tris.hpp"
 #include "utils.hpp"
@@ -130,11 +130,11 @@ TEST_P(ShapeCounts, QuicksortKeepsToTheBounds) {
   const std::vector<long> v = GetParam().make(GetParam().n);
   std::vector<long> sorted = v;
   std::sort(sorted.begin(), sorted.end());
-  const std::vector<std::uint64_t> k = modele::runs(sorted.data(), sorted.size());
+  const std::vector<std::uint64_t> k = model::runs(sorted.data(), sorted.size());
   const std::uint64_t egaux =
       std::accumulate(k.begin(), k.end(), std::uint64_t{0},
                       [](std::uint64_t s, std::uint64_t r) { return s + r * (r - 1) / 2; });
-  const modele::Rapide m = modele::rapide(sorted.data(), sorted.size());
+  const model::Quicksort m = model::quicksort(sorted.data(), sorted.size());
   const instrumented::QuicksortCounts c = compterRapide(v);
   EXPECT_GE(c.comparisons, egaux);
   EXPECT_GE(c.exchanges, egaux);
@@ -146,7 +146,7 @@ TEST_P(ShapeCounts, QuicksortKeepsToTheBounds) {
 
 TEST_P(ShapeCounts, MergeSortMakesExactlyTheModelsMergesAndCopies) {
   const std::vector<long> v = GetParam().make(GetParam().n);
-  const modele::Fusion m = modele::fusion(v.size(), modele::Loi(300));
+  const model::Merge m = model::merge(v.size(), model::Distribution(300));
   const instrumented::MergeCounts c = compterFusion(v);
   const std::uint64_t merges = v.empty() ? 0 : v.size() - 1;
   EXPECT_EQ(c.merges, merges);
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(More, ShapeCounts, ::testing::ValuesIn(kMoreShapes),
 TEST(MergeCounts, AscendingInputMeetsTheLowerBound) {
   for (std::size_t n : {2u, 3u, 1000u, 1001u, 4096u}) {
     EXPECT_EQ(compterFusion(ascending(n)).comparisons,
-              modele::fusion(n, modele::Loi(1)).comparisonsLow)
+              model::merge(n, model::Distribution(1)).comparisonsLow)
         << "n=" << n;
   }
 }
@@ -280,7 +280,7 @@ class QuicksortModel : public ::testing::TestWithParam<ValueCounts> {};
 
 TEST_P(QuicksortModel, SumsTheTermsOfEachValueAndPair) {
   const ValueCounts& values = GetParam();
-  const modele::Rapide m = modele::rapide(values.runs);
+  const model::Quicksort m = model::quicksort(values.runs);
   EXPECT_NEAR(m.comparisons, values.comparisons, 1e-12);
   EXPECT_NEAR(m.exchanges, values.exchanges, 1e-12);
   EXPECT_NEAR(m.partitions, values.partitions, 1e-12);
@@ -294,7 +294,7 @@ TEST(StackBound, IsFloorLog2PlusOne) {
   const std::pair<std::size_t, std::uint64_t> kBounds[] = {{0, 1}, {1, 1}, {2, 2}, {3, 2},
                                                            {4, 3}, {7, 3}, {8, 4}, {2'000'000, 21}};
   for (const auto& [n, bound] : kBounds) {
-    EXPECT_EQ(modele::pileMax(n), bound) << "n=" << n;
+    EXPECT_EQ(model::maxStackDepth(n), bound) << "n=" << n;
   }
 }
 
@@ -318,7 +318,7 @@ class MergeModel : public ::testing::TestWithParam<MergeTree> {};
 
 TEST_P(MergeModel, SumsTheSplitTree) {
   const MergeTree& e = GetParam();
-  const modele::Fusion m = modele::fusion(e.n, modele::Loi(300));
+  const model::Merge m = model::merge(e.n, model::Distribution(300));
   EXPECT_EQ(m.comparisonsLow, e.low);
   EXPECT_EQ(m.comparisonsHigh, e.high);
   EXPECT_EQ(m.merges, e.merges);
@@ -331,13 +331,13 @@ TEST_P(MergeModel, SumsTheSplitTree) {
 // One value: every tie goes right, so each merge takes the right run whole after n2
 // comparisons. Distinct values: a merge of n1 and n2 leaves a tail of n2/(n1 + 1) + n1/(n2 + 1).
 TEST(MergeModel, OneValueAndDistinctValuesGiveTheirClosedForms) {
-  EXPECT_DOUBLE_EQ(modele::fusion(2, modele::Loi(1)).comparisons, 1);
+  EXPECT_DOUBLE_EQ(model::merge(2, model::Distribution(1)).comparisons, 1);
   // 5 = 2 + 3, 2 = 1 + 1, 3 = 1 + (1 + 1): n2 = 3, 1, 2 and 1.
-  EXPECT_DOUBLE_EQ(modele::fusion(5, modele::Loi(1)).comparisons, 3 + 1 + 2 + 1);
+  EXPECT_DOUBLE_EQ(model::merge(5, model::Distribution(1)).comparisons, 3 + 1 + 2 + 1);
   // 2 = 1 + 1: 2 - 1/2 - 1/2; 4 = 2 + 2: two of those, then 4 - 2/3 - 2/3.
-  const modele::Loi distinct(1ul << 31, 1ul << 31);
-  EXPECT_NEAR(modele::fusion(2, distinct).comparisons, 1, 1e-6);
-  EXPECT_NEAR(modele::fusion(4, distinct).comparisons, 2 + 4 - 4.0 / 3, 1e-6);
+  const model::Distribution distinct(1ul << 31, 1ul << 31);
+  EXPECT_NEAR(model::merge(2, distinct).comparisons, 1, 1e-6);
+  EXPECT_NEAR(model::merge(4, distinct).comparisons, 2 + 4 - 4.0 / 3, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, MergeModel, ::testing::ValuesIn(kMergeTrees));

@@ -9,23 +9,23 @@
 #include <cmath>
 #include <numeric>
 
-#include "modele.hpp"
+#include "model.hpp"
 
-namespace modele {
+namespace model {
 
 namespace {
 
 // Up to this many distinct values the pairs are summed one by one.
-constexpr std::size_t kPairesExactes = 2048;
+constexpr std::size_t kExactPairsMax = 2048;
 
 // a! b! / (a + b)!, the chance that a + b elements in random order put a given a of them first;
 // 0 once below 1e-30, where it no longer shows in a sum of chances.
 double inverseBinomial(std::uint64_t a, std::uint64_t b) {
-  const std::uint64_t petit = std::min(a, b);
-  const auto grand = static_cast<double>(std::max(a, b));
+  const std::uint64_t small = std::min(a, b);
+  const auto large = static_cast<double>(std::max(a, b));
   double r = 1;
-  for (std::uint64_t i = 1; i <= petit && r >= 1e-30; ++i) {
-    r *= static_cast<double>(i) / (grand + static_cast<double>(i));
+  for (std::uint64_t i = 1; i <= small && r >= 1e-30; ++i) {
+    r *= static_cast<double>(i) / (large + static_cast<double>(i));
   }
   return r < 1e-30 ? 0 : r;
 }
@@ -34,7 +34,7 @@ double inverseBinomial(std::uint64_t a, std::uint64_t b) {
 // never a pivot. With k_b >= 2 copies that fails only when all of them become pivots before
 // any copy of the value below; a lone copy must outlast the copies of the value above and
 // not come before those of the value below.
-double seul(std::span<const std::uint64_t> k, std::size_t b) {
+double chanceAlone(std::span<const std::uint64_t> k, std::size_t b) {
   const std::size_t m = k.size();
   const auto d = [](std::uint64_t x) { return static_cast<double>(x); };
   if (k[b] >= 2) {
@@ -55,73 +55,73 @@ double seul(std::span<const std::uint64_t> k, std::size_t b) {
 
 }  // namespace
 
-std::vector<std::uint64_t> runs(const long* trie, std::size_t n) {
-  assert(std::is_sorted(trie, trie + n));
+std::vector<std::uint64_t> runs(const long* sorted, std::size_t n) {
+  assert(std::is_sorted(sorted, sorted + n));
   std::vector<std::uint64_t> k;
-  for (std::size_t debut = 0; debut < n;) {
-    std::size_t fin = debut + 1;
-    while (fin < n && trie[fin] == trie[debut]) {
-      ++fin;
+  for (std::size_t start = 0; start < n;) {
+    std::size_t end = start + 1;
+    while (end < n && sorted[end] == sorted[start]) {
+      ++end;
     }
-    k.push_back(fin - debut);
-    debut = fin;
+    k.push_back(end - start);
+    start = end;
   }
   return k;
 }
 
-Rapide rapide(std::span<const std::uint64_t> k) {
-  Rapide m;
+Quicksort quicksort(std::span<const std::uint64_t> k) {
+  Quicksort m;
   const std::uint64_t n = std::accumulate(k.begin(), k.end(), std::uint64_t{0});
-  m.stackDepthMax = pileMax(n);
+  m.stackDepthMax = maxStackDepth(n);
   if (n == 0) {
     return m;
   }
   // Two copies of one value stay together until one is a pivot: each pair is compared once,
   // and exchanged, since it is not greater.
-  double egaux = 0;
-  double seuls = 0;
+  double equalPairs = 0;
+  double expectedAlone = 0;
   for (std::size_t b = 0; b < k.size(); ++b) {
     // k(k - 1) is even.
-    egaux += static_cast<double>(k[b] * (k[b] - 1)) / 2;
-    seuls += seul(k, b);
+    equalPairs += static_cast<double>(k[b] * (k[b] - 1)) / 2;
+    expectedAlone += chanceAlone(k, b);
     m.partitionDepthMin = std::max(m.partitionDepthMin, k[b] - 1);
   }
   // x < y are compared when one of them is the first pivot among themselves and the copies of
   // [x's value, y's value) : S + 1 elements. Only y as pivot exchanges x.
-  const double paires = sommeDesPaires(k);
+  const double pairs = pairSum(k);
   // Every element is a pivot or ends alone in a range.
-  m.partitions = static_cast<double>(n) - seuls;
-  m.comparisons = egaux + 2 * paires;
-  m.exchanges = m.partitions + egaux + paires;
+  m.partitions = static_cast<double>(n) - expectedAlone;
+  m.comparisons = equalPairs + 2 * pairs;
+  m.exchanges = m.partitions + equalPairs + pairs;
   return m;
 }
 
-Rapide rapide(const long* trie, std::size_t n) {
-  const std::vector<std::uint64_t> k = runs(trie, n);
-  return rapide(k);
+Quicksort quicksort(const long* sorted, std::size_t n) {
+  const std::vector<std::uint64_t> k = runs(sorted, n);
+  return quicksort(k);
 }
 
-double sommeDesPaires(std::span<const std::uint64_t> k) {
-  return k.size() <= kPairesExactes ? sommeDesPairesExacte(k) : sommeDesPairesParIntegrale(k);
+double pairSum(std::span<const std::uint64_t> k) {
+  return k.size() <= kExactPairsMax ? pairSumExact(k) : pairSumByIntegral(k);
 }
 
-double sommeDesPairesExacte(std::span<const std::uint64_t> k) {
+double pairSumExact(std::span<const std::uint64_t> k) {
   double s = 0;
-  double jusqua = 0;  // k_0 + ... + k_(b-1)
+  double upTo = 0;  // k_0 + ... + k_(b-1)
   for (std::size_t b = 0; b < k.size(); ++b) {
-    double depuis = 0;  // k_0 + ... + k_(a-1)
-    double somme = 0;
+    double from = 0;  // k_0 + ... + k_(a-1)
+    double sum = 0;
     for (std::size_t a = 0; a < b; ++a) {
-      somme += static_cast<double>(k[a]) / (jusqua - depuis + 1);
-      depuis += static_cast<double>(k[a]);
+      sum += static_cast<double>(k[a]) / (upTo - from + 1);
+      from += static_cast<double>(k[a]);
     }
-    s += static_cast<double>(k[b]) * somme;
-    jusqua += static_cast<double>(k[b]);
+    s += static_cast<double>(k[b]) * sum;
+    upTo += static_cast<double>(k[b]);
   }
   return s;
 }
 
-double sommeDesPairesParIntegrale(std::span<const std::uint64_t> k) {
+double pairSumByIntegral(std::span<const std::uint64_t> k) {
   const std::uint64_t n = std::accumulate(k.begin(), k.end(), std::uint64_t{0});
   if (k.size() < 2) {
     return 0;
@@ -135,46 +135,46 @@ double sommeDesPairesParIntegrale(std::span<const std::uint64_t> k) {
   const auto Q = static_cast<std::size_t>(std::ceil((tMax - tMin) / h)) + 1;
   // exp(-s k) for the small k that are most runs, and for the current one; 0 where it would
   // be subnormal, which only slows the loop.
-  constexpr std::size_t kPetits = 16;
+  constexpr std::size_t kSmallRuns = 16;
   std::vector<double> s(Q);
-  std::vector<double> facteurs((kPetits + 1) * Q);
+  std::vector<double> factors((kSmallRuns + 1) * Q);
   for (std::size_t q = 0; q < Q; ++q) {
     s[q] = std::exp(tMin + h * static_cast<double>(q));
   }
-  const auto exposer = [&](std::uint64_t kb, double* f) {
+  const auto fillExp = [&](std::uint64_t kb, double* f) {
     for (std::size_t q = 0; q < Q; ++q) {
       const double x = s[q] * static_cast<double>(kb);
       f[q] = x > 700 ? 0 : std::exp(-x);
     }
   };
-  for (std::size_t kb = 1; kb <= kPetits; ++kb) {
-    exposer(kb, &facteurs[kb * Q]);
+  for (std::size_t kb = 1; kb <= kSmallRuns; ++kb) {
+    fillExp(kb, &factors[kb * Q]);
   }
   // T[q] = sum over a < b of k_a exp(-s (k_a + ... + k_(b-1))), and G[q] the sum of k_b T[q].
   std::vector<double> T(Q, 0);
   std::vector<double> G(Q, 0);
   for (const std::uint64_t kb : k) {
-    double* f = &facteurs[0];
-    if (kb <= kPetits) {
-      f = &facteurs[kb * Q];
+    double* f = &factors[0];
+    if (kb <= kSmallRuns) {
+      f = &factors[kb * Q];
     } else {
-      exposer(kb, f);
+      fillExp(kb, f);
     }
-    const auto poids = static_cast<double>(kb);
+    const auto weight = static_cast<double>(kb);
     for (std::size_t q = 0; q < Q; ++q) {
-      G[q] += poids * T[q];
-      T[q] = (T[q] + poids) * f[q];
+      G[q] += weight * T[q];
+      T[q] = (T[q] + weight) * f[q];
     }
   }
-  double somme = 0;
+  double sum = 0;
   for (std::size_t q = 0; q < Q; ++q) {
-    somme += h * s[q] * std::exp(-s[q]) * G[q];
+    sum += h * s[q] * std::exp(-s[q]) * G[q];
   }
-  return somme;
+  return sum;
 }
 
-std::uint64_t pileMax(std::size_t n) noexcept {
+std::uint64_t maxStackDepth(std::size_t n) noexcept {
   return n == 0 ? 1 : static_cast<std::uint64_t>(std::bit_width(n));
 }
 
-}  // namespace modele
+}  // namespace model

@@ -7,12 +7,12 @@
 #include <span>
 #include <vector>
 
-#include "loi.hpp"
+#include "distribution.hpp"
 
-namespace modele {
+namespace model {
 
 // The quicksort's figures, expected over the arrangement of the values drawn.
-struct Rapide {
+struct Quicksort {
   double comparisons = 0;
   double exchanges = 0;
   double partitions = 0;
@@ -22,7 +22,7 @@ struct Rapide {
 
 // The merge sort's figures: comparisons expected over the draws, between two bounds; the rest
 // exact.
-struct Fusion {
+struct Merge {
   double comparisons = 0;
   std::uint64_t comparisonsLow = 0;   // sum over the merges of min(n1, n2)
   std::uint64_t comparisonsHigh = 0;  // sum of n1 + n2 - 1
@@ -37,30 +37,30 @@ struct Insertion {
   double shifts = 0;
 };
 
-// The lengths of the runs of equal values in [0, n) of trie, which is in ascending order.
-std::vector<std::uint64_t> runs(const long* trie, std::size_t n);
+// The lengths of the runs of equal values in [0, n) of sorted, which is in ascending order.
+std::vector<std::uint64_t> runs(const long* sorted, std::size_t n);
 
 // The quicksort's figures for an array whose distinct values, in ascending order, occur
 // k[0], k[1], ... times.
-Rapide rapide(std::span<const std::uint64_t> k);
-// The same for an array whose elements, in ascending order, are [0, n) of trie.
-Rapide rapide(const long* trie, std::size_t n);
+Quicksort quicksort(std::span<const std::uint64_t> k);
+// The same for an array whose elements, in ascending order, are [0, n) of sorted.
+Quicksort quicksort(const long* sorted, std::size_t n);
 
 // Sum over pairs a < b of k_a k_b / (k_a + ... + k_(b-1) + 1): pair by pair for few values,
 // else by quadrature, within 1e-9 of it.
-double sommeDesPaires(std::span<const std::uint64_t> k);
+double pairSum(std::span<const std::uint64_t> k);
 // The same sum pair by pair.
-double sommeDesPairesExacte(std::span<const std::uint64_t> k);
+double pairSumExact(std::span<const std::uint64_t> k);
 // The same sum from 1/(1 + d) = the integral over s > 0 of exp(-s(1 + d)), on a fixed grid.
-double sommeDesPairesParIntegrale(std::span<const std::uint64_t> k);
+double pairSumByIntegral(std::span<const std::uint64_t> k);
 
 // floor(log2 n) + 1, and 1 for n = 0: the most quicksort frames live at once on n elements.
-std::uint64_t pileMax(std::size_t n) noexcept;
+std::uint64_t maxStackDepth(std::size_t n) noexcept;
 
-// The merge sort's figures for n elements drawn from loi.
-Fusion fusion(std::size_t n, const Loi& loi);
+// The merge sort's figures for n elements drawn from dist.
+Merge merge(std::size_t n, const Distribution& dist);
 
-// The insertion sort's figures for n elements drawn from loi.
-Insertion insertion(std::size_t n, const Loi& loi);
+// The insertion sort's figures for n elements drawn from dist.
+Insertion insertion(std::size_t n, const Distribution& dist);
 
-}  // namespace modele
+}  // namespace model
