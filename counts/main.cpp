@@ -8,60 +8,65 @@
 #include <optional>
 #include <string>
 
-#include "avancement.hpp"
 #include "common/exit.hpp"
-#include "estimation.hpp"
+#include "estimate.hpp"
 #include "heap_array.hpp"
 #include "options.hpp"
 #include "phases.hpp"
-#include "rapport.hpp"
+#include "progress.hpp"
+#include "report.hpp"
 
+namespace counts {
 namespace {
 
-constexpr const char* kNom = "sortbench-counts";
+constexpr const char* kProgram = "sortbench-counts";
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const Options options = common::readOrExit(kNom, kUsage, lireOptions, argc, argv);
+// The program, from its command line to its exit status.
+int run(int argc, char** argv) {
+  const Options options = common::readOrExit(kProgram, kUsage, readOptions, argc, argv);
   const unsigned seed = options.draws.seed.value_or(common::clockSeed());
-  const std::size_t size = options.draws.count;
+  const std::size_t n = options.draws.count;
   const long values = options.draws.values;
-  std::optional<Avancement> avancement;
-  const auto echouer = [&](const char* raison) {
-    if (avancement) {
-      avancement->interrompre();
+  std::optional<Progress> progress;
+  const auto fail = [&](const char* reason) {
+    if (progress) {
+      progress->interrupt();
     }
-    common::fail(kNom, EXIT_FAILURE, raison);
+    common::fail(kProgram, EXIT_FAILURE, reason);
   };
   try {
     // A run whose array cannot be had fails at once, before it announces anything.
-    sortbench::allocateArray(size).reset();
+    sortbench::allocateArray(n).reset();
     // A long run says so at once, and shows its progress on a terminal only: a pipe or a file
     // gets the one line.
-    const Estimation estimation = estimer(size, values, options.insertion);
-    if (options.progres || estimation.secondes() > kSecondesSansAnnonce) {
-      std::fprintf(stderr, "%s: %s\n", kNom, annonce(estimation).c_str());
+    const Estimate estimate = estimateRun(n, values, options.insertion);
+    if (options.progress || estimate.seconds() > kSilentSecondsMax) {
+      std::fprintf(stderr, "%s: %s\n", kProgram, announcement(estimate).c_str());
       if (isatty(STDERR_FILENO) != 0) {
-        avancement.emplace(estimation, size, stderr);
+        progress.emplace(estimate, n, stderr);
       }
     }
-    const Mesure m =
-        mesurer(seed, size, values, options.insertion, avancement ? &*avancement : nullptr);
-    if (avancement) {
-      avancement->fin();
+    const RunCounts m =
+        measure(seed, n, values, options.insertion, progress ? &*progress : nullptr);
+    if (progress) {
+      progress->finish();
     }
     if (options.json) {
-      ecrireJson(m, stdout);
+      writeJson(m, stdout);
     } else {
-      ecrireTableau(m, stdout);
+      writeTable(m, stdout);
     }
   } catch (const std::bad_alloc&) {
-    echouer("memory exhausted");
+    fail("memory exhausted");
   } catch (const common::CheckError& e) {
-    const std::string raison = std::string(e.what()) + " (seed " + std::to_string(seed) + ")";
-    echouer(raison.c_str());
+    const std::string reason = std::string(e.what()) + " (seed " + std::to_string(seed) + ")";
+    fail(reason.c_str());
   }
-  common::finish(kNom);
+  common::finish(kProgram);
   return EXIT_SUCCESS;
 }
+
+}  // namespace
+}  // namespace counts
+
+int main(int argc, char** argv) { return counts::run(argc, argv); }

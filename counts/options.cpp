@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace counts {
+
 const char* const kUsage =
     "usage: sortbench-counts [--seed S] [--size N] [--values V] [--insertion]\n"
     "                        [--json] [--progress]\n"
@@ -46,7 +48,7 @@ const char* const kUsage =
     "  merge copies           elements copied into the buffers: each merge copies\n"
     "                         its whole range\n";
 
-Options lireOptions(int argc, const char* const* argv) {
+Options readOptions(int argc, const char* const* argv) {
   Options options;
   for (int k = 1; k < argc; ++k) {
     std::string_view arg = argv[k];
@@ -63,7 +65,7 @@ Options lireOptions(int argc, const char* const* argv) {
       continue;
     }
     if (arg == "--progress") {
-      options.progres = true;
+      options.progress = true;
       continue;
     }
     if (!arg.starts_with('-')) {
@@ -75,3 +77,5 @@ Options lireOptions(int argc, const char* const* argv) {
   }
   return options;
 }
+
+}  // namespace counts

@@ -6,12 +6,14 @@
 #include "common/options.hpp"
 #include "common/phases.hpp"
 
+namespace counts {
+
 struct Options {
   // The program's own arrays unless told otherwise.
   common::DrawOptions draws{std::nullopt, common::kPhaseLength, common::kValueBound};
   bool json = false;
   bool insertion = false;  // also run triInsertion over the insertion phase's array
-  bool progres = false;    // announce the run and show its progress whatever its length
+  bool progress = false;   // announce the run and show its progress whatever its length
   bool help = false;
 };
 
@@ -19,4 +21,6 @@ struct Options {
 extern const char* const kUsage;
 
 // Reads [1, argc) of argv; throws common::UsageError at the first bad argument.
-Options lireOptions(int argc, const char* const* argv);
+Options readOptions(int argc, const char* const* argv);
+
+}  // namespace counts

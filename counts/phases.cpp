@@ -6,68 +6,71 @@
 #include "heap_array.hpp"
 #include "tris.hpp"
 
+namespace counts {
+
 namespace {
 
 using common::Sort;
 using sortbench::HeapArray;
 
 // Returns [0, n) of T in ascending order, by a sort that counts nothing.
-HeapArray trier(const long* T, std::size_t n) {
-  HeapArray copie = sortbench::allocateArray(n);
-  std::copy(T, T + n, copie.get());
-  std::sort(copie.get(), copie.get() + n);
-  return copie;
+HeapArray sortedCopy(const long* T, std::size_t n) {
+  HeapArray sorted = sortbench::allocateArray(n);
+  std::copy(T, T + n, sorted.get());
+  std::sort(sorted.get(), sorted.get() + n);
+  return sorted;
 }
 
 // Sorts a phase's array T of n elements with sort from fresh counts and checks the result.
 // Returns the draws in ascending order.
-HeapArray compterTri(const char* phase, void (*sort)(long*, std::size_t), long* T, std::size_t n) {
-  HeapArray trie = trier(T, n);
+HeapArray countSort(const char* phase, void (*sort)(long*, std::size_t), long* T, std::size_t n) {
+  HeapArray sorted = sortedCopy(T, n);
   instrumented::reset();
   sort(T, n);
-  common::checkSorted(phase, T, trie.get(), n);
-  return trie;
+  common::checkSorted(phase, T, sorted.get(), n);
+  return sorted;
 }
 
 }  // namespace
 
-Mesure mesurer(unsigned seed, std::size_t size, long values, bool insertion,
-               Avancement* avancement) {
+RunCounts measure(unsigned seed, std::size_t n, long values, bool insertion, Progress* progress) {
   using instrumented::counters;
-  Mesure m;
+  RunCounts m;
   m.seed = seed;
-  m.size = size;
+  m.n = n;
   m.values = values;
   m.insertion = insertion;
   const model::Distribution dist(static_cast<std::uint64_t>(values));
   // The first fill's draws are counted from zero.
   instrumented::reset();
-  common::drawPhases(seed, size, values, [&](Sort tri, const HeapArray& T) {
-    if (avancement != nullptr && (tri != Sort::insertion || insertion)) {
-      avancement->debut(tri);
+  common::drawPhases(seed, n, values, [&](Sort sort, const HeapArray& T) {
+    if (progress != nullptr && (sort != Sort::insertion || insertion)) {
+      progress->start(sort);
     }
-    switch (tri) {
+    switch (sort) {
       case Sort::insertion:
         m.drawn = counters.drawn;
         // The phase itself sorts nothing; the sort comes after its fill, and draws nothing.
         if (insertion) {
-          compterTri("insertion sort", sortbench::triInsertion, T.get(), size);
-          m.compteInsertion = counters.insertion;
-          m.modeleInsertion = model::insertion(size, dist);
+          countSort("insertion sort", sortbench::triInsertion, T.get(), n);
+          m.insertionCounts = counters.insertion;
+          m.insertionModel = model::insertion(n, dist);
         }
         break;
       case Sort::quicksort: {
-        const HeapArray trie = compterTri("quicksort", sortbench::triRapide, T.get(), size);
+        const HeapArray sorted = countSort("quicksort", sortbench::triRapide, T.get(), n);
         m.quicksort = counters.quicksort;
-        m.modeleRapide = model::quicksort(trie.get(), size);
+        m.quicksortModel = model::quicksort(sorted.get(), n);
         break;
       }
       case Sort::merge:
-        compterTri("merge sort", sortbench::triFusion, T.get(), size);
+        countSort("merge sort", sortbench::triFusion, T.get(), n);
         m.merge = counters.merge;
-        m.modeleFusion = model::merge(size, dist);
+        m.mergeModel = model::merge(n, dist);
         break;
     }
   });
   return m;
 }
+
+}  // namespace counts

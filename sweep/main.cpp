@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kNom = "sortbench-sweep-cell";
+constexpr const char* kProgram = "sortbench-sweep-cell";
 
 const char* const kUsage =
     "usage: sortbench-sweep-cell SORT [--seed S] [--arrays K] [--size N] [--values V]\n"
@@ -93,7 +93,7 @@ bool lireOptionMinutage(int argc, const char* const* argv, int& k, Options& opti
   return true;
 }
 
-Options lireOptions(int argc, const char* const* argv) {
+Options readOptions(int argc, const char* const* argv) {
   Options options;
   for (int k = 1; k < argc; ++k) {
     const std::string_view arg = argv[k];
@@ -171,11 +171,11 @@ void ecrire(const Options& o, unsigned seed, const std::vector<std::vector<long>
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Options options = common::readOrExit(kNom, kUsage, lireOptions, argc, argv);
+  const Options options = common::readOrExit(kProgram, kUsage, readOptions, argc, argv);
   const unsigned seed = options.draws.seed.value_or(common::clockSeed());
   const std::size_t k = options.tableaux.value_or(common::inputsFor(options.draws.count));
   if (k - 1 > UINT_MAX - seed) {
-    common::fail(kNom, common::kUsageStatus,
+    common::fail(kProgram, common::kUsageStatus,
                  ("--arrays: " + std::to_string(k) + " arrays from seed " + std::to_string(seed) +
                   " run past seed 4294967295")
                      .c_str());
@@ -190,11 +190,11 @@ int main(int argc, char** argv) {
         routine(*options.tri), common::sortName(*options.tri), tableaux, options.regle);
     ecrire(options, seed, tableaux, m);
   } catch (const std::bad_alloc&) {
-    common::fail(kNom, EXIT_FAILURE, "memory exhausted");
+    common::fail(kProgram, EXIT_FAILURE, "memory exhausted");
   } catch (const common::CheckError& e) {
     const std::string raison = std::string(e.what()) + " (seed " + std::to_string(seed) + ")";
-    common::fail(kNom, EXIT_FAILURE, raison.c_str());
+    common::fail(kProgram, EXIT_FAILURE, raison.c_str());
   }
-  common::finish(kNom);
+  common::finish(kProgram);
   return EXIT_SUCCESS;
 }

@@ -14,9 +14,9 @@ namespace balayage {
 
 namespace {
 
-using Horloge = std::chrono::steady_clock;
+using Clock = std::chrono::steady_clock;
 
-double secondes(Horloge::duration d) { return std::chrono::duration<double>(d).count(); }
+double secondes(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // Keeps the optimizer from moving memory accesses across this point or dropping the work
 // area's copy, as the timed sort's own reads and writes go through p.
@@ -45,12 +45,12 @@ Minutage minuter(Tri sort, const char* nom, const std::vector<std::vector<long>>
         std::copy(tableaux[first + b].begin(), tableaux[first + b].end(), travail.data() + b * n);
       }
       barriere(travail.data());
-      const Horloge::time_point start = Horloge::now();
+      const Clock::time_point start = Clock::now();
       for (std::size_t b = 0; b < count; ++b) {
         sort(travail.data() + b * n, n);
       }
       barriere(travail.data());
-      const Horloge::time_point stop = Horloge::now();
+      const Clock::time_point stop = Clock::now();
       repetition += secondes(stop - start);
       for (std::size_t b = 0; b < count; ++b) {
         common::checkSorted(nom, travail.data() + b * n, attendus[first + b].data(), n);
@@ -74,8 +74,8 @@ double coutHorloge() {
   constexpr std::size_t kPaires = 10'001;
   std::vector<double> couts(kPaires);
   for (double& c : couts) {
-    const Horloge::time_point start = Horloge::now();
-    const Horloge::time_point stop = Horloge::now();
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point stop = Clock::now();
     c = secondes(stop - start);
   }
   return quantile(std::move(couts), 0.5);

@@ -21,6 +21,9 @@
 
 namespace {
 
+using counts::measure;
+using counts::RunCounts;
+
 using instrumented::counters;
 
 void expectClose(double got, double want, double tolerance, const std::string& what) {
@@ -366,17 +369,17 @@ TEST_P(SeededRuns, MeanRatioIsOne) {
   const Seeded& c = GetParam();
   std::vector<double> sums(6, 0);
   for (unsigned seed = 1; seed <= c.seeds; ++seed) {
-    const Mesure m = mesurer(seed, c.n, c.values, c.insertion);
+    const RunCounts m = measure(seed, c.n, c.values, c.insertion);
     const auto ratio = [](std::uint64_t count, double figure) {
       return static_cast<double>(count) / figure;
     };
-    sums[0] += ratio(m.quicksort.comparisons, m.modeleRapide.comparisons);
-    sums[1] += ratio(m.quicksort.exchanges, m.modeleRapide.exchanges);
-    sums[2] += ratio(m.quicksort.partitions, m.modeleRapide.partitions);
-    sums[3] += ratio(m.merge.comparisons, m.modeleFusion.comparisons);
+    sums[0] += ratio(m.quicksort.comparisons, m.quicksortModel.comparisons);
+    sums[1] += ratio(m.quicksort.exchanges, m.quicksortModel.exchanges);
+    sums[2] += ratio(m.quicksort.partitions, m.quicksortModel.partitions);
+    sums[3] += ratio(m.merge.comparisons, m.mergeModel.comparisons);
     if (c.insertion) {
-      sums[4] += ratio(m.compteInsertion.comparisons, m.modeleInsertion.comparisons);
-      sums[5] += ratio(m.compteInsertion.shifts, m.modeleInsertion.shifts);
+      sums[4] += ratio(m.insertionCounts.comparisons, m.insertionModel.comparisons);
+      sums[5] += ratio(m.insertionCounts.shifts, m.insertionModel.shifts);
     }
   }
   const char* const names[] = {"quicksort comparisons", "quicksort exchanges",

@@ -10,15 +10,24 @@
 #include <string>
 #include <vector>
 
-#include "avancement.hpp"
 #include "common/draws.hpp"
 #include "counters.hpp"
 #include "distribution.hpp"
-#include "estimation.hpp"
+#include "estimate.hpp"
 #include "model.hpp"
+#include "progress.hpp"
 #include "tris.hpp"
 
 namespace {
+
+using counts::announcement;
+using counts::Estimate;
+using counts::estimateRun;
+using counts::expectedQuicksortComparisons;
+using counts::humanDuration;
+using counts::kNsPerInsertionComparison;
+using counts::kNsPerQuicksortComparison;
+using counts::Progress;
 
 using common::Sort;
 
@@ -51,7 +60,7 @@ TEST_P(EstimateRapide, KeepsToTheModelOfTheValuesDrawn) {
     model += model::quicksort(A.data(), A.size()).comparisons / kSeeds;
   }
   const model::Distribution dist(static_cast<std::uint64_t>(g.values));
-  const double estimate = comparaisonsRapideAttendues(g.n, dist, g.values);
+  const double estimate = expectedQuicksortComparisons(g.n, dist, g.values);
   EXPECT_NEAR(estimate / model, 1, g.tolerance) << estimate << " against " << model;
 }
 
@@ -59,24 +68,24 @@ INSTANTIATE_TEST_SUITE_P(Draws, EstimateRapide, ::testing::ValuesIn(kGrille));
 
 TEST(Estimate, TakesTheModelsMergeAndInsertionFiguresAndTheInsertionOnlyWhenAsked) {
   const model::Distribution dist(300);
-  const Estimation without = estimer(50'000, 300, false);
-  const Estimation with = estimer(50'000, 300, true);
+  const Estimate without = estimateRun(50'000, 300, false);
+  const Estimate with = estimateRun(50'000, 300, true);
   EXPECT_EQ(without.insertion, 0);
   EXPECT_EQ(with.insertion, model::insertion(50'000, dist).comparisons);
   EXPECT_EQ(with.merge, model::merge(50'000, dist).comparisons);
   EXPECT_EQ(with.quicksort, without.quicksort);
-  EXPECT_GT(with.secondes(), without.secondes());
+  EXPECT_GT(with.seconds(), without.seconds());
 }
 
 TEST(Estimate, NothingToSortCostsNothing) {
   for (const std::size_t n : {0, 1}) {
-    const Estimation e = estimer(n, 300, true);
-    EXPECT_EQ(e.secondes(), 0) << n;
+    const Estimate e = estimateRun(n, 300, true);
+    EXPECT_EQ(e.seconds(), 0) << n;
   }
 }
 
 struct Duree {
-  double secondes;
+  double seconds;
   const char* text;
 };
 
@@ -85,13 +94,13 @@ TEST(Estimate, DurationsReadAsSecondsMinutesOrHours) {
                            {90, "2 minutes"},   {1000, "17 minutes"}, {5399, "90 minutes"},
                            {5400, "1.5 hours"}, {36000, "10.0 hours"}};
   for (const Duree& d : kDurees) {
-    EXPECT_EQ(duree(d.secondes), d.text) << d.secondes;
+    EXPECT_EQ(humanDuration(d.seconds), d.text) << d.seconds;
   }
 }
 
 struct Annonce {
   std::string name;
-  Estimation e;
+  Estimate e;
   std::string names;  // the part in parentheses
 };
 
@@ -112,21 +121,22 @@ class AnnounceLine : public ::testing::TestWithParam<Annonce> {};
 
 TEST_P(AnnounceLine, GivesTheTimeAndTheSortsThatTakeIt) {
   const Annonce& a = GetParam();
-  EXPECT_EQ(annonce(a.e), "this run should take about " + duree(a.e.secondes()) + a.names);
+  EXPECT_EQ(announcement(a.e),
+            "this run should take about " + humanDuration(a.e.seconds()) + a.names);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, AnnounceLine, ::testing::ValuesIn(kAnnonces),
                          [](const auto& info) { return info.param.name; });
 
 TEST(Estimate, AnnouncesALessThanASecondRunWithoutAFigure) {
-  EXPECT_EQ(annonce(Estimation{}), "this run should take less than a second");
+  EXPECT_EQ(announcement(Estimate{}), "this run should take less than a second");
 }
 
 // The display under a clock the test moves, writing into a file the test reads back.
 class Display : public ::testing::Test {
  protected:
   static double maintenant;
-  static double horloge() { return maintenant; }
+  static double clock() { return maintenant; }
 
   void SetUp() override {
     maintenant = 100;
@@ -160,14 +170,14 @@ class Display : public ::testing::Test {
   std::FILE* out_ = nullptr;
   // 1e9 quicksort comparisons, about half a second of the run's time; the insertion sort of
   // 1,000 keys the same.
-  const Estimation estimation_{1e9 * kNsParComparaisonRapide / kNsParComparaisonInsertion, 1e9, 0};
+  const Estimate estimate_{1e9 * kNsPerQuicksortComparison / kNsPerInsertionComparison, 1e9, 0};
 };
 
 double Display::maintenant = 0;
 
 TEST_F(Display, DrawsEachSortAtOnceThenAtMostTwiceASecond) {
-  Avancement a(estimation_, 1000, out_, horloge);
-  a.debut(Sort::quicksort);
+  Progress a(estimate_, 1000, out_, clock);
+  a.start(Sort::quicksort);
   ASSERT_EQ(drawings().size(), 1u);
   EXPECT_EQ(drawings()[0], "sortbench-counts: quicksort, 0 % done");
   maintenant += 0.4;
@@ -181,14 +191,14 @@ TEST_F(Display, DrawsEachSortAtOnceThenAtMostTwiceASecond) {
   // Half the quicksort, after the insertion sort: three quarters of the run in 0.6 s leave
   // less than a second, which is not worth a figure.
   EXPECT_EQ(drawings()[1], "sortbench-counts: quicksort, 50 % done");
-  a.debut(Sort::merge);
+  a.start(Sort::merge);
   EXPECT_EQ(drawings().size(), 3u);
   EXPECT_EQ(written().find('\n'), std::string::npos);
 }
 
 TEST_F(Display, GivesTheTimeLeftAtThePaceSoFar) {
-  Avancement a(estimation_, 1000, out_, horloge);
-  a.debut(Sort::insertion);
+  Progress a(estimate_, 1000, out_, clock);
+  a.start(Sort::insertion);
   // 900 keys of 1,000 placed in 20 s: 81 % of the insertion sort, 40.5 % of the run.
   maintenant += 20;
   a.point(900.0 * 900.0);
@@ -197,8 +207,8 @@ TEST_F(Display, GivesTheTimeLeftAtThePaceSoFar) {
 }
 
 TEST_F(Display, NeverShowsASortDoneBeforeItEnds) {
-  Avancement a(estimation_, 1000, out_, horloge);
-  a.debut(Sort::quicksort);
+  Progress a(estimate_, 1000, out_, clock);
+  a.start(Sort::quicksort);
   maintenant += 1;
   a.point(1.2e9);
   EXPECT_EQ(drawings().back().rfind("sortbench-counts: quicksort, 99 % done", 0), 0u);
@@ -206,12 +216,12 @@ TEST_F(Display, NeverShowsASortDoneBeforeItEnds) {
 
 TEST_F(Display, EndsWithOneNewlineAndBlanksWhatALongerLineLeft) {
   {
-    Avancement a(estimation_, 1000, out_, horloge);
-    a.debut(Sort::insertion);
+    Progress a(estimate_, 1000, out_, clock);
+    a.start(Sort::insertion);
     maintenant += 20;
     a.point(900.0 * 900.0);
     maintenant += 200;
-    a.fin();
+    a.finish();
   }
   const std::string text = written();
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
@@ -224,13 +234,13 @@ TEST_F(Display, EndsWithOneNewlineAndBlanksWhatALongerLineLeft) {
 
 TEST_F(Display, AFailureEndsTheLineOnlyWhenOneIsDrawn) {
   {
-    Avancement a(estimation_, 1000, out_, horloge);
-    a.interrompre();
+    Progress a(estimate_, 1000, out_, clock);
+    a.interrupt();
   }
   EXPECT_EQ(written(), "");
-  Avancement a(estimation_, 1000, out_, horloge);
-  a.debut(Sort::quicksort);
-  a.interrompre();
+  Progress a(estimate_, 1000, out_, clock);
+  a.start(Sort::quicksort);
+  a.interrupt();
   EXPECT_EQ(written(), "\rsortbench-counts: quicksort, 0 % done\n");
 }
 
@@ -242,9 +252,9 @@ TEST_F(Display, HooksReportTheSortUnderWay) {
   for (std::size_t k = 0; k < v.size(); ++k) {
     v[k] = static_cast<long>((k * 7919) % 1000);
   }
-  const Estimation e = estimer(v.size(), 1000, true);
-  Avancement a(e, v.size(), out_, [] { return maintenant += 1; });
-  a.debut(Sort::insertion);
+  const Estimate e = estimateRun(v.size(), 1000, true);
+  Progress a(e, v.size(), out_, [] { return maintenant += 1; });
+  a.start(Sort::insertion);
   EXPECT_NE(hooks::observer, nullptr);
   EXPECT_EQ(instrumented::progress, nullptr);
   std::vector<long> w = v;
@@ -252,7 +262,7 @@ TEST_F(Display, HooksReportTheSortUnderWay) {
   sortbench::triInsertion(w.data(), w.size());
   const std::size_t insertion = drawings().size();
   EXPECT_GT(insertion, 10u);
-  a.debut(Sort::quicksort);
+  a.start(Sort::quicksort);
   EXPECT_EQ(hooks::observer, nullptr);
   EXPECT_NE(instrumented::progress, nullptr);
   instrumented::reset();
@@ -263,7 +273,7 @@ TEST_F(Display, HooksReportTheSortUnderWay) {
                 d.starts_with("sortbench-counts: quicksort, "))
         << d;
   }
-  a.fin();
+  a.finish();
   EXPECT_EQ(hooks::observer, nullptr);
   EXPECT_EQ(instrumented::progress, nullptr);
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::size_t lignes(const std::string& text) {
+std::size_t lineCount(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
@@ -61,7 +61,7 @@ TEST_P(CountsArguments, RefusedWithOneLineAndStatus2) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err.rfind("sortbench-counts: ", 0), 0u) << r.err;
-  EXPECT_EQ(lignes(r.err), 1u) << r.err;
+  EXPECT_EQ(lineCount(r.err), 1u) << r.err;
   EXPECT_EQ(r.err.back(), '\n');
   EXPECT_NE(r.err.find(bad.mentions), std::string::npos) << r.err;
 }

@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr const char* kNom = "sortbench-trace";
+constexpr const char* kProgram = "sortbench-trace";
 
 // Fails as the counting programs do, naming the file and the system's reason.
 [[noreturn]] void echouerFichier(const char* quoi, const std::string& chemin) {
   const std::string raison = std::string(quoi) + " " + chemin + ": " + std::strerror(errno);
-  common::fail(kNom, EXIT_FAILURE, raison.c_str());
+  common::fail(kProgram, EXIT_FAILURE, raison.c_str());
 }
 
 // Writes the page to the file chemin, or to standard output for "-".
@@ -44,7 +44,8 @@ void ecrirePage(const Trace& trace, const Origine& origine, const std::string& c
 }  // namespace
 
 int main(int argc, char** argv) {
-  const OptionsTrace options = common::readOrExit(kNom, kUsageTrace, lireOptionsTrace, argc, argv);
+  const OptionsTrace options =
+      common::readOrExit(kProgram, kUsageTrace, lireOptionsTrace, argc, argv);
   try {
     Origine origine;
     std::vector<long> A = options.valeurs;
@@ -63,10 +64,10 @@ int main(int argc, char** argv) {
       ecrireTexte(trace, origine, options.steps);
     }
   } catch (const std::bad_alloc&) {
-    common::fail(kNom, EXIT_FAILURE, "memory exhausted");
+    common::fail(kProgram, EXIT_FAILURE, "memory exhausted");
   } catch (const common::CheckError& e) {
-    common::fail(kNom, EXIT_FAILURE, e.what());
+    common::fail(kProgram, EXIT_FAILURE, e.what());
   }
-  common::finish(kNom);
+  common::finish(kProgram);
   return EXIT_SUCCESS;
 }

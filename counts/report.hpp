@@ -7,31 +7,35 @@
 
 #include "phases.hpp"
 
-// What a model figure is of the count it stands beside.
-enum class Sorte { attendue, exacte, auPlus, auMoins };
+namespace counts {
 
-struct Chiffre {
-  Sorte sorte;
-  double valeur;
+// What a model figure is of the count it stands beside.
+enum class Kind { expected, exact, atMost, atLeast };
+
+struct Figure {
+  Kind kind;
+  double value;
 };
 
 // One count of one phase and its figures.
-struct Ligne {
+struct Line {
   const char* phase;
-  const char* compte;
-  std::uint64_t valeur;
-  std::vector<Chiffre> chiffres;
+  const char* count;
+  std::uint64_t value;
+  std::vector<Figure> figures;
 };
 
 // m's counts in the order they are written.
-std::vector<Ligne> lignes(const Mesure& m);
+std::vector<Line> reportLines(const RunCounts& m);
 
 // Writes m as a table of one row per figure, under a line that gives the seed: the ratio
 // count / figure for expected and exact figures, within or outside for the bounds.
-void ecrireTableau(const Mesure& m, std::FILE* out);
+void writeTable(const RunCounts& m, std::FILE* out);
 
 // Writes m as one JSON object: "seed", "size", "values", the counts under "phases", under
 // "model" an object per count holding its figures by kind ("expected", "exact", "at_most",
 // "at_least"), and under "ratio" count / figure for the expected and exact ones, null where
 // the figure is 0.
-void ecrireJson(const Mesure& m, std::FILE* out);
+void writeJson(const RunCounts& m, std::FILE* out);
+
+}  // namespace counts

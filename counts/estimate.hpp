@@ -7,32 +7,34 @@
 
 #include "distribution.hpp"
 
+namespace counts {
+
 // The counting build's time per comparison, Release build, pinned to one core: a run's time
 // over the comparisons it printed, as tools/cost-figures measures them (docs/counting.md):
 // - a quicksort comparison with the exchange that follows it: --values 1 at 200,000
 //   elements, where the quicksort is all but the whole run (0.50 and 0.52 ns measured);
-inline constexpr double kNsParComparaisonRapide = 0.50;
+inline constexpr double kNsPerQuicksortComparison = 0.50;
 // - an insertion comparison with its shift: what --insertion adds at 100,000 and 200,000
 //   (0.635 and 0.650 ns);
-inline constexpr double kNsParComparaisonInsertion = 0.64;
+inline constexpr double kNsPerInsertionComparison = 0.64;
 // - everything else, per merge comparison: the fills, the checks' sorts, the model and the
 //   merge sort of a run of 2,000,000 distinct values, less its quicksort (21.1 ns); at 300
 //   values the same share costs a quarter of that, so there the estimate runs high by some
 //   0.6 s, which matters only far past the default size.
-inline constexpr double kNsParComparaisonFusion = 21;
+inline constexpr double kNsPerMergeComparison = 21;
 
 // The longest run that starts without a word: past it, the estimate is announced.
-inline constexpr double kSecondesSansAnnonce = 10;
+inline constexpr double kSilentSecondsMax = 10;
 
-struct Estimation {
+struct Estimate {
   // Each sort's expected comparisons; the insertion sort's is 0 unless it runs.
   double insertion = 0;
   double quicksort = 0;
   double merge = 0;
-  double secondesInsertion() const { return insertion * kNsParComparaisonInsertion * 1e-9; }
-  double secondesRapide() const { return quicksort * kNsParComparaisonRapide * 1e-9; }
-  double secondesFusion() const { return merge * kNsParComparaisonFusion * 1e-9; }
-  double secondes() const { return secondesInsertion() + secondesRapide() + secondesFusion(); }
+  double insertionSeconds() const { return insertion * kNsPerInsertionComparison * 1e-9; }
+  double quicksortSeconds() const { return quicksort * kNsPerQuicksortComparison * 1e-9; }
+  double mergeSeconds() const { return merge * kNsPerMergeComparison * 1e-9; }
+  double seconds() const { return insertionSeconds() + quicksortSeconds() + mergeSeconds(); }
 };
 
 // The quicksort's expected comparisons over n draws from dist, of values values, before any is
@@ -40,14 +42,16 @@ struct Estimation {
 // distinct values when V > n. Exact for one value; from 1,000 elements up, within 5 % of the
 // model's figure for the values drawn, the furthest near V = n, where a value's count scatters
 // most (tests/counts_estimate_test.cpp).
-double comparaisonsRapideAttendues(std::size_t n, const model::Distribution& dist, long values);
+double expectedQuicksortComparisons(std::size_t n, const model::Distribution& dist, long values);
 
 // The run of n elements of values values, the insertion sort included when insertion is set.
-Estimation estimer(std::size_t n, long values, bool insertion);
+Estimate estimateRun(std::size_t n, long values, bool insertion);
 
 // A duration for a person: "40 s", "17 minutes", "2.5 hours".
-std::string duree(double secondes);
+std::string humanDuration(double seconds);
 
 // The line that announces the run: its expected length, and the expected comparisons of each
 // sort that makes a tenth of it or more.
-std::string annonce(const Estimation& e);
+std::string announcement(const Estimate& e);
+
+}  // namespace counts

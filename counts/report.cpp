@@ -1,0 +1,205 @@
+#include "report.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace counts {
+
+namespace {
+
+// n with a comma between groups of three digits.
+std::string thousands(std::uint64_t n) {
+  const std::string digits = std::to_string(n);
+  std::string grouped;
+  for (std::size_t k = 0; k < digits.size(); ++k) {
+    if (k != 0 && (digits.size() - k) % 3 == 0) {
+      grouped += ',';
+    }
+    grouped += digits[k];
+  }
+  return grouped;
+}
+
+// An expectation to one decimal place, its whole share grouped as thousands does.
+std::string thousandsDecimal(double x) {
+  const auto tenths = static_cast<std::uint64_t>(std::llround(x * 10));
+  return thousands(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+bool hasRatio(const Figure& c) { return c.kind == Kind::expected || c.kind == Kind::exact; }
+
+// A kind's name in the table, and as a JSON key.
+struct KindNames {
+  const char* table;
+  const char* json;
+};
+
+KindNames names(Kind s) {
+  switch (s) {
+    case Kind::expected:
+      return {"expected", "expected"};
+    case Kind::exact:
+      return {"exact", "exact"};
+    case Kind::atMost:
+      return {"at most", "at_most"};
+    case Kind::atLeast:
+      return {"at least", "at_least"};
+  }
+  return {"", ""};
+}
+
+// count / figure with `decimals` places, or `missing` when the figure is 0.
+std::string ratio(std::uint64_t count, double figure, int decimals, const char* missing) {
+  if (figure == 0) {
+    return missing;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(count) / figure);
+  return text;
+}
+
+// What the table's last column says of a count beside a figure.
+std::string verdict(std::uint64_t count, const Figure& c) {
+  const auto n = static_cast<double>(count);
+  switch (c.kind) {
+    case Kind::atMost:
+      return n <= c.value ? "within" : "outside";
+    case Kind::atLeast:
+      return n >= c.value ? "within" : "outside";
+    default:
+      return ratio(count, c.value, 4, "-");
+  }
+}
+
+std::string tableFigure(const Figure& c) {
+  return c.kind == Kind::expected ? thousandsDecimal(c.value)
+                                  : thousands(static_cast<std::uint64_t>(c.value));
+}
+
+std::string jsonFigure(const Figure& c) {
+  char text[48];
+  std::snprintf(text, sizeof text, c.kind == Kind::expected ? "%.4f" : "%.0f", c.value);
+  return text;
+}
+
+void row(std::FILE* out, const char* phase, const char* count, const std::string& counted,
+         const char* kind, const std::string& model, const std::string& last) {
+  std::fprintf(out, "%-10s %-16s %15s %-8s %17s %8s\n", phase, count, counted.c_str(), kind,
+               model.c_str(), last.c_str());
+}
+
+// Writes one member of "phases", "model" or "ratio" per line of lines, grouped by phase;
+// member writes a line's value and returns false to leave the line out.
+template <class Member>
+void section(std::FILE* out, const char* name, const std::vector<Line>& lines, Member member,
+             bool last) {
+  std::fprintf(out, "  \"%s\": {\n", name);
+  const char* phase = nullptr;
+  for (const Line& l : lines) {
+    std::string value;
+    if (!member(l, value)) {
+      continue;
+    }
+    if (phase == nullptr || std::string(phase) != l.phase) {
+      std::fprintf(out, "%s    \"%s\": {", phase == nullptr ? "" : "},\n", l.phase);
+      phase = l.phase;
+    } else {
+      std::fputs(", ", out);
+    }
+    std::fprintf(out, "\"%s\": %s", l.count, value.c_str());
+  }
+  std::fprintf(out, "%s\n  }%s\n", phase == nullptr ? "" : "}", last ? "" : ",");
+}
+
+}  // namespace
+
+std::vector<Line> reportLines(const RunCounts& m) {
+  const auto d = [](std::uint64_t x) { return static_cast<double>(x); };
+  std::vector<Line> l;
+  l.push_back({"insertion", "fill", m.drawn, {{Kind::exact, d(m.n)}}});
+  if (m.insertion) {
+    const model::Insertion& mi = m.insertionModel;
+    l.push_back({"insertion",
+                 "comparisons",
+                 m.insertionCounts.comparisons,
+                 {{Kind::expected, mi.comparisons}}});
+    l.push_back({"insertion", "shifts", m.insertionCounts.shifts, {{Kind::expected, mi.shifts}}});
+  }
+  const instrumented::QuicksortCounts& r = m.quicksort;
+  const model::Quicksort& mr = m.quicksortModel;
+  l.push_back({"quicksort", "comparisons", r.comparisons, {{Kind::expected, mr.comparisons}}});
+  l.push_back({"quicksort", "exchanges", r.exchanges, {{Kind::expected, mr.exchanges}}});
+  l.push_back({"quicksort", "partitions", r.partitions, {{Kind::expected, mr.partitions}}});
+  l.push_back({"quicksort",
+               "partition_depth",
+               r.partitionDepth,
+               {{Kind::atLeast, d(mr.partitionDepthMin)}}});
+  l.push_back({"quicksort", "stack_depth", r.stackDepth, {{Kind::atMost, d(mr.stackDepthMax)}}});
+  const instrumented::MergeCounts& f = m.merge;
+  const model::Merge& mf = m.mergeModel;
+  l.push_back({"merge",
+               "comparisons",
+               f.comparisons,
+               {{Kind::expected, mf.comparisons},
+                {Kind::atLeast, d(mf.comparisonsLow)},
+                {Kind::atMost, d(mf.comparisonsHigh)}}});
+  l.push_back({"merge", "merges", f.merges, {{Kind::exact, d(mf.merges)}}});
+  l.push_back({"merge", "allocations", f.allocations, {{Kind::exact, d(mf.allocations)}}});
+  l.push_back({"merge", "copies", f.copies, {{Kind::exact, d(mf.copies)}}});
+  return l;
+}
+
+void writeTable(const RunCounts& m, std::FILE* out) {
+  std::fprintf(out, "seed %u, size %s, values %s\n", m.seed, thousands(m.n).c_str(),
+               thousands(static_cast<std::uint64_t>(m.values)).c_str());
+  row(out, "phase", "count", "counted", "kind", "model", "ratio");
+  for (const Line& l : reportLines(m)) {
+    bool firstRow = true;
+    for (const Figure& c : l.figures) {
+      row(out, firstRow ? l.phase : "", firstRow ? l.count : "", firstRow ? thousands(l.value) : "",
+          names(c.kind).table, tableFigure(c), verdict(l.value, c));
+      firstRow = false;
+    }
+  }
+}
+
+void writeJson(const RunCounts& m, std::FILE* out) {
+  std::fprintf(out, "{\n  \"seed\": %u,\n  \"size\": %zu,\n  \"values\": %ld,\n", m.seed, m.n,
+               m.values);
+  const std::vector<Line> lines = reportLines(m);
+  section(
+      out, "phases", lines,
+      [](const Line& l, std::string& v) {
+        v = std::to_string(l.value);
+        return true;
+      },
+      false);
+  section(
+      out, "model", lines,
+      [](const Line& l, std::string& v) {
+        v = "{";
+        for (const Figure& c : l.figures) {
+          v += (v.size() > 1 ? ", \"" : "\"") + std::string(names(c.kind).json) +
+               "\": " + jsonFigure(c);
+        }
+        v += "}";
+        return true;
+      },
+      false);
+  section(
+      out, "ratio", lines,
+      [](const Line& l, std::string& v) {
+        const auto c = std::find_if(l.figures.begin(), l.figures.end(), hasRatio);
+        if (c == l.figures.end()) {
+          return false;
+        }
+        v = ratio(l.value, c->value, 6, "null");
+        return true;
+      },
+      true);
+  std::fputs("}\n", out);
+}
+
+}  // namespace counts
