@@ -104,16 +104,16 @@ class Suiveur : public sortbench::hooks::Observer {
                    ids_.begin() + static_cast<std::ptrdiff_t>(size));
     g_ = 0;
     d_ = 0;
-    pris_.clear();
+    taken_.clear();
   }
   void take(bool gauche) override {
     fusions.emplace_back(gauche_[g_], droite_[d_], gauche);
-    pris_.push_back(gauche ? gauche_[g_++] : droite_[d_++]);
+    taken_.push_back(gauche ? gauche_[g_++] : droite_[d_++]);
   }
   void mergeEnd(const long*, std::size_t, std::size_t, std::size_t) override {
-    pris_.insert(pris_.end(), gauche_.begin() + static_cast<std::ptrdiff_t>(g_), gauche_.end());
-    pris_.insert(pris_.end(), droite_.begin() + static_cast<std::ptrdiff_t>(d_), droite_.end());
-    std::copy(pris_.begin(), pris_.end(), ids_.begin() + static_cast<std::ptrdiff_t>(first_));
+    taken_.insert(taken_.end(), gauche_.begin() + static_cast<std::ptrdiff_t>(g_), gauche_.end());
+    taken_.insert(taken_.end(), droite_.begin() + static_cast<std::ptrdiff_t>(d_), droite_.end());
+    std::copy(taken_.begin(), taken_.end(), ids_.begin() + static_cast<std::ptrdiff_t>(first_));
   }
 
  private:
@@ -125,7 +125,7 @@ class Suiveur : public sortbench::hooks::Observer {
   std::vector<std::size_t> droite_;
   std::size_t g_ = 0;
   std::size_t d_ = 0;
-  std::vector<std::size_t> pris_;
+  std::vector<std::size_t> taken_;
 };
 
 // The observer set for a test, and taken away after it.

@@ -10,58 +10,58 @@
 #include "common/check.hpp"
 #include "common/draws.hpp"
 #include "common/exit.hpp"
-#include "etapes.hpp"
 #include "options.hpp"
-#include "sortie_trace.hpp"
+#include "output.hpp"
+#include "steps.hpp"
 
+namespace trace {
 namespace {
 
 constexpr const char* kProgram = "sortbench-trace";
 
 // Fails as the counting programs do, naming the file and the system's reason.
-[[noreturn]] void echouerFichier(const char* quoi, const std::string& chemin) {
-  const std::string raison = std::string(quoi) + " " + chemin + ": " + std::strerror(errno);
-  common::fail(kProgram, EXIT_FAILURE, raison.c_str());
+[[noreturn]] void failOnFile(const char* what, const std::string& path) {
+  const std::string reason = std::string(what) + " " + path + ": " + std::strerror(errno);
+  common::fail(kProgram, EXIT_FAILURE, reason.c_str());
 }
 
-// Writes the page to the file chemin, or to standard output for "-".
-void ecrirePage(const Trace& trace, const Origine& origine, const std::string& chemin) {
-  if (chemin == "-") {
-    ecrireHtml(trace, origine, stdout);
+// Writes the page to the file path, or to standard output for "-".
+void writePage(const Trace& trace, const Origin& origin, const std::string& path) {
+  if (path == "-") {
+    writeHtml(trace, origin, stdout);
     return;
   }
-  std::FILE* const fichier = std::fopen(chemin.c_str(), "w");
-  if (fichier == nullptr) {
-    echouerFichier("cannot open", chemin);
+  std::FILE* const file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) {
+    failOnFile("cannot open", path);
   }
-  ecrireHtml(trace, origine, fichier);
-  const bool perdu = std::fflush(fichier) == EOF || std::ferror(fichier) != 0;
-  if (std::fclose(fichier) == EOF || perdu) {
-    echouerFichier("write error on", chemin);
+  writeHtml(trace, origin, file);
+  const bool lost = std::fflush(file) == EOF || std::ferror(file) != 0;
+  if (std::fclose(file) == EOF || lost) {
+    failOnFile("write error on", path);
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const OptionsTrace options =
-      common::readOrExit(kProgram, kUsageTrace, lireOptionsTrace, argc, argv);
+// The program, from its command line to its exit status.
+int run(int argc, char** argv) {
+  const TraceOptions options =
+      common::readOrExit(kProgram, kTraceUsage, readTraceOptions, argc, argv);
   try {
-    Origine origine;
-    std::vector<long> A = options.valeurs;
+    Origin origin;
+    std::vector<long> A = options.values;
     if (A.empty()) {
-      origine.seed = options.draws.seed.value_or(common::clockSeed());
-      origine.size = options.draws.count;
-      origine.values = options.draws.values;
-      A = common::phaseArray(options.tri, *origine.seed, origine.size, origine.values);
+      origin.seed = options.draws.seed.value_or(common::clockSeed());
+      origin.count = options.draws.count;
+      origin.values = options.draws.values;
+      A = common::phaseArray(options.sort, *origin.seed, origin.count, origin.values);
     }
-    const Trace trace = tracer(options.tri, std::move(A));
+    const Trace trace = traceSort(options.sort, std::move(A));
     if (options.html) {
-      ecrirePage(trace, origine, *options.html);
+      writePage(trace, origin, *options.html);
     } else if (options.json) {
-      ecrireJsonLines(trace, origine, options.steps, stdout);
+      writeJsonLines(trace, origin, options.steps, stdout);
     } else {
-      ecrireTexte(trace, origine, options.steps);
+      writeText(trace, origin, options.steps);
     }
   } catch (const std::bad_alloc&) {
     common::fail(kProgram, EXIT_FAILURE, "memory exhausted");
@@ -71,3 +71,8 @@ int main(int argc, char** argv) {
   common::finish(kProgram);
   return EXIT_SUCCESS;
 }
+
+}  // namespace
+}  // namespace trace
+
+int main(int argc, char** argv) { return trace::run(argc, argv); }

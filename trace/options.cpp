@@ -8,7 +8,9 @@
 #include <string_view>
 #include <system_error>
 
-const char* const kUsageTrace =
+namespace trace {
+
+const char* const kTraceUsage =
     "usage: sortbench-trace quicksort|merge|insertion [--steps]\n"
     "                       [--json | --html FILE] [VALUE ...]\n"
     "       sortbench-trace quicksort|merge|insertion [--steps]\n"
@@ -36,17 +38,17 @@ namespace {
 using common::Sort;
 
 // The sort that name names; throws otherwise.
-Sort lireTri(std::string_view name) {
-  const std::optional<Sort> tri = common::sortNamed(name);
-  if (!tri) {
+Sort readSort(std::string_view name) {
+  const std::optional<Sort> sort = common::sortNamed(name);
+  if (!sort) {
     throw common::UsageError("unknown sort '" + std::string(name) +
                              "' (quicksort, merge or insertion)");
   }
-  return *tri;
+  return *sort;
 }
 
 // The signed decimal number that text spells; throws otherwise.
-long lireValeur(std::string_view text) {
+long readValue(std::string_view text) {
   const std::string range =
       " (" + std::to_string(LONG_MIN) + " to " + std::to_string(LONG_MAX) + ")";
   long value = 0;
@@ -61,17 +63,17 @@ long lireValeur(std::string_view text) {
 }
 
 // An option is "--name" or "-" and a letter; "-5" is a value.
-bool estOption(std::string_view arg) {
+bool isOption(std::string_view arg) {
   return arg.starts_with("--") ||
          (arg.size() >= 2 && arg[0] == '-' && (arg[1] < '0' || arg[1] > '9'));
 }
 
 }  // namespace
 
-OptionsTrace lireOptionsTrace(int argc, const char* const* argv) {
-  OptionsTrace options;
-  bool sortNamed = false;
-  bool tirageDonne = false;
+TraceOptions readTraceOptions(int argc, const char* const* argv) {
+  TraceOptions options;
+  bool sortGiven = false;
+  bool drawGiven = false;
   for (int k = 1; k < argc; ++k) {
     const std::string_view arg = argv[k];
     if (arg == "--help" || arg == "-h") {
@@ -88,39 +90,41 @@ OptionsTrace lireOptionsTrace(int argc, const char* const* argv) {
       if (options.html->empty()) {
         throw common::UsageError("--html needs a file name, or - for standard output");
       }
-    } else if (common::readDrawOption(argc, argv, k, options.draws, kTailleTraceMax)) {
-      tirageDonne = true;
-    } else if (estOption(arg)) {
+    } else if (common::readDrawOption(argc, argv, k, options.draws, kMaxTraceLength)) {
+      drawGiven = true;
+    } else if (isOption(arg)) {
       throw common::UsageError("unknown option '" + std::string(arg) + "' (see --help)");
-    } else if (!sortNamed) {
-      options.tri = lireTri(arg);
-      sortNamed = true;
-    } else if (options.valeurs.size() == kTailleTraceMax) {
-      throw common::UsageError("more than " + std::to_string(kTailleTraceMax) +
+    } else if (!sortGiven) {
+      options.sort = readSort(arg);
+      sortGiven = true;
+    } else if (options.values.size() == kMaxTraceLength) {
+      throw common::UsageError("more than " + std::to_string(kMaxTraceLength) +
                                " values to sort: the trace is for reading");
     } else {
-      options.valeurs.push_back(lireValeur(arg));
+      options.values.push_back(readValue(arg));
     }
   }
   if (options.help) {
     return options;
   }
-  if (!sortNamed) {
+  if (!sortGiven) {
     throw common::UsageError("name a sort: quicksort, merge or insertion (see --help)");
   }
-  if (!options.valeurs.empty() && tirageDonne) {
+  if (!options.values.empty() && drawGiven) {
     throw common::UsageError("values to sort and --seed, --size or --values do not go together");
   }
   if (options.html && options.json) {
     throw common::UsageError("--html and --json do not go together: the page holds the JSON Lines");
   }
   // Drawn values are never below -RAND_MAX; given ones can be anything.
-  const auto grande = std::find_if(options.valeurs.begin(), options.valeurs.end(), [](long v) {
-    return v < -kValeurPageMax || v > kValeurPageMax;
+  const auto tooLarge = std::find_if(options.values.begin(), options.values.end(), [](long v) {
+    return v < -kMaxPageValue || v > kMaxPageValue;
   });
-  if (options.html && grande != options.valeurs.end()) {
-    throw common::UsageError("--html: value " + std::to_string(*grande) +
+  if (options.html && tooLarge != options.values.end()) {
+    throw common::UsageError("--html: value " + std::to_string(*tooLarge) +
                              " is beyond 2^53 in magnitude, more than a page holds exactly");
   }
   return options;
 }
+
+}  // namespace trace

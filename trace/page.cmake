@@ -56,19 +56,19 @@ function(sortbench_page_literal text out)
   endif()
   set(${out} "${literal}" PARENT_SCOPE)
 endfunction()
-sortbench_page_literal("${before}" avant)
-sortbench_page_literal("${after}" apres)
+sortbench_page_literal("${before}" before_literal)
+sortbench_page_literal("${after}" after_literal)
 
 file(WRITE ${OUTPUT}.new "// Made by trace/page.cmake from trace/page/: edit those files, not this one.
 #include \"page.hpp\"
 
 namespace page {
 
-const char* const kAvant =
-${avant};
+const char* const kBefore =
+${before_literal};
 
-const char* const kApres =
-${apres};
+const char* const kAfter =
+${after_literal};
 
 }  // namespace page
 ")

@@ -5,8 +5,8 @@
 namespace page {
 
 // Everything up to the trace's first line.
-extern const char* const kAvant;
+extern const char* const kBefore;
 // Everything after its last.
-extern const char* const kApres;
+extern const char* const kAfter;
 
 }  // namespace page

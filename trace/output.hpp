@@ -5,22 +5,26 @@
 #include <cstdio>
 #include <optional>
 
-#include "etapes.hpp"
+#include "steps.hpp"
+
+namespace trace {
 
 // Where the array came from: drawn (seed set) or given on the command line.
-struct Origine {
+struct Origin {
   std::optional<unsigned> seed;
-  std::size_t size = 0;
+  std::size_t count = 0;
   long values = 0;
 };
 
 // Writes trace to standard output, one line per call, each indented by its depth; with steps,
 // each call's exchanges, takes or shifts before it.
-void ecrireTexte(const Trace& trace, const Origine& origine, bool steps);
+void writeText(const Trace& trace, const Origin& origin, bool steps);
 
 // Writes the calls as JSON Lines in the order made, one object a line, its kind under "event";
 // with steps, every step of every call too.
-void ecrireJsonLines(const Trace& trace, const Origine& origine, bool steps, std::FILE* out);
+void writeJsonLines(const Trace& trace, const Origin& origin, bool steps, std::FILE* out);
 
 // Writes one page that holds the JSON Lines with every step, and the script that plays them.
-void ecrireHtml(const Trace& trace, const Origine& origine, std::FILE* out);
+void writeHtml(const Trace& trace, const Origin& origin, std::FILE* out);
+
+}  // namespace trace
