@@ -18,9 +18,10 @@
 #include "common/options.hpp"
 #include "common/phases.hpp"
 #include "common/stretch.hpp"
-#include "minutage.hpp"
+#include "timer.hpp"
 #include "tris.hpp"
 
+namespace sweep {
 namespace {
 
 constexpr const char* kProgram = "sortbench-sweep-cell";
@@ -45,14 +46,14 @@ const char* const kUsage =
 
 struct Options {
   common::DrawOptions draws{std::nullopt, common::kPhaseLength, common::kValueBound};
-  std::optional<common::Sort> tri;
-  std::optional<std::size_t> tableaux;  // none: as many as the size takes
-  balayage::Regle regle;
+  std::optional<common::Sort> sort;
+  std::optional<std::size_t> arrays;  // none: as many as the size takes
+  sweep::StopRule rule;
   bool help = false;
 };
 
 // The seconds that text, the value of option, spells: a decimal number above 0, at most a day.
-double lireSecondes(std::string_view option, std::string_view text) {
+double readSeconds(std::string_view option, std::string_view text) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || !(value > 0) || value > 86'400) {
@@ -64,7 +65,7 @@ double lireSecondes(std::string_view option, std::string_view text) {
 
 // Reads argv[k], --arrays or a timing option, and its value (from "=value" or argv[k + 1]);
 // returns false for any other argument.
-bool lireOptionMinutage(int argc, const char* const* argv, int& k, Options& options) {
+bool readTimingOption(int argc, const char* const* argv, int& k, Options& options) {
   const std::string_view arg = argv[k];
   const std::size_t equals = arg.find('=');
   const std::string_view name = arg.substr(0, equals);
@@ -80,15 +81,15 @@ bool lireOptionMinutage(int argc, const char* const* argv, int& k, Options& opti
   } else {
     throw common::UsageError(std::string(name) + " needs a value");
   }
-  balayage::Regle& regle = options.regle;
+  sweep::StopRule& rule = options.rule;
   if (name == "--min-time") {
-    regle.minTime = lireSecondes(name, value);
+    rule.minTime = readSeconds(name, value);
   } else if (name == "--long") {
-    regle.assez = lireSecondes(name, value);
+    rule.enough = readSeconds(name, value);
   } else if (name == "--arrays") {
-    options.tableaux = static_cast<std::size_t>(common::readNumber(name, value, 1, 1'000'000));
+    options.arrays = static_cast<std::size_t>(common::readNumber(name, value, 1, 1'000'000));
   } else {
-    regle.minRepetitions = static_cast<std::size_t>(common::readNumber(name, value, 1, 1'000'000));
+    rule.minRepetitions = static_cast<std::size_t>(common::readNumber(name, value, 1, 1'000'000));
   }
   return true;
 }
@@ -100,27 +101,27 @@ Options readOptions(int argc, const char* const* argv) {
     if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (!arg.starts_with('-')) {
-      if (options.tri) {
+      if (options.sort) {
         throw common::UsageError("unexpected argument '" + std::string(arg) + "' (see --help)");
       }
-      options.tri = common::sortNamed(arg);
-      if (!options.tri) {
+      options.sort = common::sortNamed(arg);
+      if (!options.sort) {
         throw common::UsageError("unknown sort '" + std::string(arg) +
                                  "': insertion, quicksort or merge");
       }
     } else if (!common::readDrawOption(argc, argv, k, options.draws, SIZE_MAX) &&
-               !lireOptionMinutage(argc, argv, k, options)) {
+               !readTimingOption(argc, argv, k, options)) {
       throw common::UsageError("unknown option '" + std::string(arg) + "' (see --help)");
     }
   }
-  if (!options.tri && !options.help) {
+  if (!options.sort && !options.help) {
     throw common::UsageError("name a sort: insertion, quicksort or merge (see --help)");
   }
   return options;
 }
 
-balayage::Tri routine(common::Sort tri) {
-  switch (tri) {
+sweep::SortRoutine routine(common::Sort sort) {
+  switch (sort) {
     case common::Sort::insertion:
       return sortbench::triInsertion;
     case common::Sort::quicksort:
@@ -133,9 +134,9 @@ balayage::Tri routine(common::Sort tri) {
 
 // FNV-1a over the arrays' elements in turn, each as its 64-bit two's complement bytes, least
 // significant first: a digest of the arrays that another program can compute from the draws.
-std::uint64_t empreinte(const std::vector<std::vector<long>>& tableaux) {
+std::uint64_t digest(const std::vector<std::vector<long>>& arrays) {
   std::uint64_t h = 14'695'981'039'346'656'037ULL;
-  for (const std::vector<long>& A : tableaux) {
+  for (const std::vector<long>& A : arrays) {
     for (const long x : A) {
       auto bits = static_cast<std::uint64_t>(x);
       for (int b = 0; b < 8; ++b) {
@@ -147,9 +148,9 @@ std::uint64_t empreinte(const std::vector<std::vector<long>>& tableaux) {
   return h;
 }
 
-void ecrire(const Options& o, unsigned seed, const std::vector<std::vector<long>>& tableaux,
-            const balayage::Minutage& m) {
-  const balayage::Regle& r = o.regle;
+void writeJson(const Options& o, unsigned seed, const std::vector<std::vector<long>>& arrays,
+               const sweep::Timing& m) {
+  const sweep::StopRule& r = o.rule;
   std::printf(
       "{\"sort\": \"%s\", \"seed\": %u, \"arrays\": %zu, \"size\": %zu, \"values\": %ld, "
       "\"digest\": \"%016llx\",\n"
@@ -160,20 +161,19 @@ void ecrire(const Options& o, unsigned seed, const std::vector<std::vector<long>
       "\"min_repetitions\": %zu, \"long\": %.9g,\n"
       " \"clock_seconds\": %.9g, \"clock_resolution_seconds\": %.9g,\n"
       " \"compiler\": \"%s\", \"flags\": \"%s\", \"build_type\": \"%s\"}\n",
-      common::sortName(*o.tri), seed, tableaux.size(), o.draws.count, o.draws.values,
-      static_cast<unsigned long long>(empreinte(tableaux)), balayage::quantile(m.secondes, 0.5),
-      balayage::quantile(m.secondes, 0), balayage::quantile(m.secondes, 0.25),
-      balayage::quantile(m.secondes, 0.75), balayage::quantile(m.secondes, 1), m.secondes.size(),
-      m.parEtirement, m.total, r.minTime, r.minRepetitions, r.assez, balayage::coutHorloge(),
-      balayage::resolutionHorloge(), SORTBENCH_COMPILER, SORTBENCH_FLAGS, SORTBENCH_BUILD_TYPE);
+      common::sortName(*o.sort), seed, arrays.size(), o.draws.count, o.draws.values,
+      static_cast<unsigned long long>(digest(arrays)), sweep::quantile(m.seconds, 0.5),
+      sweep::quantile(m.seconds, 0), sweep::quantile(m.seconds, 0.25),
+      sweep::quantile(m.seconds, 0.75), sweep::quantile(m.seconds, 1), m.seconds.size(),
+      m.perStretch, m.total, r.minTime, r.minRepetitions, r.enough, sweep::clockCost(),
+      sweep::clockResolution(), SORTBENCH_COMPILER, SORTBENCH_FLAGS, SORTBENCH_BUILD_TYPE);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program, from its command line to its exit status.
+int run(int argc, char** argv) {
   const Options options = common::readOrExit(kProgram, kUsage, readOptions, argc, argv);
   const unsigned seed = options.draws.seed.value_or(common::clockSeed());
-  const std::size_t k = options.tableaux.value_or(common::inputsFor(options.draws.count));
+  const std::size_t k = options.arrays.value_or(common::inputsFor(options.draws.count));
   if (k - 1 > UINT_MAX - seed) {
     common::fail(kProgram, common::kUsageStatus,
                  ("--arrays: " + std::to_string(k) + " arrays from seed " + std::to_string(seed) +
@@ -181,20 +181,25 @@ int main(int argc, char** argv) {
                      .c_str());
   }
   try {
-    std::vector<std::vector<long>> tableaux;
+    std::vector<std::vector<long>> arrays;
     for (std::size_t i = 0; i < k; ++i) {
-      tableaux.push_back(common::phaseArray(*options.tri, seed + static_cast<unsigned>(i),
-                                            options.draws.count, options.draws.values));
+      arrays.push_back(common::phaseArray(*options.sort, seed + static_cast<unsigned>(i),
+                                          options.draws.count, options.draws.values));
     }
-    const balayage::Minutage m = balayage::minuter(
-        routine(*options.tri), common::sortName(*options.tri), tableaux, options.regle);
-    ecrire(options, seed, tableaux, m);
+    const sweep::Timing m = sweep::timeSort(routine(*options.sort), common::sortName(*options.sort),
+                                            arrays, options.rule);
+    writeJson(options, seed, arrays, m);
   } catch (const std::bad_alloc&) {
     common::fail(kProgram, EXIT_FAILURE, "memory exhausted");
   } catch (const common::CheckError& e) {
-    const std::string raison = std::string(e.what()) + " (seed " + std::to_string(seed) + ")";
-    common::fail(kProgram, EXIT_FAILURE, raison.c_str());
+    const std::string reason = std::string(e.what()) + " (seed " + std::to_string(seed) + ")";
+    common::fail(kProgram, EXIT_FAILURE, reason.c_str());
   }
   common::finish(kProgram);
   return EXIT_SUCCESS;
 }
+
+}  // namespace
+}  // namespace sweep
+
+int main(int argc, char** argv) { return sweep::run(argc, argv); }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/check.hpp"
-#include "minutage.hpp"
+#include "timer.hpp"
 
 namespace {
 
@@ -57,13 +57,13 @@ class Repetitions : public ::testing::TestWithParam<Tour> {};
 TEST_P(Repetitions, SortEveryArrayOnceEachInTurn) {
   const Tour& tour = GetParam();
   vus.clear();
-  const balayage::Regle regle{1e-9, 4, 1e3};
-  const balayage::Minutage m =
-      balayage::minuter(trierEnNotant, "test", tableaux(tour.arrays, tour.size), regle);
-  ASSERT_EQ(m.secondes.size(), 4U);
-  EXPECT_EQ(m.parEtirement, tour.perStretch);
+  const sweep::StopRule rule{1e-9, 4, 1e3};
+  const sweep::Timing m =
+      sweep::timeSort(trierEnNotant, "test", tableaux(tour.arrays, tour.size), rule);
+  ASSERT_EQ(m.seconds.size(), 4U);
+  EXPECT_EQ(m.perStretch, tour.perStretch);
   std::vector<long> attendu;
-  for (std::size_t r = 0; r < m.secondes.size(); ++r) {
+  for (std::size_t r = 0; r < m.seconds.size(); ++r) {
     for (std::size_t i = 0; i < tour.arrays; ++i) {
       attendu.push_back(-static_cast<long>(i));
     }
@@ -71,7 +71,7 @@ TEST_P(Repetitions, SortEveryArrayOnceEachInTurn) {
   EXPECT_EQ(vus, attendu);
   // Each repetition's figure is its time per sort.
   double somme = 0;
-  for (const double s : m.secondes) {
+  for (const double s : m.seconds) {
     EXPECT_GT(s, 0);
     somme += s * static_cast<double>(tour.arrays);
   }
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Tours, Repetitions, ::testing::ValuesIn(kTours),
 
 struct Arret {
   std::string name;
-  balayage::Regle regle;
+  sweep::StopRule rule;
   std::size_t repetitions;
 };
 
@@ -101,10 +101,9 @@ class Stop : public ::testing::TestWithParam<Arret> {};
 TEST_P(Stop, TakesTheRepetitionsTheRuleAsks) {
   const Arret& arret = GetParam();
   vus.clear();
-  const balayage::Minutage m =
-      balayage::minuter(trierEnNotant, "test", tableaux(2, 64), arret.regle);
-  EXPECT_EQ(m.secondes.size(), arret.repetitions);
-  EXPECT_GE(m.total, arret.regle.minTime);
+  const sweep::Timing m = sweep::timeSort(trierEnNotant, "test", tableaux(2, 64), arret.rule);
+  EXPECT_EQ(m.seconds.size(), arret.repetitions);
+  EXPECT_GE(m.total, arret.rule.minTime);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, Stop, ::testing::ValuesIn(kArrets),
@@ -116,7 +115,7 @@ void oublierLeDernier(long* A, std::size_t n) { std::sort(A, A + n - 1); }
 
 struct Faux {
   std::string name;
-  balayage::Tri sort;
+  sweep::SortRoutine sort;
 };
 
 void PrintTo(const Faux& c, std::ostream* os) { *os << c.name; }
@@ -133,7 +132,7 @@ TEST_P(WrongSort, IsCaught) {
   // Descending, with the smallest last: each wrong sort leaves it out of order or changed.
   std::vector<std::vector<long>> t = {{5, 4, 3, 2, 1, 0}, {9, 8, 7, -1}};
   t.back().resize(6, -2);
-  EXPECT_THROW(balayage::minuter(GetParam().sort, "test", t, {1e-9, 2, 1e3}), common::CheckError);
+  EXPECT_THROW(sweep::timeSort(GetParam().sort, "test", t, {1e-9, 2, 1e3}), common::CheckError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sorts, WrongSort, ::testing::ValuesIn(kFaux),
@@ -162,7 +161,7 @@ class Quantiles : public ::testing::TestWithParam<Quantile> {};
 
 TEST_P(Quantiles, InterpolateBetweenOrderStatistics) {
   const Quantile& c = GetParam();
-  EXPECT_DOUBLE_EQ(balayage::quantile(c.values, c.q), c.expected);
+  EXPECT_DOUBLE_EQ(sweep::quantile(c.values, c.q), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, Quantiles, ::testing::ValuesIn(kQuantiles),

@@ -7,33 +7,33 @@
 #include <cstddef>
 #include <vector>
 
-namespace balayage {
+namespace sweep {
 
 // A sort of [0, n) of A, as the library's entry points take it.
-using Tri = void (*)(long* A, std::size_t n);
+using SortRoutine = void (*)(long* A, std::size_t n);
 
 // When to stop: once the timed stretches add up to minTime seconds and there are at least
-// minRepetitions of them, or fewer when they already add up to assez seconds (a long run is
+// minRepetitions of them, or fewer when they already add up to enough seconds (a long run is
 // taken once).
-struct Regle {
+struct StopRule {
   double minTime = 1.0;
   std::size_t minRepetitions = 5;
-  double assez = 10.0;
+  double enough = 10.0;
 };
 
 // What the repetitions took: each one's time over the sorts in it, in seconds, the timed sum of
 // them all, and the sorts timed in one stretch.
-struct Minutage {
-  std::vector<double> secondes;
+struct Timing {
+  std::vector<double> seconds;
   double total = 0;
-  std::size_t parEtirement = 1;
+  std::size_t perStretch = 1;
 };
 
-// Times sort over copies of the arrays, all of one size, until regle is met, and checks every
+// Times sort over copies of the arrays, all of one size, until rule is met, and checks every
 // result against its array in ascending order; throws common::CheckError when one differs,
 // std::bad_alloc when the sort or the work area runs out of memory. Assumes at least one array.
-Minutage minuter(Tri sort, const char* nom, const std::vector<std::vector<long>>& tableaux,
-                 const Regle& regle);
+Timing timeSort(SortRoutine sort, const char* name, const std::vector<std::vector<long>>& arrays,
+                const StopRule& rule);
 
 // The quantile q in [0, 1] of the values, by linear interpolation between the order statistics
 // around it; assumes values is not empty.
@@ -41,9 +41,9 @@ double quantile(std::vector<double> values, double q);
 
 // The cost of the two clock reads that bound every timed stretch: the median over many pairs,
 // in seconds.
-double coutHorloge();
+double clockCost();
 
 // The clock's resolution as the system gives it, in seconds.
-double resolutionHorloge();
+double clockResolution();
 
-}  // namespace balayage
+}  // namespace sweep
