@@ -2,7 +2,7 @@
 
 #include "baseline_tris.hpp"
 
-namespace baseline {
+namespace bench::baseline {
 
 std::size_t partition(long* A, std::size_t first, std::size_t size) {
   return plain::partition(A, first, size);
@@ -12,4 +12,4 @@ void triRapide(long* A, std::size_t n) { plain::triRapide(A, n); }
 
 void triFusion(long* A, std::size_t n) { plain::triFusion(A, n); }
 
-}  // namespace baseline
+}  // namespace bench::baseline

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace baseline {
+namespace bench::baseline {
 
 // Sorts [0, n) ascending by plain recursive Lomuto quicksort; nests once per element on
 // sorted or all-equal input.
@@ -16,4 +16,4 @@ std::size_t partition(long* A, std::size_t first, std::size_t size);
 // Sorts [0, n) ascending by top-down merge sort through two heap buffers per merge.
 void triFusion(long* A, std::size_t n);
 
-}  // namespace baseline
+}  // namespace bench::baseline

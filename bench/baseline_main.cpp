@@ -3,4 +3,6 @@
 #include "baseline.hpp"
 #include "common/phases.hpp"
 
-int main() { return common::run(SORTBENCH_PROGRAM, baseline::triRapide, baseline::triFusion); }
+int main() {
+  return common::run(SORTBENCH_PROGRAM, bench::baseline::triRapide, bench::baseline::triFusion);
+}

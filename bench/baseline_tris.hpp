@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdlib>
 
-namespace baseline::plain {
+namespace bench::baseline::plain {
 
 // Each is static: every file that includes them has copies of its own, which the optimizer
 // treats as it treats a file's local functions, so baseline.cpp's sorts of long compile as
@@ -99,4 +99,4 @@ static void triFusion(T* A, std::size_t n) {
   sousTriFusion(A, 0, n);
 }
 
-}  // namespace baseline::plain
+}  // namespace bench::baseline::plain

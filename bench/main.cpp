@@ -20,13 +20,13 @@ namespace {
 
 // The report's file while it is written, for the handlers to remove; empty once it has taken
 // its name. Set before any handler is.
-char provisoire[4096];
+char partialPath[4096];
 
-extern "C" void retirer() { unlink(provisoire); }
+extern "C" void removePartial() { unlink(partialPath); }
 
 // Removes the unfinished report, then lets the signal end the suite as it would have.
-extern "C" void abandonner(int sig) {
-  retirer();
+extern "C" void abandon(int sig) {
+  removePartial();
   std::signal(sig, SIG_DFL);
   std::raise(sig);
 }
@@ -34,10 +34,10 @@ extern "C" void abandonner(int sig) {
 // The report that --benchmark_out=PATH asks for is written to a file of its own beside PATH,
 // and renamed to PATH only when the suite has done its work: an interrupted or failed run
 // leaves no report, never a part of one. Only SIGKILL leaves the file PATH.part-XXXXXX.
-class Rapport {
+class Report {
  public:
   // Points every --benchmark_out=PATH of argv at the file written meanwhile.
-  Rapport(int argc, char** argv) {
+  Report(int argc, char** argv) {
     constexpr std::string_view option = "--benchmark_out=";
     std::vector<int> places;
     for (int k = 1; k < argc; ++k) {
@@ -49,24 +49,24 @@ class Rapport {
     if (final_.empty()) {
       return;
     }
-    std::string nom = final_ + ".part-XXXXXX";
-    const int fd = nom.size() < sizeof provisoire ? mkstemp(nom.data()) : -1;
+    std::string name = final_ + ".part-XXXXXX";
+    const int fd = name.size() < sizeof partialPath ? mkstemp(name.data()) : -1;
     if (fd < 0) {
       std::fprintf(stderr, "sortbench_bench: cannot write a report beside %s: %s\n", final_.c_str(),
-                   std::strerror(nom.size() < sizeof provisoire ? errno : ENAMETOOLONG));
+                   std::strerror(name.size() < sizeof partialPath ? errno : ENAMETOOLONG));
       std::exit(1);
     }
     // mkstemp makes the file for its owner alone; the report gets the mode a new file would.
-    const mode_t masque = umask(0);
-    umask(masque);
-    fchmod(fd, 0666 & ~masque);
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
     close(fd);
-    std::strcpy(provisoire, nom.c_str());
-    std::atexit(retirer);
+    std::strcpy(partialPath, name.c_str());
+    std::atexit(removePartial);
     for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
-      std::signal(sig, abandonner);
+      std::signal(sig, abandon);
     }
-    option_ = std::string(option) + nom;
+    option_ = std::string(option) + name;
     for (const int k : places) {
       argv[k] = option_.data();
     }
@@ -74,16 +74,16 @@ class Rapport {
 
   // The run did its work: the report takes its name. Returns false, having said why, when it
   // cannot.
-  bool valider() {
+  bool publish() {
     if (final_.empty()) {
       return true;
     }
-    if (std::rename(provisoire, final_.c_str()) != 0) {
+    if (std::rename(partialPath, final_.c_str()) != 0) {
       std::fprintf(stderr, "sortbench_bench: cannot write %s: %s\n", final_.c_str(),
                    std::strerror(errno));
       return false;
     }
-    provisoire[0] = '\0';
+    partialPath[0] = '\0';
     return true;
   }
 
@@ -118,7 +118,7 @@ class ErrorCounter : public benchmark::BenchmarkReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Rapport rapport(argc, argv);
+  Report report(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 2;
@@ -135,5 +135,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sortbench_bench: %d entries ended with an error\n", reporter.errors());
     return 1;
   }
-  return rapport.valider() ? 0 : 1;
+  return report.publish() ? 0 : 1;
 }

@@ -70,7 +70,7 @@ BENCHMARK_CAPTURE(programPhase, triRapide, sortbench::triRapide)
     ->ComputeStatistics("min", fewest)
     ->ComputeStatistics("max", most)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(programPhase, baseline, baseline::triRapide)
+BENCHMARK_CAPTURE(programPhase, baseline, bench::baseline::triRapide)
     ->Name("phase/quicksort/baseline")
     ->UseManualTime()
     ->Iterations(1)
@@ -83,14 +83,14 @@ BENCHMARK_CAPTURE(programPhase, triFusion, sortbench::triFusion)
     ->UseManualTime()
     ->MinTime(1.0)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(programPhase, baseline, baseline::triFusion)
+BENCHMARK_CAPTURE(programPhase, baseline, bench::baseline::triFusion)
     ->Name("phase/merge/baseline")
     ->UseManualTime()
     ->MinTime(1.0)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(equalPartition, partition, sortbench::partition)
     ->Name("partition/equal6667/partition");
-BENCHMARK_CAPTURE(equalPartition, baseline, baseline::partition)
+BENCHMARK_CAPTURE(equalPartition, baseline, bench::baseline::partition)
     ->Name("partition/equal6667/baseline");
 BENCHMARK_CAPTURE(equalPartition, floor, floorScan)->Name("partition/equal6667/floor");
 

@@ -149,7 +149,7 @@ TEST_P(Order, BaselineMergeSortComparesAsTheLibrarys) {
   const std::vector<long> v = input();
   Suiveur library(v);
   suivre(sortbench::triFusion, v, library);
-  const Comparaisons baseline = journalDe(baseline::plain::triFusion<Suivi>, v);
+  const Comparaisons baseline = journalDe(bench::baseline::plain::triFusion<Suivi>, v);
   ASSERT_EQ(baseline.size(), library.fusions.size());
   EXPECT_EQ(baseline, library.fusions);
 }
@@ -161,7 +161,7 @@ TEST_P(Order, BaselineQuicksortMakesTheLibrarysPartitions) {
   Suiveur suiveur(v);
   suivre(sortbench::triRapide, v, suiveur);
   std::vector<Comparaisons> library = suiveur.partitions;
-  const Comparaisons journal = journalDe(baseline::plain::triRapide<Suivi>, v);
+  const Comparaisons journal = journalDe(bench::baseline::plain::triRapide<Suivi>, v);
   // A partition compares with one pivot throughout, and no element is a pivot twice.
   std::vector<Comparaisons> baseline;
   for (const Comparaison& c : journal) {

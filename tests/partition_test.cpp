@@ -28,7 +28,7 @@ void PrintTo(const Partitioner& p, std::ostream* os) { *os << p.name; }
 
 const Partitioner kPartitioners[] = {
     {"Partition", sortbench::partition},
-    {"Baseline", baseline::partition},
+    {"Baseline", bench::baseline::partition},
 };
 
 struct Example {

@@ -35,9 +35,11 @@ void PrintTo(const RangeSorter& s, std::ostream* os) { *os << s.name; }
 
 // The baseline is the benchmark's yardstick: a wrong one would distort every ratio against it.
 const Sorter kSorters[] = {
-    {"Rapide", sortbench::triRapide},        {"Fusion", sortbench::triFusion},
-    {"Insertion", sortbench::triInsertion},  {"BaselineRapide", baseline::triRapide},
-    {"BaselineFusion", baseline::triFusion},
+    {"Rapide", sortbench::triRapide},
+    {"Fusion", sortbench::triFusion},
+    {"Insertion", sortbench::triInsertion},
+    {"BaselineRapide", bench::baseline::triRapide},
+    {"BaselineFusion", bench::baseline::triFusion},
 };
 
 const RangeSorter kRangeSorters[] = {
