@@ -20,8 +20,8 @@ constexpr std::size_t kHeaderBytes = 7;
 struct Input {
   std::vector<long> A;
   std::size_t first = 0;
-  std::size_t size = 0;
-  std::size_t split = 0;  // first <= split <= size
+  std::size_t last = 0;
+  std::size_t split = 0;  // first <= split <= last
 };
 
 // Returns the 16-bit little-endian number at p.
@@ -38,8 +38,8 @@ inline std::size_t within(std::size_t pick, std::size_t low, std::size_t high) {
 // Byte 0 picks the element coding: even, one byte per element, few distinct values (-8 .. 7)
 // with 0xFF and 0xFE standing for LONG_MAX and LONG_MIN, so that runs of equal values and the
 // extremes are likely; odd, eight bytes per element in host order, any long.
-// Bytes 1-2, 3-4 and 5-6 are 16-bit little-endian picks of first in [0, count], of size in
-// [first, count] and of split in [first, size], where count is the number of elements decoded
+// Bytes 1-2, 3-4 and 5-6 are 16-bit little-endian picks of first in [0, count], of last in
+// [first, count] and of split in [first, last], where count is the number of elements decoded
 // from the rest of the input (at most kMaxElements; a trailing partial wide element is dropped).
 // Shorter inputs decode to an empty array.
 inline Input decode(const std::uint8_t* data, std::size_t n) {
@@ -49,7 +49,7 @@ inline Input decode(const std::uint8_t* data, std::size_t n) {
   }
   const bool wide = (data[0] & 1) != 0;
   const std::size_t pickFirst = pick16(data + 1);
-  const std::size_t pickSize = pick16(data + 3);
+  const std::size_t pickLast = pick16(data + 3);
   const std::size_t pickSplit = pick16(data + 5);
   data += kHeaderBytes;
   n -= kHeaderBytes;
@@ -67,8 +67,8 @@ inline Input decode(const std::uint8_t* data, std::size_t n) {
   }
   const std::size_t count = in.A.size();
   in.first = within(pickFirst, 0, count);
-  in.size = within(pickSize, in.first, count);
-  in.split = within(pickSplit, in.first, in.size);
+  in.last = within(pickLast, in.first, count);
+  in.split = within(pickSplit, in.first, in.last);
   return in;
 }
 

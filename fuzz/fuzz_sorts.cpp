@@ -14,12 +14,12 @@ namespace {
 
 fuzz::Reach largest("fuzz_sorts", "largest range");
 
-// A is in after sorting [first, size) with sort: sorted there and untouched elsewhere.
+// A is in after sorting [first, last) with sort: sorted there and untouched elsewhere.
 void check(const fuzz::Input& in, const std::vector<long>& A) {
   std::vector<long> expected = in.A;
   const auto first = static_cast<std::ptrdiff_t>(in.first);
-  const auto size = static_cast<std::ptrdiff_t>(in.size);
-  std::sort(expected.begin() + first, expected.begin() + size);
+  const auto last = static_cast<std::ptrdiff_t>(in.last);
+  std::sort(expected.begin() + first, expected.begin() + last);
   fuzz::require(A == expected);
 }
 
@@ -27,19 +27,19 @@ void check(const fuzz::Input& in, const std::vector<long>& A) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t n) {
   const fuzz::Input in = fuzz::decode(data, n);
-  largest.note(in.size - in.first);
+  largest.note(in.last - in.first);
 
   std::vector<long> A = in.A;
-  sortbench::sousTriRapide(A.data(), in.first, in.size);
+  sortbench::sousTriRapide(A.data(), in.first, in.last);
   check(in, A);
 
   A = in.A;
-  sortbench::sousTriFusion(A.data(), in.first, in.size);
+  sortbench::sousTriFusion(A.data(), in.first, in.last);
   check(in, A);
 
   // The whole-array entry point, on the range as an array of its own.
   A = in.A;
-  sortbench::triInsertion(A.data() + in.first, in.size - in.first);
+  sortbench::triInsertion(A.data() + in.first, in.last - in.first);
   check(in, A);
   return 0;
 }
