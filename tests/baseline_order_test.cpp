@@ -25,56 +25,56 @@ namespace {
 
 // One comparison: the elements on its left and right, by their index in the input, and whether
 // it held.
-using Comparaison = std::tuple<std::size_t, std::size_t, bool>;
-using Comparaisons = std::vector<Comparaison>;
+using Comparison = std::tuple<std::size_t, std::size_t, bool>;
+using Comparisons = std::vector<Comparison>;
 
 // A long that writes each comparison made of it into the journal.
-struct Suivi {
-  long valeur;
+struct Traced {
+  long value;
   std::size_t id;
-  static Comparaisons* journal;
+  static Comparisons* journal;
 
-  friend bool operator<(const Suivi& a, const Suivi& b) {
-    journal->emplace_back(a.id, b.id, a.valeur < b.valeur);
-    return a.valeur < b.valeur;
+  friend bool operator<(const Traced& a, const Traced& b) {
+    journal->emplace_back(a.id, b.id, a.value < b.value);
+    return a.value < b.value;
   }
-  friend bool operator<=(const Suivi& a, const Suivi& b) {
-    journal->emplace_back(a.id, b.id, a.valeur <= b.valeur);
-    return a.valeur <= b.valeur;
+  friend bool operator<=(const Traced& a, const Traced& b) {
+    journal->emplace_back(a.id, b.id, a.value <= b.value);
+    return a.value <= b.value;
   }
 };
-static_assert(std::is_trivially_copyable_v<Suivi>, "the baseline's merge copies with malloc");
+static_assert(std::is_trivially_copyable_v<Traced>, "the baseline's merge copies with malloc");
 
-Comparaisons* Suivi::journal = nullptr;
+Comparisons* Traced::journal = nullptr;
 
 // The comparisons that sort makes of input, in order.
-Comparaisons journalDe(void (*sort)(Suivi*, std::size_t), const std::vector<long>& input) {
-  Comparaisons journal;
-  Suivi::journal = &journal;
-  std::vector<Suivi> w;
+Comparisons comparisonsOf(void (*sort)(Traced*, std::size_t), const std::vector<long>& input) {
+  Comparisons journal;
+  Traced::journal = &journal;
+  std::vector<Traced> w;
   for (std::size_t k = 0; k < input.size(); ++k) {
     w.push_back({input[k], k});
   }
   sort(w.data(), w.size());
-  Suivi::journal = nullptr;
+  Traced::journal = nullptr;
   return journal;
 }
 
 // Follows the library's sort on the indexes of its input: which element each place holds, and
 // so which two each comparison of the sort reported took.
-class Suiveur : public sortbench::hooks::Observer {
+class Follower : public sortbench::hooks::Observer {
  public:
-  explicit Suiveur(const std::vector<long>& input) : valeurs_(input), ids_(input.size()) {
+  explicit Follower(const std::vector<long>& input) : values_(input), ids_(input.size()) {
     for (std::size_t k = 0; k < ids_.size(); ++k) {
       ids_[k] = k;
     }
   }
 
   // Every merge's comparisons, in the order made.
-  Comparaisons fusions;
+  Comparisons merges;
   // Each partition's comparisons with its pivot, a partition after another in the library's
   // order.
-  std::vector<Comparaisons> partitions;
+  std::vector<Comparisons> partitions;
 
   // The exchanges are applied once their partition is done, so that until then ids_ holds the
   // range as the partition found it: each element was compared with the pivot before any
@@ -85,9 +85,9 @@ class Suiveur : public sortbench::hooks::Observer {
   void partition(const long*, std::size_t first, std::size_t size, std::size_t,
                  std::uint64_t) override {
     const std::size_t pivot = ids_[size - 1];
-    Comparaisons c;
+    Comparisons c;
     for (std::size_t j = first; j + 1 < size; ++j) {
-      c.emplace_back(ids_[j], pivot, valeurs_[ids_[j]] <= valeurs_[pivot]);
+      c.emplace_back(ids_[j], pivot, values_[ids_[j]] <= values_[pivot]);
     }
     partitions.push_back(std::move(c));
     for (const auto& [i, j] : exchanges_) {
@@ -98,33 +98,33 @@ class Suiveur : public sortbench::hooks::Observer {
 
   void mergeStart(const long*, std::size_t first, std::size_t middle, std::size_t size) override {
     first_ = first;
-    gauche_.assign(ids_.begin() + static_cast<std::ptrdiff_t>(first),
-                   ids_.begin() + static_cast<std::ptrdiff_t>(middle));
-    droite_.assign(ids_.begin() + static_cast<std::ptrdiff_t>(middle),
-                   ids_.begin() + static_cast<std::ptrdiff_t>(size));
-    g_ = 0;
-    d_ = 0;
+    left_.assign(ids_.begin() + static_cast<std::ptrdiff_t>(first),
+                 ids_.begin() + static_cast<std::ptrdiff_t>(middle));
+    right_.assign(ids_.begin() + static_cast<std::ptrdiff_t>(middle),
+                  ids_.begin() + static_cast<std::ptrdiff_t>(size));
+    l_ = 0;
+    r_ = 0;
     taken_.clear();
   }
-  void take(bool gauche) override {
-    fusions.emplace_back(gauche_[g_], droite_[d_], gauche);
-    taken_.push_back(gauche ? gauche_[g_++] : droite_[d_++]);
+  void take(bool tookLeft) override {
+    merges.emplace_back(left_[l_], right_[r_], tookLeft);
+    taken_.push_back(tookLeft ? left_[l_++] : right_[r_++]);
   }
   void mergeEnd(const long*, std::size_t, std::size_t, std::size_t) override {
-    taken_.insert(taken_.end(), gauche_.begin() + static_cast<std::ptrdiff_t>(g_), gauche_.end());
-    taken_.insert(taken_.end(), droite_.begin() + static_cast<std::ptrdiff_t>(d_), droite_.end());
+    taken_.insert(taken_.end(), left_.begin() + static_cast<std::ptrdiff_t>(l_), left_.end());
+    taken_.insert(taken_.end(), right_.begin() + static_cast<std::ptrdiff_t>(r_), right_.end());
     std::copy(taken_.begin(), taken_.end(), ids_.begin() + static_cast<std::ptrdiff_t>(first_));
   }
 
  private:
-  std::vector<long> valeurs_;
+  std::vector<long> values_;
   std::vector<std::size_t> ids_;
   std::vector<std::pair<std::size_t, std::size_t>> exchanges_;
   std::size_t first_ = 0;
-  std::vector<std::size_t> gauche_;
-  std::vector<std::size_t> droite_;
-  std::size_t g_ = 0;
-  std::size_t d_ = 0;
+  std::vector<std::size_t> left_;
+  std::vector<std::size_t> right_;
+  std::size_t l_ = 0;
+  std::size_t r_ = 0;
   std::vector<std::size_t> taken_;
 };
 
@@ -135,10 +135,10 @@ class Order : public ::testing::TestWithParam<Shape> {
 
   std::vector<long> input() const { return GetParam().make(GetParam().n); }
 
-  // Has suiveur follow the library's sort of input.
-  static void suivre(void (*sort)(long*, std::size_t), const std::vector<long>& input,
-                     Suiveur& suiveur) {
-    sortbench::hooks::observer = &suiveur;
+  // Has follower follow the library's sort of input.
+  static void follow(void (*sort)(long*, std::size_t), const std::vector<long>& input,
+                     Follower& follower) {
+    sortbench::hooks::observer = &follower;
     std::vector<long> v = input;
     sort(v.data(), v.size());
     sortbench::hooks::observer = nullptr;
@@ -147,31 +147,31 @@ class Order : public ::testing::TestWithParam<Shape> {
 
 TEST_P(Order, BaselineMergeSortComparesAsTheLibrarys) {
   const std::vector<long> v = input();
-  Suiveur library(v);
-  suivre(sortbench::triFusion, v, library);
-  const Comparaisons baseline = journalDe(bench::baseline::plain::triFusion<Suivi>, v);
-  ASSERT_EQ(baseline.size(), library.fusions.size());
-  EXPECT_EQ(baseline, library.fusions);
+  Follower library(v);
+  follow(sortbench::triFusion, v, library);
+  const Comparisons baseline = comparisonsOf(bench::baseline::plain::triFusion<Traced>, v);
+  ASSERT_EQ(baseline.size(), library.merges.size());
+  EXPECT_EQ(baseline, library.merges);
 }
 
 // The library finishes the smaller part of each partition first and the baseline the left one,
 // so the partitions come in another order: the same ones, each the same.
 TEST_P(Order, BaselineQuicksortMakesTheLibrarysPartitions) {
   const std::vector<long> v = input();
-  Suiveur suiveur(v);
-  suivre(sortbench::triRapide, v, suiveur);
-  std::vector<Comparaisons> library = suiveur.partitions;
-  const Comparaisons journal = journalDe(bench::baseline::plain::triRapide<Suivi>, v);
+  Follower follower(v);
+  follow(sortbench::triRapide, v, follower);
+  std::vector<Comparisons> library = follower.partitions;
+  const Comparisons journal = comparisonsOf(bench::baseline::plain::triRapide<Traced>, v);
   // A partition compares with one pivot throughout, and no element is a pivot twice.
-  std::vector<Comparaisons> baseline;
-  for (const Comparaison& c : journal) {
+  std::vector<Comparisons> baseline;
+  for (const Comparison& c : journal) {
     if (baseline.empty() || std::get<1>(c) != std::get<1>(baseline.back().back())) {
       baseline.emplace_back();
     }
     baseline.back().push_back(c);
   }
   // Partitions of two elements or more compare; the library reports those only.
-  std::erase_if(library, [](const Comparaisons& c) { return c.empty(); });
+  std::erase_if(library, [](const Comparisons& c) { return c.empty(); });
   std::sort(library.begin(), library.end());
   std::sort(baseline.begin(), baseline.end());
   ASSERT_EQ(baseline.size(), library.size());

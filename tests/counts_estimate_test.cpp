@@ -31,27 +31,27 @@ using counts::Progress;
 
 using common::Sort;
 
-struct Grille {
+struct Grid {
   std::size_t n;
   long values;
   double tolerance;  // relative, against the model's figure for the values drawn
 };
 
-void PrintTo(const Grille& g, std::ostream* os) { *os << g.n << " of " << g.values; }
+void PrintTo(const Grid& g, std::ostream* os) { *os << g.n << " of " << g.values; }
 
 // One value is exact; the furthest off is near as many values as elements, where each value's
 // count scatters most about n / V.
-const Grille kGrille[] = {
+const Grid kGrid[] = {
     {100'000, 1, 1e-12},       {1'000, 1, 1e-12},           {1'000, 3, 0.01},
     {100'000, 3, 0.001},       {1'000, 300, 0.02},          {100'000, 300, 0.001},
     {1'000, 1'000, 0.05},      {10'000, 10'000, 0.05},      {100'000, 100'000, 0.05},
     {10'000, 1'000'000, 0.01}, {100'000, 2147483648, 0.01}, {1'000, 2147483648, 0.01},
 };
 
-class EstimateRapide : public ::testing::TestWithParam<Grille> {};
+class QuicksortEstimate : public ::testing::TestWithParam<Grid> {};
 
-TEST_P(EstimateRapide, KeepsToTheModelOfTheValuesDrawn) {
-  const Grille& g = GetParam();
+TEST_P(QuicksortEstimate, KeepsToTheModelOfTheValuesDrawn) {
+  const Grid& g = GetParam();
   double model = 0;
   constexpr unsigned kSeeds = 3;
   for (unsigned seed = 1; seed <= kSeeds; ++seed) {
@@ -64,7 +64,7 @@ TEST_P(EstimateRapide, KeepsToTheModelOfTheValuesDrawn) {
   EXPECT_NEAR(estimate / model, 1, g.tolerance) << estimate << " against " << model;
 }
 
-INSTANTIATE_TEST_SUITE_P(Draws, EstimateRapide, ::testing::ValuesIn(kGrille));
+INSTANTIATE_TEST_SUITE_P(Draws, QuicksortEstimate, ::testing::ValuesIn(kGrid));
 
 TEST(Estimate, TakesTheModelsMergeAndInsertionFiguresAndTheInsertionOnlyWhenAsked) {
   const model::Distribution dist(300);
@@ -84,30 +84,30 @@ TEST(Estimate, NothingToSortCostsNothing) {
   }
 }
 
-struct Duree {
+struct DurationCase {
   double seconds;
   const char* text;
 };
 
 TEST(Estimate, DurationsReadAsSecondsMinutesOrHours) {
-  const Duree kDurees[] = {{0.4, "0 s"},        {40, "40 s"},         {89.4, "89 s"},
-                           {90, "2 minutes"},   {1000, "17 minutes"}, {5399, "90 minutes"},
-                           {5400, "1.5 hours"}, {36000, "10.0 hours"}};
-  for (const Duree& d : kDurees) {
+  const DurationCase kDurations[] = {
+      {0.4, "0 s"},         {40, "40 s"},         {89.4, "89 s"},      {90, "2 minutes"},
+      {1000, "17 minutes"}, {5399, "90 minutes"}, {5400, "1.5 hours"}, {36000, "10.0 hours"}};
+  for (const DurationCase& d : kDurations) {
     EXPECT_EQ(humanDuration(d.seconds), d.text) << d.seconds;
   }
 }
 
-struct Annonce {
+struct Announcement {
   std::string name;
   Estimate e;
   std::string names;  // the part in parentheses
 };
 
-void PrintTo(const Annonce& a, std::ostream* os) { *os << a.name; }
+void PrintTo(const Announcement& a, std::ostream* os) { *os << a.name; }
 
 // Only the sorts that make a tenth of the time or more are named.
-const Annonce kAnnonces[] = {
+const Announcement kAnnouncements[] = {
     {"QuicksortAlone", {0, 2e12, 3.9e7}, " (2.0e12 quicksort comparisons expected)"},
     {"InsertionAlone", {1e12, 6.7e9, 3.9e7}, " (1.0e12 insertion comparisons expected)"},
     {"Both", {1e12, 2e12, 3.9e7}, " (1.0e12 insertion and 2.0e12 quicksort comparisons expected)"},
@@ -117,15 +117,15 @@ const Annonce kAnnonces[] = {
      " (5.2e10 quicksort and 2.5e9 merge comparisons expected)"},
 };
 
-class AnnounceLine : public ::testing::TestWithParam<Annonce> {};
+class AnnounceLine : public ::testing::TestWithParam<Announcement> {};
 
 TEST_P(AnnounceLine, GivesTheTimeAndTheSortsThatTakeIt) {
-  const Annonce& a = GetParam();
+  const Announcement& a = GetParam();
   EXPECT_EQ(announcement(a.e),
             "this run should take about " + humanDuration(a.e.seconds()) + a.names);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, AnnounceLine, ::testing::ValuesIn(kAnnonces),
+INSTANTIATE_TEST_SUITE_P(Runs, AnnounceLine, ::testing::ValuesIn(kAnnouncements),
                          [](const auto& info) { return info.param.name; });
 
 TEST(Estimate, AnnouncesALessThanASecondRunWithoutAFigure) {
@@ -135,11 +135,11 @@ TEST(Estimate, AnnouncesALessThanASecondRunWithoutAFigure) {
 // The display under a clock the test moves, writing into a file the test reads back.
 class Display : public ::testing::Test {
  protected:
-  static double maintenant;
-  static double clock() { return maintenant; }
+  static double now;
+  static double clock() { return now; }
 
   void SetUp() override {
-    maintenant = 100;
+    now = 100;
     out_ = std::tmpfile();
     ASSERT_NE(out_, nullptr);
   }
@@ -173,19 +173,19 @@ class Display : public ::testing::Test {
   const Estimate estimate_{1e9 * kNsPerQuicksortComparison / kNsPerInsertionComparison, 1e9, 0};
 };
 
-double Display::maintenant = 0;
+double Display::now = 0;
 
 TEST_F(Display, DrawsEachSortAtOnceThenAtMostTwiceASecond) {
   Progress a(estimate_, 1000, out_, clock);
   a.start(Sort::quicksort);
   ASSERT_EQ(drawings().size(), 1u);
   EXPECT_EQ(drawings()[0], "sortbench-counts: quicksort, 0 % done");
-  maintenant += 0.4;
-  for (double fait = 0; fait < 5e8; fait += 1e6) {
-    a.point(fait);
+  now += 0.4;
+  for (double done = 0; done < 5e8; done += 1e6) {
+    a.point(done);
   }
   EXPECT_EQ(drawings().size(), 1u) << "drawn again before half a second";
-  maintenant += 0.2;
+  now += 0.2;
   a.point(5e8);
   ASSERT_EQ(drawings().size(), 2u);
   // Half the quicksort, after the insertion sort: three quarters of the run in 0.6 s leave
@@ -200,7 +200,7 @@ TEST_F(Display, GivesTheTimeLeftAtThePaceSoFar) {
   Progress a(estimate_, 1000, out_, clock);
   a.start(Sort::insertion);
   // 900 keys of 1,000 placed in 20 s: 81 % of the insertion sort, 40.5 % of the run.
-  maintenant += 20;
+  now += 20;
   a.point(900.0 * 900.0);
   ASSERT_EQ(drawings().size(), 2u);
   EXPECT_EQ(drawings()[1], "sortbench-counts: insertion, 81 % done; about 29 s left");
@@ -209,7 +209,7 @@ TEST_F(Display, GivesTheTimeLeftAtThePaceSoFar) {
 TEST_F(Display, NeverShowsASortDoneBeforeItEnds) {
   Progress a(estimate_, 1000, out_, clock);
   a.start(Sort::quicksort);
-  maintenant += 1;
+  now += 1;
   a.point(1.2e9);
   EXPECT_EQ(drawings().back().rfind("sortbench-counts: quicksort, 99 % done", 0), 0u);
 }
@@ -218,9 +218,9 @@ TEST_F(Display, EndsWithOneNewlineAndBlanksWhatALongerLineLeft) {
   {
     Progress a(estimate_, 1000, out_, clock);
     a.start(Sort::insertion);
-    maintenant += 20;
+    now += 20;
     a.point(900.0 * 900.0);
-    maintenant += 200;
+    now += 200;
     a.finish();
   }
   const std::string text = written();
@@ -253,7 +253,7 @@ TEST_F(Display, HooksReportTheSortUnderWay) {
     v[k] = static_cast<long>((k * 7919) % 1000);
   }
   const Estimate e = estimateRun(v.size(), 1000, true);
-  Progress a(e, v.size(), out_, [] { return maintenant += 1; });
+  Progress a(e, v.size(), out_, [] { return now += 1; });
   a.start(Sort::insertion);
   EXPECT_NE(hooks::observer, nullptr);
   EXPECT_EQ(instrumented::progress, nullptr);

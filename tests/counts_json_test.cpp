@@ -36,7 +36,7 @@ struct Expected {
 using Rows = std::map<std::string, Expected>;  // by "phase.count"
 
 // The program's phases redone here, as the program runs them: one seed, three fills in turn.
-Rows compterPhases(unsigned seed, std::size_t n, long values, bool insertion) {
+Rows countPhases(unsigned seed, std::size_t n, long values, bool insertion) {
   const model::Distribution dist(static_cast<std::uint64_t>(values));
   const auto d = [](std::uint64_t x) { return static_cast<double>(x); };
   Rows rows;
@@ -139,7 +139,7 @@ TEST_P(CountsJson, HoldsTheLibrarysCountsAndEachFigureUnderItsKind) {
   EXPECT_EQ(j.at("size"), c.size);
   EXPECT_EQ(j.at("values"), c.values);
 
-  const Rows rows = compterPhases(c.seed, c.size, c.values, c.insertion);
+  const Rows rows = countPhases(c.seed, c.size, c.values, c.insertion);
   std::vector<std::string> paths;
   std::vector<std::string> withRatio;
   for (const auto& [path, e] : rows) {

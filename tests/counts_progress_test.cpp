@@ -22,9 +22,9 @@ namespace {
 
 // The counting program run with its standard output into a pipe and its standard error into a
 // pipe or onto a pseudo-terminal that passes every byte as written.
-class Lancement {
+class Launch {
  public:
-  Lancement(const std::vector<std::string>& args, bool terminal) {
+  Launch(const std::vector<std::string>& args, bool terminal) {
     int outPipe[2];
     int errPipe[2] = {-1, -1};
     if (pipe(outPipe) != 0) {
@@ -45,17 +45,17 @@ class Lancement {
     }
     pid_ = fork();
     if (pid_ == 0) {
-      int erreur = errPipe[1];
+      int errFd = errPipe[1];
       if (terminal) {
         setsid();
-        erreur = open(slave.c_str(), O_RDWR);
+        errFd = open(slave.c_str(), O_RDWR);
         termios mode;
-        tcgetattr(erreur, &mode);
+        tcgetattr(errFd, &mode);
         mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-        tcsetattr(erreur, TCSANOW, &mode);
+        tcsetattr(errFd, TCSANOW, &mode);
       }
       dup2(outPipe[1], STDOUT_FILENO);
-      dup2(erreur, STDERR_FILENO);
+      dup2(errFd, STDERR_FILENO);
       close(outPipe[0]);
       close(errPipe[0]);
       std::vector<char*> argv{const_cast<char*>(COUNTS_EXE)};
@@ -72,7 +72,7 @@ class Lancement {
     out_ = outPipe[0];
     err_ = errPipe[0];
   }
-  ~Lancement() {
+  ~Launch() {
     if (pid_ > 0 && status_ == kRunning) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
@@ -80,8 +80,8 @@ class Lancement {
     close(out_);
     close(err_);
   }
-  Lancement(const Lancement&) = delete;
-  Lancement& operator=(const Lancement&) = delete;
+  Launch(const Launch&) = delete;
+  Launch& operator=(const Launch&) = delete;
 
   // Reads both outputs until standard error holds text, or both end; returns whether it came.
   // A minute without a byte is taken for a hang, not a slow run, and fails the test.
@@ -173,7 +173,7 @@ class LongRun : public ::testing::TestWithParam<Long> {};
 
 TEST_P(LongRun, SaysHowLongBeforeItSorts) {
   for (const bool terminal : {false, true}) {
-    Lancement run(GetParam().args, terminal);
+    Launch run(GetParam().args, terminal);
     ASSERT_TRUE(run.readUntil("\n")) << run.err();
     const std::string line = run.err().substr(0, run.err().find('\n') + 1);
     run.stop();
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(DefaultSize, LongRun, ::testing::ValuesIn(kLong),
 
 TEST(ShortRun, SaysNothing) {
   for (const bool terminal : {false, true}) {
-    Lancement run({"--seed", "3", "--size", "10000"}, terminal);
+    Launch run({"--seed", "3", "--size", "10000"}, terminal);
     EXPECT_EQ(run.finish(), 0);
     EXPECT_EQ(run.err(), "") << "terminal " << terminal;
     EXPECT_EQ(run.out().rfind("seed 3, size 10,000, values 300\n", 0), 0u) << run.out();
@@ -214,12 +214,12 @@ class Progress : public ::testing::TestWithParam<std::vector<std::string>> {};
 TEST_P(Progress, DrawsOnATerminalAndLeavesTheReportAlone) {
   std::vector<std::string> args = {"--seed", "1", "--size", "60000"};
   args.insert(args.end(), GetParam().begin(), GetParam().end());
-  Lancement quiet(args, false);
+  Launch quiet(args, false);
   ASSERT_EQ(quiet.finish(), 0) << quiet.err();
   EXPECT_EQ(quiet.err(), "");
 
   args.emplace_back("--progress");
-  Lancement piped(args, false);
+  Launch piped(args, false);
   ASSERT_EQ(piped.finish(), 0) << piped.err();
   EXPECT_EQ(piped.out(), quiet.out());
   ASSERT_EQ(lines(piped.err()).size(), 1u) << piped.err();
@@ -227,7 +227,7 @@ TEST_P(Progress, DrawsOnATerminalAndLeavesTheReportAlone) {
   const std::string estimate = piped.err();
   EXPECT_EQ(estimate.rfind("sortbench-counts: this run should take ", 0), 0u) << estimate;
 
-  Lancement shown(args, true);
+  Launch shown(args, true);
   ASSERT_EQ(shown.finish(), 0) << shown.err();
   EXPECT_EQ(shown.out(), quiet.out());
   const std::string& err = shown.err();

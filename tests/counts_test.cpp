@@ -23,7 +23,7 @@ namespace {
 using instrumented::counters;
 
 // Sorts v with sort from fresh counts; returns them, after checking that v came out sorted.
-const instrumented::Counters& compter(void (*sort)(long*, std::size_t), std::vector<long> v) {
+const instrumented::Counters& countSort(void (*sort)(long*, std::size_t), std::vector<long> v) {
   std::vector<long> expected = v;
   std::sort(expected.begin(), expected.end());
   instrumented::reset();
@@ -32,12 +32,12 @@ const instrumented::Counters& compter(void (*sort)(long*, std::size_t), std::vec
   return counters;
 }
 
-instrumented::QuicksortCounts compterRapide(std::vector<long> v) {
-  return compter(sortbench::triRapide, std::move(v)).quicksort;
+instrumented::QuicksortCounts countQuicksort(std::vector<long> v) {
+  return countSort(sortbench::triRapide, std::move(v)).quicksort;
 }
 
-instrumented::MergeCounts compterFusion(std::vector<long> v) {
-  return compter(sortbench::triFusion, std::move(v)).merge;
+instrumented::MergeCounts countMerge(std::vector<long> v) {
+  return countSort(sortbench::triFusion, std::move(v)).merge;
 }
 
 struct Input {
@@ -67,7 +67,7 @@ TEST_P(EqualRun, CostsWhatTheModelSaysOfOneRun) {
   const Input& run = GetParam();
   const std::uint64_t k = run.input.size();
   const std::uint64_t partitions = k == 0 ? 0 : k - 1;
-  const instrumented::QuicksortCounts c = compterRapide(run.input);
+  const instrumented::QuicksortCounts c = countQuicksort(run.input);
   EXPECT_EQ(c.comparisons, k * partitions / 2);
   EXPECT_EQ(c.exchanges, k * partitions / 2 + partitions);
   EXPECT_EQ(c.partitions, partitions);
@@ -100,7 +100,7 @@ class QuicksortByHand : public ::testing::TestWithParam<HandWorked> {};
 
 TEST_P(QuicksortByHand, CountsEveryOperation) {
   const HandWorked& sort = GetParam();
-  const instrumented::QuicksortCounts c = compterRapide(sort.input);
+  const instrumented::QuicksortCounts c = countQuicksort(sort.input);
   const instrumented::QuicksortCounts& e = sort.counts;
   EXPECT_EQ(c.comparisons, e.comparisons);
   EXPECT_EQ(c.exchanges, e.exchanges);
@@ -131,13 +131,13 @@ TEST_P(ShapeCounts, QuicksortKeepsToTheBounds) {
   std::vector<long> sorted = v;
   std::sort(sorted.begin(), sorted.end());
   const std::vector<std::uint64_t> k = model::runs(sorted.data(), sorted.size());
-  const std::uint64_t egaux =
+  const std::uint64_t equalPairs =
       std::accumulate(k.begin(), k.end(), std::uint64_t{0},
                       [](std::uint64_t s, std::uint64_t r) { return s + r * (r - 1) / 2; });
   const model::Quicksort m = model::quicksort(sorted.data(), sorted.size());
-  const instrumented::QuicksortCounts c = compterRapide(v);
-  EXPECT_GE(c.comparisons, egaux);
-  EXPECT_GE(c.exchanges, egaux);
+  const instrumented::QuicksortCounts c = countQuicksort(v);
+  EXPECT_GE(c.comparisons, equalPairs);
+  EXPECT_GE(c.exchanges, equalPairs);
   EXPECT_GE(c.partitionDepth, m.partitionDepthMin);
   // The bound floor(log2 n) + 1, which StackBound checks on its own.
   EXPECT_LE(c.stackDepth, m.stackDepthMax);
@@ -147,7 +147,7 @@ TEST_P(ShapeCounts, QuicksortKeepsToTheBounds) {
 TEST_P(ShapeCounts, MergeSortMakesExactlyTheModelsMergesAndCopies) {
   const std::vector<long> v = GetParam().make(GetParam().n);
   const model::Merge m = model::merge(v.size(), model::Distribution(300));
-  const instrumented::MergeCounts c = compterFusion(v);
+  const instrumented::MergeCounts c = countMerge(v);
   const std::uint64_t merges = v.empty() ? 0 : v.size() - 1;
   EXPECT_EQ(c.merges, merges);
   EXPECT_EQ(c.allocations, 2 * merges);
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(More, ShapeCounts, ::testing::ValuesIn(kMoreShapes),
 // With ascending input every left run is used up first, after one comparison per element.
 TEST(MergeCounts, AscendingInputMeetsTheLowerBound) {
   for (std::size_t n : {2u, 3u, 1000u, 1001u, 4096u}) {
-    EXPECT_EQ(compterFusion(ascending(n)).comparisons,
+    EXPECT_EQ(countMerge(ascending(n)).comparisons,
               model::merge(n, model::Distribution(1)).comparisonsLow)
         << "n=" << n;
   }
@@ -195,9 +195,9 @@ const Merge kMerges[] = {
     {"EmptyLeft", {}, {1, 2}, 0},
 };
 
-class FusionCounts : public ::testing::TestWithParam<Merge> {};
+class MergeSortCounts : public ::testing::TestWithParam<Merge> {};
 
-TEST_P(FusionCounts, CountsComparisonsCopiesAndBuffers) {
+TEST_P(MergeSortCounts, CountsComparisonsCopiesAndBuffers) {
   const Merge& c = GetParam();
   std::vector<long> v = c.left;
   v.insert(v.end(), c.right.begin(), c.right.end());
@@ -210,7 +210,7 @@ TEST_P(FusionCounts, CountsComparisonsCopiesAndBuffers) {
   EXPECT_EQ(counters.merge.allocations, 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, FusionCounts, ::testing::ValuesIn(kMerges),
+INSTANTIATE_TEST_SUITE_P(Runs, MergeSortCounts, ::testing::ValuesIn(kMerges),
                          [](const auto& info) { return info.param.name; });
 
 TEST(DrawCounts, CountsEveryElementTheCLibraryFills) {

@@ -9,19 +9,19 @@
 #include <vector>
 
 // The operations of one textbook partition, counted as it makes them.
-struct LomutoCompte {
+struct LomutoCounts {
   std::uint64_t comparisons = 0;
   std::uint64_t exchanges = 0;
   std::vector<std::pair<std::size_t, std::size_t>> each;  // every exchange (i, j), in order
 };
 
 // Partitions [first, size) of A around A[size - 1] and returns the pivot's final index; assumes
-// first < size. Adds what it does to *compte when one is given.
+// first < size. Adds what it does to *counts when one is given.
 inline std::size_t lomuto(std::vector<long>& A, std::size_t first, std::size_t size,
-                          LomutoCompte* compte = nullptr) {
+                          LomutoCounts* counts = nullptr) {
   assert(first < size);
-  LomutoCompte ignore;
-  LomutoCompte& c = compte != nullptr ? *compte : ignore;
+  LomutoCounts ignore;
+  LomutoCounts& c = counts != nullptr ? *counts : ignore;
   const auto exchange = [&](std::size_t i, std::size_t j) {
     std::swap(A[i], A[j]);
     ++c.exchanges;

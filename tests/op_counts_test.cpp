@@ -23,7 +23,7 @@ using instrumented::counters;
 using Pair = std::pair<std::size_t, std::size_t>;
 
 // Writes down what the hooks report, beside counting.
-class Releve : public sortbench::hooks::Observer {
+class Log : public sortbench::hooks::Observer {
  public:
   std::vector<Pair> exchanges;
   std::vector<Pair> partitions;  // (middle, depth)
@@ -37,7 +37,7 @@ class Releve : public sortbench::hooks::Observer {
                  std::uint64_t depth) override {
     partitions.emplace_back(middle, depth);
   }
-  void take(bool gauche) override { sides += gauche ? 'L' : 'R'; }
+  void take(bool tookLeft) override { sides += tookLeft ? 'L' : 'R'; }
   void insertion(const long*, std::size_t i, std::size_t j) override {
     insertions.emplace_back(i, j);
   }
@@ -48,10 +48,10 @@ class Hooks : public ::testing::Test {
  protected:
   void SetUp() override {
     instrumented::reset();
-    sortbench::hooks::observer = &releve_;
+    sortbench::hooks::observer = &log_;
   }
   void TearDown() override { sortbench::hooks::observer = nullptr; }
-  Releve releve_;
+  Log log_;
 };
 
 // The shapes small enough for the quadratic oracles.
@@ -85,21 +85,21 @@ TEST_P(RoutineCounts, PartitionMakesTheTextbookComparisonsAndExchanges) {
   for (const auto& [first, size] : ranges(GetParam().n)) {
     std::vector<long> v = input();
     std::vector<long> expected = v;
-    LomutoCompte want;
+    LomutoCounts want;
     const std::size_t middle = lomuto(expected, first, size, &want);
     instrumented::reset();
-    releve_.exchanges.clear();
+    log_.exchanges.clear();
     EXPECT_EQ(sortbench::partition(v.data(), first, size), middle);
     EXPECT_EQ(v, expected);
     EXPECT_EQ(counters.quicksort.comparisons, want.comparisons) << "[" << first << ", " << size;
     EXPECT_EQ(counters.quicksort.exchanges, want.exchanges) << "[" << first << ", " << size;
-    EXPECT_EQ(releve_.exchanges, want.each) << "[" << first << ", " << size;
+    EXPECT_EQ(log_.exchanges, want.each) << "[" << first << ", " << size;
   }
 }
 
 // A plain recursive quicksort of the textbook partitions: the library's order of finishing the
 // two sides differs, but not the partitions it makes.
-void plainQuicksort(std::vector<long>& A, std::size_t first, std::size_t size, LomutoCompte& c,
+void plainQuicksort(std::vector<long>& A, std::size_t first, std::size_t size, LomutoCounts& c,
                     std::uint64_t& partitions) {
   if (first + 1 >= size) {
     return;
@@ -113,7 +113,7 @@ void plainQuicksort(std::vector<long>& A, std::size_t first, std::size_t size, L
 TEST_P(RoutineCounts, QuicksortMakesThePlainRecursionsOperations) {
   std::vector<long> v = input();
   std::vector<long> expected = v;
-  LomutoCompte want;
+  LomutoCounts want;
   std::uint64_t partitions = 0;
   plainQuicksort(expected, 0, expected.size(), want, partitions);
   sortbench::triRapide(v.data(), v.size());
@@ -121,7 +121,7 @@ TEST_P(RoutineCounts, QuicksortMakesThePlainRecursionsOperations) {
   EXPECT_EQ(counters.quicksort.comparisons, want.comparisons);
   EXPECT_EQ(counters.quicksort.exchanges, want.exchanges);
   EXPECT_EQ(counters.quicksort.partitions, partitions);
-  EXPECT_EQ(releve_.exchanges.size(), want.exchanges);
+  EXPECT_EQ(log_.exchanges.size(), want.exchanges);
 }
 
 // Equal elements cannot be told apart in the result, but the side each comparison took can:
@@ -137,12 +137,12 @@ TEST_P(RoutineCounts, FusionComparesAndTakesTheSidesOfTheTextbookMerge) {
     std::string sides;
     const std::uint64_t comparisons = textbookMerge(expected, 0, middle, n, &sides);
     instrumented::reset();
-    releve_.sides.clear();
+    log_.sides.clear();
     sortbench::fusion(v.data(), 0, middle, n);
     EXPECT_EQ(v, expected);
     EXPECT_EQ(counters.merge.comparisons, comparisons) << "middle " << middle;
-    EXPECT_EQ(releve_.sides.size(), comparisons) << "middle " << middle;
-    EXPECT_EQ(releve_.sides, sides) << "middle " << middle;
+    EXPECT_EQ(log_.sides.size(), comparisons) << "middle " << middle;
+    EXPECT_EQ(log_.sides, sides) << "middle " << middle;
     EXPECT_EQ(counters.merge.copies, n);
     EXPECT_EQ(counters.merge.allocations, 2u);
     EXPECT_EQ(counters.merge.merges, 1u);
@@ -151,26 +151,26 @@ TEST_P(RoutineCounts, FusionComparesAndTakesTheSidesOfTheTextbookMerge) {
 
 TEST_P(RoutineCounts, InsertionShiftsOncePerInversion) {
   std::vector<long> v = input();
-  const InsertionCompte want = insertionWork(v);
+  const InsertionWork want = insertionWork(v);
   std::vector<long> expected = v;
   std::stable_sort(expected.begin(), expected.end());
   sortbench::triInsertion(v.data(), v.size());
   EXPECT_EQ(v, expected);
   EXPECT_EQ(counters.insertion.comparisons, want.comparisons);
   EXPECT_EQ(counters.insertion.shifts, want.shifts);
-  EXPECT_EQ(releve_.insertions.size(), v.empty() ? 0 : v.size() - 1);
+  EXPECT_EQ(log_.insertions.size(), v.empty() ? 0 : v.size() - 1);
 }
 
 // Makes each step the hooks report on a copy of the input, and checks at each that the array
 // already holds what the step made: a hook called before its routine's stores, or a merge
 // reported done before the rest of a run is copied, is seen here. Keeps the first mismatch.
-class Rejeu : public sortbench::hooks::Observer {
+class Replay : public sortbench::hooks::Observer {
  public:
-  explicit Rejeu(std::vector<long> input) : copie_(std::move(input)) {}
-  std::string ecart;  // the first step after which the array was not what it made, or empty
+  explicit Replay(std::vector<long> input) : copy_(std::move(input)) {}
+  std::string mismatch;  // the first step after which the array was not what it made, or empty
 
   void exchange(const long* A, std::size_t i, std::size_t j) override {
-    std::swap(copie_[i], copie_[j]);
+    std::swap(copy_[i], copy_[j]);
     checkCopy(A, std::min(i, j), std::max(i, j) + 1, "exchange");
   }
   void partition(const long* A, std::size_t first, std::size_t size, std::size_t middle,
@@ -179,47 +179,48 @@ class Rejeu : public sortbench::hooks::Observer {
     const auto pivot = static_cast<std::ptrdiff_t>(middle);
     const bool parts = std::all_of(A + first, A + pivot, [&](long x) { return x <= A[pivot]; }) &&
                        std::all_of(A + pivot + 1, A + size, [&](long x) { return x > A[pivot]; });
-    noter(parts, "partition", first, size);
+    note(parts, "partition", first, size);
   }
   void mergeStart(const long* A, std::size_t first, std::size_t, std::size_t size) override {
     checkCopy(A, first, size, "merge start");
   }
   void mergeEnd(const long* A, std::size_t first, std::size_t middle, std::size_t size) override {
-    textbookMerge(copie_, first, middle, size);
+    textbookMerge(copy_, first, middle, size);
     checkCopy(A, first, size, "merge end");
   }
   void insertion(const long* A, std::size_t i, std::size_t j) override {
-    const auto at = [&](std::size_t k) { return copie_.begin() + static_cast<std::ptrdiff_t>(k); };
+    const auto at = [&](std::size_t k) { return copy_.begin() + static_cast<std::ptrdiff_t>(k); };
     std::rotate(at(j), at(i), at(i + 1));
     checkCopy(A, j, i + 1, "insertion");
   }
 
  private:
   void checkCopy(const long* A, std::size_t first, std::size_t size, const char* step) {
-    noter(std::equal(A + first, A + size, copie_.begin() + static_cast<std::ptrdiff_t>(first)),
-          step, first, size);
+    note(std::equal(A + first, A + size, copy_.begin() + static_cast<std::ptrdiff_t>(first)), step,
+         first, size);
   }
-  void noter(bool ok, const char* step, std::size_t first, std::size_t size) {
-    if (!ok && ecart.empty()) {
-      ecart = std::string(step) + " [" + std::to_string(first) + ", " + std::to_string(size) + ")";
+  void note(bool ok, const char* step, std::size_t first, std::size_t size) {
+    if (!ok && mismatch.empty()) {
+      mismatch =
+          std::string(step) + " [" + std::to_string(first) + ", " + std::to_string(size) + ")";
     }
   }
-  std::vector<long> copie_;
+  std::vector<long> copy_;
 };
 
 TEST_P(RoutineCounts, EachHookSeesItsStepAlreadyMade) {
-  using Tri = void (*)(long*, std::size_t);
-  const std::pair<const char*, Tri> sorts[] = {{"quicksort", sortbench::triRapide},
-                                               {"merge", sortbench::triFusion},
-                                               {"insertion", sortbench::triInsertion}};
+  using SortRoutine = void (*)(long*, std::size_t);
+  const std::pair<const char*, SortRoutine> sorts[] = {{"quicksort", sortbench::triRapide},
+                                                       {"merge", sortbench::triFusion},
+                                                       {"insertion", sortbench::triInsertion}};
   const std::vector<long> v = input();
   for (const auto& [name, sort] : sorts) {
-    Rejeu rejeu(v);
-    sortbench::hooks::observer = &rejeu;
+    Replay replay(v);
+    sortbench::hooks::observer = &replay;
     std::vector<long> sorted = v;
     sort(sorted.data(), sorted.size());
-    sortbench::hooks::observer = &releve_;
-    EXPECT_EQ(rejeu.ecart, "") << name;
+    sortbench::hooks::observer = &log_;
+    EXPECT_EQ(replay.mismatch, "") << name;
   }
 }
 
@@ -249,7 +250,7 @@ TEST_P(TieShapes, TriFusionTakesTheTextbookSides) {
   textbookMergeSort(expected, 0, expected.size(), sides);
   sortbench::triFusion(v.data(), v.size());
   EXPECT_EQ(v, expected);
-  EXPECT_EQ(releve_.sides, sides);
+  EXPECT_EQ(log_.sides, sides);
 }
 
 const Shape kTieShapes[] = {
@@ -273,21 +274,21 @@ INSTANTIATE_TEST_SUITE_P(Ties, TieShapes, ::testing::ValuesIn(kTieShapes),
 TEST_F(Hooks, PartitionReportsEachExchangeAndThePivotsPlace) {
   std::vector<long> v = {5, 3, 8, 3, 1, 3};
   EXPECT_EQ(sortbench::partition(v.data(), 0, v.size()), 3u);
-  EXPECT_EQ(releve_.exchanges, (std::vector<Pair>{{0, 1}, {1, 3}, {2, 4}, {3, 5}}));
-  EXPECT_EQ(releve_.partitions, (std::vector<Pair>{{3, 1}}));
+  EXPECT_EQ(log_.exchanges, (std::vector<Pair>{{0, 1}, {1, 3}, {2, 4}, {3, 5}}));
+  EXPECT_EQ(log_.partitions, (std::vector<Pair>{{3, 1}}));
 }
 
 TEST_F(Hooks, FusionReportsTheSideOfEachComparison) {
   std::vector<long> v = {1, 3, 3, 2, 3, 4};
   sortbench::fusion(v.data(), 0, 3, 6);
   // The right run's 4 is left alone, once the left run is used up.
-  EXPECT_EQ(releve_.sides, "LRRLL");
+  EXPECT_EQ(log_.sides, "LRRLL");
 }
 
 TEST_F(Hooks, InsertionReportsWhereEachKeyLands) {
   std::vector<long> v = {3, 1, 2};
   sortbench::triInsertion(v.data(), v.size());
-  EXPECT_EQ(releve_.insertions, (std::vector<Pair>{{1, 0}, {2, 1}}));
+  EXPECT_EQ(log_.insertions, (std::vector<Pair>{{1, 0}, {2, 1}}));
   EXPECT_EQ(counters.insertion.shifts, 2u);
   // 1 ran past index 0 after one comparison; 2 stopped at 1 after two.
   EXPECT_EQ(counters.insertion.comparisons, 3u);
@@ -297,7 +298,7 @@ TEST_F(Hooks, QuicksortGivesEachPartitionItsPlainDepth) {
   std::vector<long> v(5, 7);
   sortbench::triRapide(v.data(), v.size());
   // Each pivot lands at the end of its range, one level deeper each time.
-  EXPECT_EQ(releve_.partitions, (std::vector<Pair>{{4, 1}, {3, 2}, {2, 3}, {1, 4}}));
+  EXPECT_EQ(log_.partitions, (std::vector<Pair>{{4, 1}, {3, 2}, {2, 3}, {1, 4}}));
 }
 
 }  // namespace

@@ -27,43 +27,43 @@
 namespace {
 
 // What a fault in the child reports to its parent.
-struct Faute {
+struct Fault {
   int signal = 0;
   int code = 0;
   std::uintptr_t address = 0;
 };
 
 // The child's end of the pipe, for its fault handler.
-int rapport = -1;
+int reportFd = -1;
 
-void signaler(int signum, siginfo_t* info, void*) {
-  const Faute faute{signum, info->si_code, reinterpret_cast<std::uintptr_t>(info->si_addr)};
+void onFault(int signum, siginfo_t* info, void*) {
+  const Fault fault{signum, info->si_code, reinterpret_cast<std::uintptr_t>(info->si_addr)};
   // Only write is safe here. The handler is gone once it has run (SA_RESETHAND): returning
   // makes the store fault again, and the child dies of the signal.
-  [[maybe_unused]] const ssize_t written = write(rapport, &faute, sizeof faute);
+  [[maybe_unused]] const ssize_t written = write(reportFd, &fault, sizeof fault);
 }
 
 // How the child ended: normally with its status, or of a signal with what the fault reported.
-struct Fin {
+struct Outcome {
   bool signaled = false;
   int status = 0;
-  std::optional<Faute> faute;
+  std::optional<Fault> fault;
 };
 
 // Runs f in a child process with its faults reported, and waits for it.
 template <typename F>
-Fin dansUnEnfant(F f) {
-  int tube[2];
-  if (pipe(tube) != 0) {
+Outcome inChild(F f) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) {
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
     return {};
   }
   const pid_t pid = fork();
   if (pid == 0) {
-    close(tube[0]);
-    rapport = tube[1];
+    close(pipeFds[0]);
+    reportFd = pipeFds[1];
     struct sigaction action {};
-    action.sa_sigaction = signaler;
+    action.sa_sigaction = onFault;
     action.sa_flags = SA_SIGINFO | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     // Over any handler a sanitizer set: the fault must end the child, not be reported as a bug.
@@ -72,34 +72,34 @@ Fin dansUnEnfant(F f) {
     f();
     _exit(0);
   }
-  close(tube[1]);
-  Fin fin;
-  Faute faute;
-  if (read(tube[0], &faute, sizeof faute) == static_cast<ssize_t>(sizeof faute)) {
-    fin.faute = faute;
+  close(pipeFds[1]);
+  Outcome outcome;
+  Fault fault;
+  if (read(pipeFds[0], &fault, sizeof fault) == static_cast<ssize_t>(sizeof fault)) {
+    outcome.fault = fault;
   }
-  close(tube[0]);
+  close(pipeFds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  fin.signaled = WIFSIGNALED(status);
-  fin.status = fin.signaled ? WTERMSIG(status) : WEXITSTATUS(status);
-  return fin;
+  outcome.signaled = WIFSIGNALED(status);
+  outcome.status = outcome.signaled ? WTERMSIG(status) : WEXITSTATUS(status);
+  return outcome;
 }
 
-// Two pages of longs; the range's element `limite` is the first of the second page.
-class DeuxPages {
+// Two pages of longs; the range's element `boundary` is the first of the second page.
+class TwoPages {
  public:
-  DeuxPages() : page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
+  TwoPages() : page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
     void* m = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     base_ = m == MAP_FAILED ? nullptr : static_cast<char*>(m);
   }
-  ~DeuxPages() {
+  ~TwoPages() {
     if (base_ != nullptr) {
       munmap(base_, 2 * page_);
     }
   }
-  DeuxPages(const DeuxPages&) = delete;
-  DeuxPages& operator=(const DeuxPages&) = delete;
+  TwoPages(const TwoPages&) = delete;
+  TwoPages& operator=(const TwoPages&) = delete;
 
   bool ready() const { return base_ != nullptr; }
   std::size_t perPage() const { return page_ / sizeof(long); }
@@ -121,13 +121,13 @@ class DeuxPages {
 // A routine over [first, size) of A, split at middle where it merges.
 using Routine = void (*)(long* A, std::size_t first, std::size_t middle, std::size_t size);
 
-void partitionner(long* A, std::size_t first, std::size_t, std::size_t size) {
+void partitionRoutine(long* A, std::size_t first, std::size_t, std::size_t size) {
   sortbench::partition(A, first, size);
 }
-void fusionner(long* A, std::size_t first, std::size_t middle, std::size_t size) {
+void mergeRoutine(long* A, std::size_t first, std::size_t middle, std::size_t size) {
   sortbench::fusion(A, first, first + middle, size);
 }
-void inserer(long* A, std::size_t first, std::size_t, std::size_t size) {
+void insertionRoutine(long* A, std::size_t first, std::size_t, std::size_t size) {
   sortbench::triInsertion(A + first, size - first);
 }
 
@@ -142,9 +142,9 @@ struct Stores {
   std::string name;
   Routine routine;
   std::vector<long> values;
-  std::size_t middle;   // the left run's length, for a merge
-  std::size_t limite;   // elements [0, limite) of the range lie on the first page
-  bool secondReadOnly;  // else the first page is the read-only one
+  std::size_t middle;    // the left run's length, for a merge
+  std::size_t boundary;  // elements [0, boundary) of the range lie on the first page
+  bool secondReadOnly;   // else the first page is the read-only one
   // The element of the first store into the read-only page, where the routine fixes its order;
   // else any of the page's.
   std::optional<std::size_t> faultAt;
@@ -156,30 +156,30 @@ std::vector<Stores> cases() {
   std::vector<Stores> all = {
       // Every element is <= the pivot, so every exchange of the scan is of an element with
       // itself; the pivot's own page stays writable, so only the scan's stores can fault.
-      {"PartitionSelfExchanges", partitionner, repeated(9, 4), 0, 8, false, 0},
-      {"PartitionWholeRangeReadOnly", partitionner, rising(9), 0, 9, false, 0},
+      {"PartitionSelfExchanges", partitionRoutine, repeated(9, 4), 0, 8, false, 0},
+      {"PartitionWholeRangeReadOnly", partitionRoutine, rising(9), 0, 9, false, 0},
       // The pivot is the largest, so its final exchange is with itself.
-      {"PartitionPivotExchangedWithItself", partitionner, rising(9), 0, 8, true, 8},
+      {"PartitionPivotExchangedWithItself", partitionRoutine, rising(9), 0, 8, true, 8},
       // A merge writes every element of its range, wherever it comes from.
-      {"FusionTwoSingleInOrder", fusionner, {1, 2}, 1, 2, false, std::nullopt},
-      {"FusionTwoSingleEqual", fusionner, {5, 5}, 1, 2, false, std::nullopt},
-      {"FusionLeftRunBackInPlace", fusionner, {1, 2, 3, 7, 8, 9}, 3, 3, false, std::nullopt},
+      {"FusionTwoSingleInOrder", mergeRoutine, {1, 2}, 1, 2, false, std::nullopt},
+      {"FusionTwoSingleEqual", mergeRoutine, {5, 5}, 1, 2, false, std::nullopt},
+      {"FusionLeftRunBackInPlace", mergeRoutine, {1, 2, 3, 7, 8, 9}, 3, 3, false, std::nullopt},
       // The left run is used up first: the right run's rest is copied onto itself, in place for
       // two elements, by block for more.
-      {"FusionRightRestOfTwo", fusionner, {1, 2, 3}, 1, 2, true, std::nullopt},
-      {"FusionRightRestOfThree", fusionner, {1, 2, 3, 7, 8, 9}, 3, 3, true, std::nullopt},
+      {"FusionRightRestOfTwo", mergeRoutine, {1, 2, 3}, 1, 2, true, std::nullopt},
+      {"FusionRightRestOfThree", mergeRoutine, {1, 2, 3, 7, 8, 9}, 3, 3, true, std::nullopt},
       // Merges of 512 elements or more choose their heads in a loop of their own.
-      {"FusionLongLeftRunBackInPlace", fusionner, rising(600), 300, 300, false, std::nullopt},
-      {"FusionLongRightRest", fusionner, rising(600), 300, 300, true, std::nullopt},
+      {"FusionLongLeftRunBackInPlace", mergeRoutine, rising(600), 300, 300, false, std::nullopt},
+      {"FusionLongRightRest", mergeRoutine, rising(600), 300, 300, true, std::nullopt},
       // Ascending: each key is stored back where it was taken.
-      {"InsertionKeysStoredInPlace", inserer, rising(9), 0, 9, false, 1},
+      {"InsertionKeysStoredInPlace", insertionRoutine, rising(9), 0, 9, false, 1},
   };
   // The scan starts with i == j: its first exchange is the one an optimizer can prove to be of
   // an element with itself, on whichever of the unrolled loop's ways in the scan's length
   // leads to. Scans of 1 to 16 elements take each of them, twice over.
   for (std::size_t n = 2; n <= 17; ++n) {
-    all.push_back({"PartitionFirstSelfExchangeOf" + std::to_string(n), partitionner, repeated(n, 4),
-                   0, 1, false, 0});
+    all.push_back({"PartitionFirstSelfExchangeOf" + std::to_string(n), partitionRoutine,
+                   repeated(n, 4), 0, 1, false, 0});
   }
   return all;
 }
@@ -188,24 +188,24 @@ class StoresTest : public ::testing::TestWithParam<Stores> {};
 
 TEST_P(StoresTest, ReadOnlyPageStopsTheRoutineAtItsStore) {
   const Stores& c = GetParam();
-  DeuxPages pages;
+  TwoPages pages;
   ASSERT_TRUE(pages.ready()) << "mmap: " << std::strerror(errno);
-  ASSERT_LE(c.limite, pages.perPage());
-  ASSERT_LE(c.values.size() - c.limite, pages.perPage());
-  const std::size_t first = pages.perPage() - c.limite;
+  ASSERT_LE(c.boundary, pages.perPage());
+  ASSERT_LE(c.values.size() - c.boundary, pages.perPage());
+  const std::size_t first = pages.perPage() - c.boundary;
   const std::size_t size = first + c.values.size();
   long* const A = pages.array();
   std::copy(c.values.begin(), c.values.end(), A + first);
   const auto [begin, end] = pages.protect(c.secondReadOnly);
 
-  const Fin fin = dansUnEnfant([&] { c.routine(A, first, c.middle, size); });
+  const Outcome outcome = inChild([&] { c.routine(A, first, c.middle, size); });
 
-  ASSERT_TRUE(fin.signaled) << "the routine returned (status " << fin.status
-                            << ") without a store into the read-only page";
-  ASSERT_EQ(fin.status, SIGSEGV);
-  ASSERT_TRUE(fin.faute.has_value());
-  EXPECT_EQ(fin.faute->code, SEGV_ACCERR) << "a fault of another kind than a write refused";
-  const std::uintptr_t at = fin.faute->address;
+  ASSERT_TRUE(outcome.signaled) << "the routine returned (status " << outcome.status
+                                << ") without a store into the read-only page";
+  ASSERT_EQ(outcome.status, SIGSEGV);
+  ASSERT_TRUE(outcome.fault.has_value());
+  EXPECT_EQ(outcome.fault->code, SEGV_ACCERR) << "a fault of another kind than a write refused";
+  const std::uintptr_t at = outcome.fault->address;
   EXPECT_GE(at, begin);
   EXPECT_LT(at, end);
   if (c.faultAt) {

@@ -14,16 +14,16 @@
 namespace {
 
 // The first element of every array the recording sort was handed, in order.
-std::vector<long> vus;
+std::vector<long> seen;
 
-void trierEnNotant(long* A, std::size_t n) {
-  vus.push_back(A[0]);
+void sortNoting(long* A, std::size_t n) {
+  seen.push_back(A[0]);
   std::sort(A, A + n);
 }
 
 // Arrays of n elements, array i holding -i first and then ascending values, so that the first
 // element names the array and a sort has work to do.
-std::vector<std::vector<long>> tableaux(std::size_t k, std::size_t n) {
+std::vector<std::vector<long>> numberedArrays(std::size_t k, std::size_t n) {
   std::vector<std::vector<long>> t(k, std::vector<long>(n));
   for (std::size_t i = 0; i < k; ++i) {
     for (std::size_t j = 1; j < n; ++j) {
@@ -34,16 +34,16 @@ std::vector<std::vector<long>> tableaux(std::size_t k, std::size_t n) {
   return t;
 }
 
-struct Tour {
+struct Round {
   std::string name;
   std::size_t arrays;
-  std::size_t size;
+  std::size_t n;
   std::size_t perStretch;  // small arrays go several to a stretch of 4096 elements
 };
 
-void PrintTo(const Tour& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Round& c, std::ostream* os) { *os << c.name; }
 
-const Tour kTours[] = {
+const Round kRounds[] = {
     {"OneArray", 1, 1000, 1},
     {"OneElementEach", 5, 1, 5},
     {"FourToAStretch", 8, 1024, 4},
@@ -52,81 +52,81 @@ const Tour kTours[] = {
     {"OneToAStretch", 3, 5000, 1},
 };
 
-class Repetitions : public ::testing::TestWithParam<Tour> {};
+class Repetitions : public ::testing::TestWithParam<Round> {};
 
 TEST_P(Repetitions, SortEveryArrayOnceEachInTurn) {
-  const Tour& tour = GetParam();
-  vus.clear();
+  const Round& round = GetParam();
+  seen.clear();
   const sweep::StopRule rule{1e-9, 4, 1e3};
   const sweep::Timing m =
-      sweep::timeSort(trierEnNotant, "test", tableaux(tour.arrays, tour.size), rule);
+      sweep::timeSort(sortNoting, "test", numberedArrays(round.arrays, round.n), rule);
   ASSERT_EQ(m.seconds.size(), 4U);
-  EXPECT_EQ(m.perStretch, tour.perStretch);
-  std::vector<long> attendu;
+  EXPECT_EQ(m.perStretch, round.perStretch);
+  std::vector<long> expected;
   for (std::size_t r = 0; r < m.seconds.size(); ++r) {
-    for (std::size_t i = 0; i < tour.arrays; ++i) {
-      attendu.push_back(-static_cast<long>(i));
+    for (std::size_t i = 0; i < round.arrays; ++i) {
+      expected.push_back(-static_cast<long>(i));
     }
   }
-  EXPECT_EQ(vus, attendu);
+  EXPECT_EQ(seen, expected);
   // Each repetition's figure is its time per sort.
-  double somme = 0;
+  double sum = 0;
   for (const double s : m.seconds) {
     EXPECT_GT(s, 0);
-    somme += s * static_cast<double>(tour.arrays);
+    sum += s * static_cast<double>(round.arrays);
   }
-  EXPECT_DOUBLE_EQ(somme, m.total);
+  EXPECT_DOUBLE_EQ(sum, m.total);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tours, Repetitions, ::testing::ValuesIn(kTours),
+INSTANTIATE_TEST_SUITE_P(Rounds, Repetitions, ::testing::ValuesIn(kRounds),
                          [](const auto& info) { return info.param.name; });
 
-struct Arret {
+struct StopCase {
   std::string name;
   sweep::StopRule rule;
   std::size_t repetitions;
 };
 
-void PrintTo(const Arret& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 // Every sort here takes far less than a second and more than nothing.
-const Arret kArrets[] = {
+const StopCase kStops[] = {
     {"MinimumRepetitions", {1e-9, 6, 1e3}, 6},
     {"OneWhenEnoughAlready", {1e-9, 1000, 1e-9}, 1},
     {"OneAtLeast", {1e-9, 1, 1e3}, 1},
 };
 
-class Stop : public ::testing::TestWithParam<Arret> {};
+class Stop : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(Stop, TakesTheRepetitionsTheRuleAsks) {
-  const Arret& arret = GetParam();
-  vus.clear();
-  const sweep::Timing m = sweep::timeSort(trierEnNotant, "test", tableaux(2, 64), arret.rule);
-  EXPECT_EQ(m.seconds.size(), arret.repetitions);
-  EXPECT_GE(m.total, arret.rule.minTime);
+  const StopCase& stop = GetParam();
+  seen.clear();
+  const sweep::Timing m = sweep::timeSort(sortNoting, "test", numberedArrays(2, 64), stop.rule);
+  EXPECT_EQ(m.seconds.size(), stop.repetitions);
+  EXPECT_GE(m.total, stop.rule.minTime);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, Stop, ::testing::ValuesIn(kArrets),
+INSTANTIATE_TEST_SUITE_P(Rules, Stop, ::testing::ValuesIn(kStops),
                          [](const auto& info) { return info.param.name; });
 
-void rienFaire(long*, std::size_t) {}
-void mettreAZero(long* A, std::size_t n) { std::fill(A, A + n, 0); }
-void oublierLeDernier(long* A, std::size_t n) { std::sort(A, A + n - 1); }
+void doNothing(long*, std::size_t) {}
+void zeroAll(long* A, std::size_t n) { std::fill(A, A + n, 0); }
+void skipTheLast(long* A, std::size_t n) { std::sort(A, A + n - 1); }
 
-struct Faux {
+struct WrongCase {
   std::string name;
   sweep::SortRoutine sort;
 };
 
-void PrintTo(const Faux& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WrongCase& c, std::ostream* os) { *os << c.name; }
 
-const Faux kFaux[] = {
-    {"LeavesItAsItIs", rienFaire},
-    {"ChangesTheValues", mettreAZero},
-    {"LeavesTheLastOut", oublierLeDernier},
+const WrongCase kWrongSorts[] = {
+    {"LeavesItAsItIs", doNothing},
+    {"ChangesTheValues", zeroAll},
+    {"LeavesTheLastOut", skipTheLast},
 };
 
-class WrongSort : public ::testing::TestWithParam<Faux> {};
+class WrongSort : public ::testing::TestWithParam<WrongCase> {};
 
 TEST_P(WrongSort, IsCaught) {
   // Descending, with the smallest last: each wrong sort leaves it out of order or changed.
@@ -135,7 +135,7 @@ TEST_P(WrongSort, IsCaught) {
   EXPECT_THROW(sweep::timeSort(GetParam().sort, "test", t, {1e-9, 2, 1e3}), common::CheckError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sorts, WrongSort, ::testing::ValuesIn(kFaux),
+INSTANTIATE_TEST_SUITE_P(Sorts, WrongSort, ::testing::ValuesIn(kWrongSorts),
                          [](const auto& info) { return info.param.name; });
 
 struct Quantile {

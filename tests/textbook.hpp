@@ -36,7 +36,7 @@ inline std::uint64_t textbookMerge(std::vector<long>& A, std::size_t first, std:
   return comparisons;
 }
 
-struct InsertionCompte {
+struct InsertionWork {
   std::uint64_t comparisons = 0;
   std::uint64_t shifts = 0;
 };
@@ -45,8 +45,8 @@ struct InsertionCompte {
 // inversion (a pair out of order) is undone by exactly one shift, and each key is compared once
 // more than it shifts unless it runs past index 0, which happens when it is smaller than every
 // element before it.
-inline InsertionCompte insertionWork(const std::vector<long>& A) {
-  InsertionCompte c;
+inline InsertionWork insertionWork(const std::vector<long>& A) {
+  InsertionWork c;
   for (std::size_t i = 1; i < A.size(); ++i) {
     bool smallest = true;
     for (std::size_t k = 0; k < i; ++k) {
