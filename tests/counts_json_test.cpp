@@ -131,7 +131,7 @@ TEST_P(CountsJson, HoldsTheLibrarysCountsAndEachFigureUnderItsKind) {
   if (c.insertion) {
     args.push_back("--insertion");
   }
-  const Result r = lancer(args);
+  const Result r = runCounts(args);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const json j = json::parse(r.out);
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, CountsJson, ::testing::ValuesIn(kRuns),
 
 // One value makes the quicksort phase one run of equal elements: its expectations are certain.
 TEST(CountsJson, OneValueMatchesTheModelExactly) {
-  const Result r = lancer({"--seed", "5", "--size", "2000", "--values", "1", "--json"});
+  const Result r = runCounts({"--seed", "5", "--size", "2000", "--values", "1", "--json"});
   ASSERT_EQ(r.status, 0) << r.err;
   const json j = json::parse(r.out);
   for (const char* count : {"comparisons", "exchanges", "partitions"}) {
@@ -188,7 +188,7 @@ TEST(CountsJson, OneValueMatchesTheModelExactly) {
 
 TEST(CountsJson, SeedsFromTheClockByDefault) {
   const auto before = static_cast<std::uint64_t>(static_cast<unsigned>(std::time(nullptr)));
-  const Result r = lancer({"--size", "100", "--json"});
+  const Result r = runCounts({"--size", "100", "--json"});
   const auto after = static_cast<std::uint64_t>(static_cast<unsigned>(std::time(nullptr)));
   ASSERT_EQ(r.status, 0) << r.err;
   const auto seed = json::parse(r.out).at("seed").get<std::uint64_t>();
@@ -199,7 +199,7 @@ TEST(CountsJson, SeedsFromTheClockByDefault) {
 #ifdef COUNTS_E2E
 // The default run, once: the program's size and values, and counts close to the expectations.
 TEST(CountsJson, DefaultRunKeepsToTheModel) {
-  const Result r = lancer({"--json"});
+  const Result r = runCounts({"--json"});
   ASSERT_EQ(r.status, 0) << r.err;
   const json j = json::parse(r.out);
   const std::uint64_t n = common::kPhaseLength;

@@ -57,7 +57,7 @@ class CountsArguments : public ::testing::TestWithParam<BadArgs> {};
 
 TEST_P(CountsArguments, RefusedWithOneLineAndStatus2) {
   const BadArgs& bad = GetParam();
-  const Result r = lancer(bad.args);
+  const Result r = runCounts(bad.args);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err.rfind("sortbench-counts: ", 0), 0u) << r.err;
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Argv, CountsArguments, ::testing::ValuesIn(kBadArgs),
 
 TEST(CountsProgram, HelpPrintsUsageOnStandardOutput) {
   for (const char* help : {"--help", "-h"}) {
-    const Result r = lancer({help});
+    const Result r = runCounts({help});
     EXPECT_EQ(r.status, 0) << help;
     EXPECT_EQ(r.out.rfind("usage: sortbench-counts ", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("--insertion"), std::string::npos) << r.out;
@@ -81,7 +81,7 @@ TEST(CountsProgram, HelpPrintsUsageOnStandardOutput) {
 
 // The most values rand() can draw is a setting like any other.
 TEST(CountsProgram, RunsWithAsManyValuesAsRandCanDraw) {
-  const Result r = lancer({"--seed", "5", "--size", "1000", "--values", "2147483648"});
+  const Result r = runCounts({"--seed", "5", "--size", "1000", "--values", "2147483648"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.rfind("seed 5, size 1,000, values 2,147,483,648\n", 0), 0u) << r.out;
 }
@@ -90,7 +90,7 @@ TEST(CountsProgram, RunsWithAsManyValuesAsRandCanDraw) {
 class CountsMemory : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CountsMemory, ReportsExhaustionAndFails) {
-  const Result r = lancer({"--size", GetParam()});
+  const Result r = runCounts({"--size", GetParam()});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
 #ifdef __SANITIZE_ADDRESS__
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CountsMemory,
                          ::testing::Values("4611686018427387904", "1152921504606846976"));
 
 TEST(CountsProgram, ReportsAFailedWrite) {
-  const Result r = lancer({"--size", "10"}, "/dev/full");
+  const Result r = runCounts({"--size", "10"}, "/dev/full");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, std::string("sortbench-counts: write error: ") + std::strerror(ENOSPC) + "\n");
 }
@@ -158,7 +158,7 @@ void expectRow(const std::string& line, const Row& row) {
 }
 
 TEST(CountsProgram, TableGivesEachFigureItsKind) {
-  const Result r = lancer({"--seed", "7", "--size", "1000"});
+  const Result r = runCounts({"--seed", "7", "--size", "1000"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = split(r.out);
   ASSERT_EQ(lines.size(), 2 + std::size(kRows)) << r.out;
@@ -171,7 +171,7 @@ TEST(CountsProgram, TableGivesEachFigureItsKind) {
 
 // Every count the table can print is defined in the help, by its phase and name.
 TEST(CountsProgram, HelpDefinesEveryCount) {
-  const Result r = lancer({"--help"});
+  const Result r = runCounts({"--help"});
   std::vector<Row> rows(std::begin(kRows), std::end(kRows));
   rows.push_back({"insertion", "comparisons", ""});
   rows.push_back({"insertion", "shifts", ""});
@@ -185,7 +185,7 @@ TEST(CountsProgram, HelpDefinesEveryCount) {
 }
 
 TEST(CountsProgram, InsertionAddsItsSortsRowsAfterTheFill) {
-  const Result r = lancer({"--seed", "7", "--size", "1000", "--insertion"});
+  const Result r = runCounts({"--seed", "7", "--size", "1000", "--insertion"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = split(r.out);
   ASSERT_EQ(lines.size(), 4 + std::size(kRows)) << r.out;

@@ -14,7 +14,7 @@ struct Result {
 
 // Runs the counting program with args, its standard output to stdoutFile when given; returns
 // its exit status (128 + the signal that ended it) and what it wrote.
-inline Result lancer(const std::vector<std::string>& args, const char* stdoutFile = nullptr) {
+inline Result runCounts(const std::vector<std::string>& args, const char* stdoutFile = nullptr) {
   Child run(COUNTS_EXE, args, {}, stdoutFile);
   Result r;
   r.status = run.finish();
