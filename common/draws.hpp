@@ -34,7 +34,7 @@ constexpr const char* sortName(Sort sort) noexcept {
   return "";
 }
 
-// The sort that sortName names name, if any.
+// The sort whose sortName is name, if any.
 constexpr std::optional<Sort> sortNamed(std::string_view name) noexcept {
   const auto* const sort = std::find_if(kPhaseOrder.begin(), kPhaseOrder.end(),
                                         [name](Sort t) { return name == sortName(t); });

@@ -23,10 +23,10 @@ class Progress {
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
 
-  // sort's sort begins: shows it, and has the counting hooks report to this display until the
-  // next start or finish.
+  // The sort named sort begins: shows it, and has the counting hooks report to this display
+  // until the next start or finish.
   void start(common::Sort sort);
-  // done units of the current sort are done, of its expected total: comparisons for the
+  // done units of the current sort are through, of its expected total: comparisons for the
   // quicksort and the merge sort, the square of the keys placed for the insertion sort. Redraws
   // the line when half a second has passed since it was drawn.
   void point(double done) noexcept {

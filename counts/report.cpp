@@ -22,7 +22,7 @@ std::string thousands(std::uint64_t n) {
   return grouped;
 }
 
-// An expectation to one decimal place, its whole share grouped as thousands does.
+// An expectation to one decimal place, its whole part grouped as thousands does.
 std::string thousandsDecimal(double x) {
   const auto tenths = static_cast<std::uint64_t>(std::llround(x * 10));
   return thousands(tenths / 10) + "." + std::to_string(tenths % 10);

@@ -28,7 +28,7 @@ class Observer {
   virtual void call(const long* A, std::size_t first, std::size_t size);
   // That call returns; [first, size) is its range as it was called.
   virtual void callReturn(const long* A, std::size_t first, std::size_t size);
-  // partition begins on [first, size), at depth depth in the plain recursion.
+  // partition begins on [first, size); depth is its depth in the plain recursion.
   virtual void partitionStart(const long* A, std::size_t first, std::size_t size,
                               std::uint64_t depth);
   // partition compared A[j] with the pivot, A[i] being the place of the next element <= it;
