@@ -1,8 +1,8 @@
 // The page's script runs as classic scripts in the browser, with no module and nothing loaded,
 // each part seeing the namespaces of the parts before it (see trace/page.cmake). The parts
-// that touch no page element get no browser globals, only what Node adds to load them. Paths
-// are from the repository's root: run ESLint there with -c trace/page/eslint.config.mjs, as
-// tools/lint and `npm run lint` do.
+// that touch no page element get no browser globals, only what Node adds to load them, and
+// their test runs in Node. Paths are from the repository's root: run ESLint there with
+// -c trace/page/eslint.config.mjs, as tools/lint and `npm run lint` do.
 import js from "@eslint/js";
 
 const node = { module: "readonly", require: "readonly" };
@@ -22,6 +22,7 @@ const parts = {
 };
 
 const page = (file) => `trace/page/${file}`;
+const tests = ["tests/trace_reader_test.js"];
 
 const rules = {
   curly: "error",
@@ -50,6 +51,12 @@ export default [
     files: [page(file)],
     languageOptions: { globals },
   })),
+  {
+    files: tests,
+    languageOptions: { ecmaVersion: 2022, sourceType: "commonjs",
+      globals: { __dirname: "readonly" } },
+    rules,
+  },
   {
     files: [page("eslint.config.mjs")],
     languageOptions: { sourceType: "module" },
