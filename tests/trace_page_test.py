@@ -694,26 +694,14 @@ class Files(PageCase):
         DRIVER.find_element(By.ID, "file").send_keys(str(path))
 
     def test_a_bad_file_is_named_and_the_trace_shown_stays(self):
+        # One line that is not JSON, one step that does not match the array: what each line
+        # gets is tested with the reader alone, in trace_reader_test.js.
         good = json_lines(EXAMPLES[0])
         compare = line_of(good, "compare", 1)
-        partition = line_of(good, "partition")
-        exchange = line_of(good, "exchange")
         cases = [
             (broken(good, 3, lambda e: '{"event": "start", "depth": '), 3, "not JSON"),
-            (broken(good, compare, lambda e: e.pop("j")), compare,
-             '"compare" without its "j" field'),
-            (broken(good, 4, lambda e: e.update(event="swap")), 4, 'unknown event "swap"'),
             (broken(good, compare, lambda e: e.update(value=e["value"] + 1)), compare,
              "A[1] is 3, not 4"),
-            # An exchange of other elements is seen at the next comparison that reads one.
-            (broken(good, exchange, lambda e: e.update(j=e["j"] + 1)), exchange + 1,
-             "A[2] is 5, not 8"),
-            (broken(good, partition, lambda e: e["range"].reverse()), partition,
-             "the range [ 5 , 8 , 3 , 1 , 3 , 3 ] is not A[0, 6) = [ 3 , 3 , 1 , 3 , 8 , 5 ]"),
-            (broken(good, len(good.splitlines()), lambda e: e.update(comparisons=10)),
-             len(good.splitlines()), "comparisons is 10, but the steps make 9"),
-            (run_trace("--json", *EXAMPLES[0]), 1, "no steps"),
-            ("", 1, 'without its "before" event'),
         ]
         for text, line, reason in cases:
             with self.subTest(line=line, reason=reason):

@@ -1,9 +1,28 @@
-# Makes the page of sortbench-trace --html: page.html with page.css and page.js put inside it,
-# cut where the trace goes, as two C++ string constants in OUTPUT.
-#   cmake -DPAGE_DIR=<trace/page> -DOUTPUT=<page.cpp> -P page.cmake
+# Makes the page of sortbench-trace --html: page.html with page.css and its scripts put inside
+# it, cut where the trace goes, as two C++ string constants in OUTPUT.
+#   cmake -DPAGE_DIR=<trace/page> -DSCRIPTS=<a.js,b.js,...> -DOUTPUT=<page.cpp> -P page.cmake
+#
+# The script comes in parts, each a classic script that declares one name, a namespace made by
+# a function called at once from the namespaces of parts before it. page.html loads them in the
+# order of SCRIPTS, so that it plays opened from the source tree too; here they are joined in
+# that order into one <script>, inside one function, which leaves no global behind. The parts
+# that touch no page element also hand their namespace to module.exports when there is one, and
+# take the parts before them from require() when those are not in scope: Node loads them as
+# they are, for their tests.
 file(READ ${PAGE_DIR}/page.html html)
 file(READ ${PAGE_DIR}/page.css css)
-file(READ ${PAGE_DIR}/page.js js)
+string(REPLACE "," ";" scripts "${SCRIPTS}")
+set(tags "")
+set(js "")
+foreach(name IN LISTS scripts)
+  file(READ ${PAGE_DIR}/${name} part)
+  string(FIND "${part}" "</script" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "page.cmake: '</script' inside ${name} ends its element")
+  endif()
+  string(APPEND tags "<script src=\"${name}\"></script>\n")
+  string(APPEND js "${part}")
+endforeach()
 
 # Replaces the one occurrence of `what` in html by `with`, or stops.
 function(sortbench_page_put what with)
@@ -15,14 +34,21 @@ function(sortbench_page_put what with)
   set(html "${html}" PARENT_SCOPE)
 endfunction()
 
-foreach(closing "</style" "</script")
-  string(FIND "${css}${js}" "${closing}" at)
-  if(NOT at EQUAL -1)
-    message(FATAL_ERROR "page.cmake: '${closing}' inside page.css or page.js ends its element")
-  endif()
-endforeach()
+string(FIND "${css}" "</style" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "page.cmake: '</style' inside page.css ends its element")
+endif()
 sortbench_page_put("<link rel=\"stylesheet\" href=\"page.css\">" "<style>\n${css}</style>")
-sortbench_page_put("<script src=\"page.js\"></script>" "<script>\n${js}</script>")
+# page.html loads the parts in the order given, one line each, and nothing else.
+string(FIND "${html}" "${tags}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "page.cmake: page.html does not load ${SCRIPTS} in this order")
+endif()
+sortbench_page_put("${tags}" "<script>\n(function () {\n\"use strict\";\n${js}})();\n</script>\n")
+string(FIND "${html}" "<script src=" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "page.cmake: page.html loads a script that is not in ${SCRIPTS}")
+endif()
 
 # The trace goes inside this element, as its text.
 set(marker "<script type=\"application/x-ndjson\" id=\"trace\">")

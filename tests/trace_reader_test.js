@@ -1,0 +1,412 @@
+// The trace page's reader and player, run by Node's own test runner (node --test): the errors
+// a malformed trace gets, line and reason, and what good traces read into, played forward and
+// back. What needs a browser, the page's drawing and controls, is in trace_page_test.py.
+"use strict";
+
+const assert = require("node:assert/strict");
+const path = require("node:path");
+const { test } = require("node:test");
+
+const page = path.join(__dirname, "..", "trace", "page");
+const { readTrace } = require(path.join(page, "trace_reader.js"));
+const { Player } = require(path.join(page, "player.js"));
+const { SORTS, TraceError } = require(path.join(page, "trace_format.js"));
+
+// The worked examples of quicksort and insertion, and a drawn merge (seed 1, 3 elements of 3
+// values), as sortbench-trace --json --steps writes them.
+const QUICKSORT = `{"event":"before","sort":"quicksort","steps":true,"array":[5,3,8,3,1,3]}
+{"event":"call","stack":1,"first":0,"size":6}
+{"event":"start","depth":1,"first":0,"size":6,"pivot":3}
+{"event":"compare","depth":1,"first":0,"size":6,"i":0,"j":0,"value":5,"pivot":3,"outcome":">"}
+{"event":"compare","depth":1,"first":0,"size":6,"i":0,"j":1,"value":3,"pivot":3,"outcome":"<="}
+{"event":"exchange","depth":1,"first":0,"size":6,"i":0,"j":1,"self":false,"places_pivot":false}
+{"event":"compare","depth":1,"first":0,"size":6,"i":1,"j":2,"value":8,"pivot":3,"outcome":">"}
+{"event":"compare","depth":1,"first":0,"size":6,"i":1,"j":3,"value":3,"pivot":3,"outcome":"<="}
+{"event":"exchange","depth":1,"first":0,"size":6,"i":1,"j":3,"self":false,"places_pivot":false}
+{"event":"compare","depth":1,"first":0,"size":6,"i":2,"j":4,"value":1,"pivot":3,"outcome":"<="}
+{"event":"exchange","depth":1,"first":0,"size":6,"i":2,"j":4,"self":false,"places_pivot":false}
+{"event":"exchange","depth":1,"first":0,"size":6,"i":3,"j":5,"self":false,"places_pivot":true}
+{"event":"partition","depth":1,"first":0,"size":6,"pivot":3,"middle":3,"range":[3,3,1,3,8,5]}
+{"event":"call","stack":2,"first":4,"size":6}
+{"event":"start","depth":2,"first":4,"size":6,"pivot":5}
+{"event":"compare","depth":2,"first":4,"size":6,"i":4,"j":4,"value":8,"pivot":5,"outcome":">"}
+{"event":"exchange","depth":2,"first":4,"size":6,"i":4,"j":5,"self":false,"places_pivot":true}
+{"event":"partition","depth":2,"first":4,"size":6,"pivot":5,"middle":4,"range":[5,8]}
+{"event":"call","stack":3,"first":4,"size":4}
+{"event":"return","stack":3,"first":4,"size":4}
+{"event":"return","stack":2,"first":4,"size":6}
+{"event":"start","depth":2,"first":0,"size":3,"pivot":1}
+{"event":"compare","depth":2,"first":0,"size":3,"i":0,"j":0,"value":3,"pivot":1,"outcome":">"}
+{"event":"compare","depth":2,"first":0,"size":3,"i":0,"j":1,"value":3,"pivot":1,"outcome":">"}
+{"event":"exchange","depth":2,"first":0,"size":3,"i":0,"j":2,"self":false,"places_pivot":true}
+{"event":"partition","depth":2,"first":0,"size":3,"pivot":1,"middle":0,"range":[1,3,3]}
+{"event":"call","stack":2,"first":0,"size":0}
+{"event":"return","stack":2,"first":0,"size":0}
+{"event":"start","depth":3,"first":1,"size":3,"pivot":3}
+{"event":"compare","depth":3,"first":1,"size":3,"i":1,"j":1,"value":3,"pivot":3,"outcome":"<="}
+{"event":"exchange","depth":3,"first":1,"size":3,"i":1,"j":1,"self":true,"places_pivot":false}
+{"event":"exchange","depth":3,"first":1,"size":3,"i":2,"j":2,"self":true,"places_pivot":true}
+{"event":"partition","depth":3,"first":1,"size":3,"pivot":3,"middle":2,"range":[3,3]}
+{"event":"call","stack":2,"first":3,"size":3}
+{"event":"return","stack":2,"first":3,"size":3}
+{"event":"return","stack":1,"first":0,"size":6}
+{"event":"after","array":[1,3,3,3,5,8]}
+{"event":"counts","sort":"quicksort","comparisons":9,"exchanges":8,"partitions":4,"partition_depth":3,"stack_depth":3}
+`;
+const INSERTION = `{"event":"before","sort":"insertion","steps":true,"array":[3,1,2]}
+{"event":"start","first":0,"size":2,"key":1,"from":1}
+{"event":"compare","first":0,"size":2,"j":0,"value":3,"key":1,"outcome":">"}
+{"event":"shift","first":0,"size":2,"from":0,"to":1,"value":3}
+{"event":"insertion","first":0,"size":2,"key":1,"from":1,"to":0,"shifted":[3],"range":[1,3]}
+{"event":"start","first":0,"size":3,"key":2,"from":2}
+{"event":"compare","first":0,"size":3,"j":1,"value":3,"key":2,"outcome":">"}
+{"event":"shift","first":0,"size":3,"from":1,"to":2,"value":3}
+{"event":"compare","first":0,"size":3,"j":0,"value":1,"key":2,"outcome":"<="}
+{"event":"insertion","first":0,"size":3,"key":2,"from":2,"to":1,"shifted":[3],"range":[1,2,3]}
+{"event":"after","array":[1,2,3]}
+{"event":"counts","sort":"insertion","comparisons":3,"shifts":2}
+`;
+const MERGE = `{"event":"seed","seed":1,"size":3,"values":3}
+{"event":"before","sort":"merge","steps":true,"array":[-1,0,0]}
+{"event":"call","stack":1,"first":0,"size":3}
+{"event":"call","stack":2,"first":0,"size":1}
+{"event":"return","stack":2,"first":0,"size":1}
+{"event":"call","stack":2,"first":1,"size":3}
+{"event":"call","stack":3,"first":1,"size":2}
+{"event":"return","stack":3,"first":1,"size":2}
+{"event":"call","stack":3,"first":2,"size":3}
+{"event":"return","stack":3,"first":2,"size":3}
+{"event":"start","depth":2,"first":1,"middle":2,"size":3,"left":[0],"right":[0]}
+{"event":"take","depth":2,"first":1,"middle":2,"size":3,"side":"R","from":0,"to":1,"value":0}
+{"event":"rest","depth":2,"first":1,"middle":2,"size":3,"side":"L","from":0,"to":2,"count":1}
+{"event":"merge","depth":2,"first":1,"middle":2,"size":3,"left":[0],"right":[0],"sides":"RL","range":[0,0]}
+{"event":"return","stack":2,"first":1,"size":3}
+{"event":"start","depth":1,"first":0,"middle":1,"size":3,"left":[-1],"right":[0,0]}
+{"event":"take","depth":1,"first":0,"middle":1,"size":3,"side":"L","from":0,"to":0,"value":-1}
+{"event":"rest","depth":1,"first":0,"middle":1,"size":3,"side":"R","from":0,"to":1,"count":2}
+{"event":"merge","depth":1,"first":0,"middle":1,"size":3,"left":[-1],"right":[0,0],"sides":"LRR","range":[-1,0,0]}
+{"event":"return","stack":1,"first":0,"size":3}
+{"event":"after","array":[-1,0,0]}
+{"event":"counts","sort":"merge","comparisons":2,"merges":2,"allocations":4,"copies":5}
+`;
+
+function events(text) {
+  return text.trimEnd().split("\n").map((line) => JSON.parse(line));
+}
+
+// The line (from 1) of the nth event named name.
+function lineOf(text, name, nth = 0) {
+  return events(text).flatMap((e, k) => (e.event === name ? [k + 1] : []))[nth];
+}
+
+// The trace with line k (from 1) changed by change, given its event: change edits the event,
+// or returns the line's new text, or null to leave the line out.
+function broken(text, k, change) {
+  const lines = text.trimEnd().split("\n");
+  const ev = JSON.parse(lines[k - 1]);
+  const now = change(ev);
+  if (now === null) {
+    lines.splice(k - 1, 1);
+  } else {
+    lines[k - 1] = typeof now === "string" ? now : JSON.stringify(ev);
+  }
+  return `${lines.join("\n")}\n`;
+}
+
+// The trace with line put in before line k (from 1).
+function inserted(text, k, line) {
+  const lines = text.trimEnd().split("\n");
+  lines.splice(k - 1, 0, line);
+  return `${lines.join("\n")}\n`;
+}
+
+const q = (k, change) => broken(QUICKSORT, k, change);
+const m = (k, change) => broken(MERGE, k, change);
+const ins = (k, change) => broken(INSERTION, k, change);
+const QLINES = QUICKSORT.trimEnd().split("\n");
+const QLAST = QLINES.length;
+// The quicksort's first comparison (A[0] = 5 > 3), its second (A[1] = 3 <= 3, i = 0) and
+// its first exchange (A[0] and A[1]).
+const C0 = lineOf(QUICKSORT, "compare");
+const C1 = lineOf(QUICKSORT, "compare", 1);
+const X0 = lineOf(QUICKSORT, "exchange");
+const P0 = lineOf(QUICKSORT, "partition");
+const AFTER = lineOf(QUICKSORT, "after");
+// The merge of [1, 2) with [2, 3): its start, its take of R[0] and the rest of L.
+const MSTART = lineOf(MERGE, "start");
+const MTAKE = lineOf(MERGE, "take");
+const MREST = lineOf(MERGE, "rest");
+
+// Malformed traces: [what is wrong, the trace, the line named, the reason given].
+const MALFORMED = [
+  // Lines that are not events.
+  ["not JSON", q(3, () => '{"event": "start", "depth": '), 3, /^not JSON \(.+\)$/],
+  ["not an object", q(2, () => "[1]"), 2, "not a JSON object"],
+  ["no event", q(2, (e) => { delete e.event; }), 2, 'no "event" field'],
+  ["an unknown event", q(4, (e) => { e.event = "swap"; }), 4, 'unknown event "swap"'],
+  // Fields missing or of the wrong type.
+  ["a field missing", q(C1, (e) => { delete e.j; }), C1, '"compare" without its "j" field'],
+  ["a negative index", q(C1, (e) => { e.j = -1; }), C1, '"compare": "j" is -1, not an index'],
+  ["an index not whole", q(C1, (e) => { e.i = 0.5; }), C1,
+    '"compare": "i" is 0.5, not an index'],
+  ["a value past 2^53", q(C1, (e) => { e.value = 2 ** 53 + 2; }), C1,
+    '"compare": "value" is 9007199254740994, not an integer of at most 2^53'],
+  ["an outcome of neither kind", q(C1, (e) => { e.outcome = "<"; }), C1,
+    '"compare": "outcome" is "<", not "<=" or ">"'],
+  ["a flag not a boolean", q(X0, (e) => { e.self = 0; }), X0,
+    '"exchange": "self" is 0, not true or false'],
+  ["a range not of integers", q(P0, (e) => { e.range[0] = "3"; }), P0,
+    '"partition": "range" is ["3",3,1,3,8,5], not an array of integers of at most 2^53'],
+  ["a sort not named", q(1, (e) => { e.sort = 1; }), 1, '"before": "sort" is 1, not a string'],
+  // The events out of their order.
+  ["a seed after before", inserted(QUICKSORT, 2, '{"event":"seed","seed":1,"size":6,"values":3}'),
+    2, '"seed" comes first, once'],
+  ["a step before before", inserted(QUICKSORT, 1, QLINES[1]), 1,
+    '"call" before the "before" event'],
+  ["a second before", inserted(QUICKSORT, 2, QLINES[0]), 2, 'a second "before" event'],
+  ["an unknown sort", q(1, (e) => { e.sort = "heap"; }), 1,
+    'unknown sort "heap" (quicksort, merge or insertion)'],
+  ["no steps", q(1, (e) => { e.steps = false; }), 1,
+    "this trace has no steps: write it with --json --steps"],
+  ["another sort's event", q(4, (e) => { e.event = "take"; }), 4,
+    'a quicksort trace has no "take" event'],
+  ["a second after", inserted(QUICKSORT, QLAST, QLINES[AFTER - 1]), QLAST,
+    'a second "after" event'],
+  ["a step after after", inserted(QUICKSORT, QLAST, QLINES[AFTER - 2]), QLAST,
+    '"return" after the "after" event'],
+  ["counts before after", q(AFTER, () => null), AFTER, '"counts" before the "after" event'],
+  ["an event after the counts", inserted(QUICKSORT, QLAST + 1, QLINES[AFTER - 1]), QLAST + 1,
+    'nothing may follow the "counts" event'],
+  ["no events", "", 1, 'the trace ends without its "before" event'],
+  ["no after", `${QLINES.slice(0, AFTER - 1).join("\n")}\n`, AFTER,
+    'the trace ends without its "after" event'],
+  ["no counts", `${QLINES.slice(0, AFTER).join("\n")}\n`, AFTER + 1,
+    'the trace ends without its "counts" event'],
+  // Calls and partitions that do not fit the array or each other.
+  ["a call past the array", q(2, (e) => { e.size = 7; }), 2,
+    "[0, 7) is not a range of the 6 elements"],
+  ["a call at the wrong depth", q(2, (e) => { e.stack = 2; }), 2,
+    "a call at stack depth 2 with 0 calls live"],
+  ["a return from another call", q(lineOf(QUICKSORT, "return"), (e) => { e.size = 5; }),
+    lineOf(QUICKSORT, "return"), "a return from [4, 5), which is not the innermost call"],
+  ["a call inside a partition", inserted(QUICKSORT, 4, QLINES[1]), 4,
+    '"call" inside a partition'],
+  ["a step outside any partition", q(3, () => null), 3, '"compare" outside any partition'],
+  ["a partition inside another", inserted(QUICKSORT, 4, QLINES[2]), 4,
+    "a partition starts inside another"],
+  ["an empty partition", q(3, (e) => { e.first = 6; }), 3,
+    "partition of the empty range [6, 6)"],
+  ["a step of another partition", q(C1, (e) => { e.first = 1; }), C1,
+    '"compare" with first 1 in the partition [0, 6) of first 0'],
+  ["a pivot not the last element", q(3, (e) => { e.pivot = 4; }), 3, "A[5] is 3, not 4"],
+  // Steps that do not match the array.
+  ["a compared value not the element", q(C1, (e) => { e.value += 1; }), C1,
+    "A[1] is 3, not 4"],
+  ["a comparison with the pivot itself", q(C0, (e) => { e.j = 5; e.value = 3; }), C0,
+    "j 5 is outside [0, 5)"],
+  ["i past j", q(C1, (e) => { e.i = 2; }), C1, "i 2 is outside [0, 2)"],
+  ["another pivot", q(C1, (e) => { e.pivot = 4; }), C1, "pivot 4 in a partition of pivot 3"],
+  ["an outcome that is false", q(C0, (e) => { e.outcome = "<="; }), C0, "5 <= 3 is false"],
+  ["an exchange past the range", q(X0, (e) => { e.j = 6; }), X0, "j 6 is outside [0, 6)"],
+  ["self for two elements", q(X0, (e) => { e.self = true; }), X0,
+    '"self" is true for A[0] and A[1]'],
+  // An exchange of other elements is seen at the next comparison that reads one.
+  ["an exchange of other elements", q(X0, (e) => { e.j += 1; }), X0 + 1,
+    "A[2] is 5, not 8"],
+  ["a middle past the range", q(P0, (e) => { e.middle = 6; }), P0, "middle 6 is outside [0, 6)"],
+  ["a middle not the pivot", q(P0, (e) => { e.middle = 2; }), P0, "A[2] is 1, not 3"],
+  ["a range not the array's", q(P0, (e) => { e.range.reverse(); }), P0,
+    "the range [ 5 , 8 , 3 , 1 , 3 , 3 ] is not A[0, 6) = [ 3 , 3 , 1 , 3 , 8 , 5 ]"],
+  ["an after not the steps'", q(AFTER, (e) => { e.array = [1, 3, 3, 3, 8, 5]; }), AFTER,
+    '"after" is [ 1 , 3 , 3 , 3 , 8 , 5 ], but the steps leave [ 1 , 3 , 3 , 3 , 5 , 8 ]'],
+  ["an after while a call is live", q(AFTER - 1, () => null), AFTER - 1,
+    '"after" while a call is still under way'],
+  ["counts not the steps'", q(QLAST, (e) => { e.comparisons = 10; }), QLAST,
+    "comparisons is 10, but the steps make 9"],
+  ["a count missing", q(QLAST, (e) => { delete e.stack_depth; }), QLAST,
+    '"counts" without its "stack_depth" field'],
+  ["counts of another sort", q(QLAST, (e) => { e.sort = "merge"; }), QLAST,
+    '"counts" of merge in a quicksort trace'],
+  // The merge.
+  ["a middle outside the merge", m(MSTART, (e) => { e.middle = 0; }), MSTART,
+    "middle 0 is outside [1, 3)"],
+  ["runs not the array's", m(MSTART, (e) => { e.left = [1]; }), MSTART,
+    "the runs [ 1 ] and [ 0 ] are not A[1, 2) and A[2, 3)"],
+  ["a take past the head", m(MTAKE, (e) => { e.from = 1; }), MTAKE,
+    "take of R[1] to 1, but the head of R is R[0] and the next place 1"],
+  ["a take of another value", m(MTAKE, (e) => { e.value = 1; }), MTAKE, "R[0] is 0, not 1"],
+  ["a rest longer than its run", m(MREST, (e) => { e.count = 2; }), MREST,
+    "L has 1 elements left, not 2"],
+  ["a take once the other run is used up",
+    m(MREST, (e) => { e.event = "take"; delete e.count; e.value = 0; }), MREST,
+    "a take from L once the other run is used up"],
+  ["a merge that ends short", m(MREST, () => null), MREST,
+    "the merge ends with 1 elements not written"],
+  // The insertion: the key 1 from A[1], then the key 2 from A[2].
+  ["a key with another range", ins(2, (e) => { e.size = 3; }), 2,
+    "a key from 1 with the range [0, 3)"],
+  ["a comparison away from the hole", ins(7, (e) => { e.j = 0; e.value = 1; }), 7,
+    "a comparison with A[0] while the hole is at 2"],
+  ["a key's outcome that is false", ins(9, (e) => { e.outcome = ">"; }), 9, "1 > 2 is false"],
+  ["a shift not into the hole", ins(8, (e) => { e.from = 0; e.to = 1; }), 8,
+    "a shift of A[0] to 1 while the hole is at 2"],
+  ["a key landing away from the hole", ins(5, (e) => { e.to = 1; }), 5,
+    "the key 1 from 1 lands at 1, but the hole is at 0"],
+];
+
+for (const [what, text, line, reason] of MALFORMED) {
+  test(`a trace with ${what} is refused at line ${line}`, () => {
+    assert.throws(() => readTrace(text), (e) => {
+      assert.ok(e instanceof TraceError, e);
+      assert.equal(e.line, line);
+      if (reason instanceof RegExp) {
+        assert.match(e.message.replace(`line ${line}: `, ""), reason);
+      } else {
+        assert.equal(e.message, `line ${line}: ${reason}`);
+      }
+      return true;
+    });
+  });
+}
+
+const GOOD = [["quicksort", QUICKSORT], ["merge", MERGE], ["insertion", INSERTION]];
+
+// The step events of a trace (every event between before and after), and the line of the
+// first.
+function stepsOf(text) {
+  const all = events(text);
+  const before = all.findIndex((e) => e.event === "before");
+  return [all.slice(before + 1, all.findIndex((e) => e.event === "after")), before + 2];
+}
+
+// The counts after each step, by the rule each event counts by.
+function runningCounts(sort, steps) {
+  const counts = Object.fromEntries(SORTS[sort].counts.map((name) => [name, 0]));
+  return steps.map((e) => {
+    if (e.event === "compare" || e.event === "take") {
+      ++counts.comparisons;
+    } else if (e.event === "exchange" || e.event === "shift") {
+      ++counts[`${e.event}s`];
+    } else if (e.event === "call" && sort === "quicksort") {
+      counts.stack_depth = Math.max(counts.stack_depth, e.stack);
+    } else if (e.event === "partition") {
+      ++counts.partitions;
+      counts.partition_depth = Math.max(counts.partition_depth, e.depth);
+    } else if (e.event === "start" && sort === "merge") {
+      counts.allocations += 2;
+      counts.copies += e.size - e.first;
+    } else if (e.event === "merge") {
+      ++counts.merges;
+    }
+    return { ...counts };
+  });
+}
+
+// The elements each step finds in their final place: a partition's pivot, and what is left of
+// a quicksort call's range when it returns.
+function finalsFound(sort, steps) {
+  const found = new Set();
+  return steps.map((e) => {
+    const now = [];
+    const mark = (k) => {
+      if (!found.has(k)) {
+        found.add(k);
+        now.push(k);
+      }
+    };
+    if (e.event === "partition") {
+      mark(e.middle);
+    } else if (e.event === "return" && sort === "quicksort") {
+      for (let k = e.first; k < e.size; ++k) {
+        mark(k);
+      }
+    }
+    return now;
+  });
+}
+
+for (const [sort, text] of GOOD) {
+  test(`a ${sort} trace reads into its steps, each with its line, counts and finals`, () => {
+    const all = events(text);
+    const [steps, first] = stepsOf(text);
+    const t = readTrace(text);
+    assert.equal(t.sortName, sort);
+    assert.deepEqual(t.origin, all[0].event === "seed" ? all[0] : null);
+    assert.deepEqual(Array.from(t.before), all.find((e) => e.event === "before").array);
+    assert.equal(t.n, t.before.length);
+    assert.equal(t.steps, steps.length);
+    assert.deepEqual(Array.from(t.kind), steps.map((e) => SORTS[sort].events[e.event][0]));
+    assert.deepEqual(Array.from(t.lineOf), steps.map((_, k) => first + k));
+    assert.deepEqual(t.counts, all[all.length - 1]);
+    const counts = new Float64Array(SORTS[sort].counts.length);
+    const kept = steps.map((_, k) => {
+      for (let p = t.changes.off[k]; p < t.changes.off[k + 1]; ++p) {
+        counts[t.changes.at[p]] = t.changes.now[p];
+      }
+      return Object.fromEntries(SORTS[sort].counts.map((name, c) => [name, counts[c]]));
+    });
+    assert.deepEqual(kept, runningCounts(sort, steps));
+    const finals = steps.map((_, k) => Array.from(t.finals.at.slice(t.finals.off[k],
+      t.finals.off[k + 1])));
+    assert.deepEqual(finals, finalsFound(sort, steps));
+  });
+}
+
+// What a player shows, as plain values.
+function snapshot(p) {
+  return { at: p.at, A: Array.from(p.A), count: Array.from(p.count),
+    isFinal: Array.from(p.isFinal), live: [...p.live], unit: p.unit, heads: [...p.heads] };
+}
+
+// Checks that a move from the state was to the state now names everything that differs.
+function assertNamed(changes, was, now) {
+  was.A.forEach((x, k) => assert.ok(x === now.A[k] || changes.elements.has(k), `A[${k}]`));
+  was.isFinal.forEach((x, k) => assert.ok(x === now.isFinal[k] || changes.finals.has(k),
+    `final ${k}`));
+  was.count.forEach((x, c) => assert.ok(x === now.count[c] || changes.counts.has(c),
+    `count ${c}`));
+  if (was.unit !== now.unit || was.live.join() !== now.live.join()) {
+    assert.ok(changes.stack, "the stack");
+  }
+}
+
+for (const [sort, text] of GOOD) {
+  test(`a ${sort} trace plays to its end and back through the same states`, () => {
+    const all = events(text);
+    const [steps] = stepsOf(text);
+    const t = readTrace(text);
+    const p = new Player(t);
+    const seen = [snapshot(p)];
+    steps.forEach((e, k) => {
+      const changes = p.goTo(k + 1);
+      seen.push(snapshot(p));
+      assertNamed(changes, seen[k], seen[k + 1]);
+      if ("range" in e) {
+        assert.deepEqual(seen[k + 1].A.slice(e.first, e.size), e.range, `step ${k + 1}`);
+      }
+    });
+    const end = seen[steps.length];
+    assert.deepEqual(end.A, all.find((e) => e.event === "after").array);
+    assert.deepEqual(end.count, SORTS[sort].counts.map((name) => t.counts[name]));
+    assert.deepEqual([end.live, end.unit], [[], -1]);
+    if (sort === "quicksort") {
+      assert.deepEqual(end.isFinal, end.A.map(() => 1));
+    }
+    for (let k = steps.length - 1; k >= 0; --k) {
+      const changes = p.goTo(k);
+      assertNamed(changes, seen[k + 1], snapshot(p));
+      assert.deepEqual(snapshot(p), seen[k], `back to step ${k}`);
+    }
+    // Many steps at once, either way, land where one at a time does.
+    const middle = Math.floor(steps.length / 2);
+    for (const [from, to] of [[0, steps.length], [steps.length, 0], [0, middle],
+      [steps.length, middle], [middle, -5], [middle, Infinity]]) {
+      p.goTo(from);
+      const was = snapshot(p);
+      const changes = p.goTo(to);
+      assertNamed(changes, was, snapshot(p));
+      assert.deepEqual(snapshot(p), seen[Math.max(0, Math.min(steps.length, to))],
+        `from ${from} to ${to}`);
+    }
+  });
+}

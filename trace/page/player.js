@@ -1,0 +1,116 @@
+// The player's state: a trace read, the steps applied, and the array, counts, calls and work
+// under way that they leave. A step forward or back touches only what that step changed, and
+// says what that was, for the picture to redraw. No page element here: Node loads it too.
+"use strict";
+
+const player = ((format) => {
+  const { CALL, RETURN, START, TAKE, REST, END } = format;
+
+  // What the steps between two states changed: the elements written, those whose final place
+  // was found or lost, the counts, and whether the stack did.
+  class Changes {
+    constructor() {
+      this.elements = new Set();
+      this.finals = new Set();
+      this.counts = new Set();
+      this.stack = false;
+    }
+  }
+
+  class Player {
+    // The state before the first of trace's steps.
+    constructor(trace) {
+      this.trace = trace;
+      this.at = 0; // the steps applied: 0 shows the array before the sort
+      this.A = Float64Array.from(trace.before);
+      this.count = new Float64Array(trace.sort.counts.length);
+      this.isFinal = new Uint8Array(trace.n);
+      this.live = []; // the frames live, innermost last
+      this.unit = -1; // the partition, merge or key under way
+      this.heads = [0, 0]; // the merge's heads
+    }
+
+    // Moves to the state after `to` steps, kept within [0, steps]; returns what changed.
+    goTo(to) {
+      const target = Math.max(0, Math.min(this.trace.steps, to));
+      const changes = new Changes();
+      while (this.at < target) {
+        this.apply(this.at, true, changes);
+        ++this.at;
+      }
+      while (this.at > target) {
+        --this.at;
+        this.apply(this.at, false, changes);
+      }
+      return changes;
+    }
+
+    // Applies step k (forward) or takes it back, noting what it changes in changes.
+    apply(k, forward, changes) {
+      this.applyWrites(k, forward, changes);
+      this.applyFinals(k, forward, changes);
+      this.applyCounts(k, forward, changes);
+      this.applyContext(k, forward, changes);
+    }
+
+    applyWrites(k, forward, changes) {
+      const w = this.trace.writes;
+      const last = w.off[k + 1] - 1;
+      for (let p = w.off[k]; p <= last; ++p) {
+        // Taken back in the reverse order, for a step that writes one place twice.
+        const q = forward ? p : last - (p - w.off[k]);
+        this.A[w.at[q]] = forward ? w.now[q] : w.old[q];
+        changes.elements.add(w.at[q]);
+      }
+    }
+
+    applyFinals(k, forward, changes) {
+      const f = this.trace.finals;
+      for (let p = f.off[k]; p < f.off[k + 1]; ++p) {
+        this.isFinal[f.at[p]] = forward ? 1 : 0;
+        changes.finals.add(f.at[p]);
+      }
+    }
+
+    applyCounts(k, forward, changes) {
+      const c = this.trace.changes;
+      for (let p = c.off[k]; p < c.off[k + 1]; ++p) {
+        this.count[c.at[p]] = forward ? c.now[p] : c.old[p];
+        changes.counts.add(c.at[p]);
+      }
+    }
+
+    // The calls live, the unit under way and the merge's heads.
+    applyContext(k, forward, changes) {
+      const trace = this.trace;
+      const kind = trace.kind[k];
+      const ctx = trace.ctx[k];
+      if (kind === CALL || kind === RETURN) {
+        if ((kind === CALL) === forward) {
+          this.live.push(ctx);
+        } else {
+          this.live.pop();
+        }
+        changes.stack = true;
+      } else if (kind === START || kind === END) {
+        this.unit = (kind === START) === forward ? ctx : -1;
+        if (trace.sortName === "merge") {
+          const u = trace.units[ctx];
+          // Back into a merge from past its end finds both runs used up.
+          this.heads = forward || kind === START ? [0, 0] : [u.L.length, u.R.length];
+        }
+        changes.stack = true;
+      } else if (kind === TAKE || kind === REST) {
+        const side = trace.flag[k];
+        this.heads[side] = forward ? trace.a[k] + (kind === TAKE ? 1 : trace.v[k]) :
+          trace.a[k];
+      }
+    }
+  }
+
+  return { Player };
+})(typeof traceFormat === "undefined" ? require("./trace_format.js") : traceFormat);
+
+if (typeof module !== "undefined") {
+  module.exports = player;
+}

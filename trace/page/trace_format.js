@@ -1,0 +1,149 @@
+// What a trace of `sortbench-trace --json --steps` holds: its events and their fields, each
+// sort's steps, and the checks of one event's fields. No page element here: Node loads it too.
+"use strict";
+
+const traceFormat = (() => {
+  // The steps, by kind.
+  const CALL = 0;
+  const RETURN = 1;
+  const START = 2;
+  const COMPARE = 3;
+  const EXCHANGE = 4;
+  const TAKE = 5;
+  const REST = 6;
+  const SHIFT = 7;
+  const END = 8;
+
+  const CALL_FIELDS = { stack: "index", first: "index", size: "index" };
+
+  // Each sort's events and their fields, its counts as sortbench-counts names them, and the
+  // routine whose calls the call events report.
+  const SORTS = {
+    quicksort: {
+      routine: "sousTriRapide",
+      counts: ["comparisons", "exchanges", "partitions", "partition_depth", "stack_depth"],
+      events: {
+        call: [CALL, CALL_FIELDS],
+        return: [RETURN, CALL_FIELDS],
+        start: [START, { depth: "index", first: "index", size: "index", pivot: "value" }],
+        compare: [COMPARE, { depth: "index", first: "index", size: "index", i: "index",
+          j: "index", value: "value", pivot: "value", outcome: ["<=", ">"] }],
+        exchange: [EXCHANGE, { depth: "index", first: "index", size: "index", i: "index",
+          j: "index", self: "boolean", places_pivot: "boolean" }],
+        partition: [END, { depth: "index", first: "index", size: "index", pivot: "value",
+          middle: "index", range: "values" }],
+      },
+    },
+    merge: {
+      routine: "sousTriFusion",
+      counts: ["comparisons", "merges", "allocations", "copies"],
+      events: {
+        call: [CALL, CALL_FIELDS],
+        return: [RETURN, CALL_FIELDS],
+        start: [START, { depth: "index", first: "index", middle: "index", size: "index",
+          left: "values", right: "values" }],
+        take: [TAKE, { depth: "index", first: "index", middle: "index", size: "index",
+          side: ["L", "R"], from: "index", to: "index", value: "value" }],
+        rest: [REST, { depth: "index", first: "index", middle: "index", size: "index",
+          side: ["L", "R"], from: "index", to: "index", count: "index" }],
+        merge: [END, { depth: "index", first: "index", middle: "index", size: "index",
+          left: "values", right: "values", sides: "string", range: "values" }],
+      },
+    },
+    insertion: {
+      routine: "triInsertion",
+      counts: ["comparisons", "shifts"],
+      events: {
+        start: [START, { first: "index", size: "index", key: "value", from: "index" }],
+        compare: [COMPARE, { first: "index", size: "index", j: "index", value: "value",
+          key: "value", outcome: [">", "<="] }],
+        shift: [SHIFT, { first: "index", size: "index", from: "index", to: "index",
+          value: "value" }],
+        insertion: [END, { first: "index", size: "index", key: "value", from: "index",
+          to: "index", shifted: "values", range: "values" }],
+      },
+    },
+  };
+  const OTHER_EVENTS = {
+    seed: { seed: "index", size: "index", values: "index" },
+    before: { sort: "string", steps: "boolean", array: "values" },
+    after: { array: "values" },
+    counts: { sort: "string" },
+  };
+  const ALL_EVENTS = new Set(Object.keys(OTHER_EVENTS));
+  for (const sort of Object.values(SORTS)) {
+    for (const name of Object.keys(sort.events)) {
+      ALL_EVENTS.add(name);
+    }
+  }
+
+  // A trace that cannot be played: the line (from 1) and the reason.
+  class TraceError extends Error {
+    constructor(line, reason) {
+      super(`line ${line}: ${reason}`);
+      this.line = line;
+    }
+  }
+
+  // Whether v is an element's value: the page's numbers are doubles, exact up to 2^53.
+  function isValue(v) {
+    return Number.isSafeInteger(v) || (Number.isInteger(v) && Math.abs(v) === 2 ** 53);
+  }
+
+  // What a field of type `type` must be, or null when v is one.
+  function unlike(type, v) {
+    if (Array.isArray(type)) {
+      return type.includes(v) ? null : type.map((t) => `"${t}"`).join(" or ");
+    }
+    if (type === "index") {
+      return Number.isSafeInteger(v) && v >= 0 ? null : "an index";
+    }
+    if (type === "value") {
+      return isValue(v) ? null : "an integer of at most 2^53";
+    }
+    if (type === "values") {
+      return Array.isArray(v) && v.every(isValue) ? null : "an array of integers of at most 2^53";
+    }
+    if (type === "boolean") {
+      return v === true || v === false ? null : "true or false";
+    }
+    return typeof v === "string" ? null : "a string";
+  }
+
+  // Checks that ev has each field of fields, of its type.
+  function checkFields(ev, fields, line) {
+    for (const [name, type] of Object.entries(fields)) {
+      if (!(name in ev)) {
+        throw new TraceError(line, `"${ev.event}" without its "${name}" field`);
+      }
+      const what = unlike(type, ev[name]);
+      if (what !== null) {
+        throw new TraceError(line, `"${ev.event}": "${name}" is ${JSON.stringify(ev[name])}, ` +
+          `not ${what}`);
+      }
+    }
+  }
+
+  function show(values) {
+    return `[ ${Array.from(values).join(" , ")} ]`;
+  }
+
+  function same(a, b) {
+    if (a.length !== b.length) {
+      return false;
+    }
+    for (let k = 0; k < a.length; ++k) {
+      if (a[k] !== b[k]) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  return { CALL, RETURN, START, COMPARE, EXCHANGE, TAKE, REST, SHIFT, END, SORTS, OTHER_EVENTS,
+    ALL_EVENTS, TraceError, checkFields, show, same };
+})();
+
+if (typeof module !== "undefined") {
+  module.exports = traceFormat;
+}

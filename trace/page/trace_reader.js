@@ -1,0 +1,201 @@
+// Reads a trace's JSON Lines into steps to play: each line an event, the events in the order a
+// trace makes them, the steps between "before" and "after" replayed and checked on the array.
+// No page element here: Node loads it too.
+"use strict";
+
+const traceReader = ((format, replay) => {
+  const { SORTS, OTHER_EVENTS, ALL_EVENTS, TraceError, checkFields, show, same } = format;
+  const { Replay } = replay;
+
+  // Reads the JSON Lines text into a trace to play; throws TraceError at the first line that
+  // is not one.
+  function readTrace(text) {
+    const lines = text.split("\n");
+    if (lines.length > 0 && lines[lines.length - 1] === "") {
+      lines.pop();
+    }
+    const builder = new Builder();
+    for (let k = 0; k < lines.length; ++k) {
+      builder.add(parseEvent(lines[k], k + 1), k + 1);
+    }
+    return builder.finish(lines.length);
+  }
+
+  // The event on a line: a JSON object whose "event" names one.
+  function parseEvent(text, line) {
+    let ev;
+    try {
+      ev = JSON.parse(text.replace(/\r$/, ""));
+    } catch (e) {
+      throw new TraceError(line, `not JSON (${e.message})`);
+    }
+    if (typeof ev !== "object" || ev === null || Array.isArray(ev)) {
+      throw new TraceError(line, "not a JSON object");
+    }
+    if (typeof ev.event !== "string") {
+      throw new TraceError(line, 'no "event" field');
+    }
+    if (!ALL_EVENTS.has(ev.event)) {
+      throw new TraceError(line, `unknown event "${ev.event}"`);
+    }
+    return ev;
+  }
+
+  // Takes the events in order: the seed, "before", the steps, "after" and the counts, each
+  // checked against what came before it.
+  class Builder extends Replay {
+    constructor() {
+      super();
+      this.phase = "start"; // then "steps", "after", "done"
+      this.origin = null;
+    }
+
+    add(ev, line) {
+      if (this.phase === "done") {
+        throw new TraceError(line, 'nothing may follow the "counts" event');
+      }
+      if (ev.event === "seed") {
+        this.seed(ev, line);
+      } else if (this.phase === "start") {
+        this.begin(ev, line);
+      } else if (ev.event === "before") {
+        throw new TraceError(line, 'a second "before" event');
+      } else if (ev.event === "after") {
+        this.after(ev, line);
+      } else if (ev.event === "counts") {
+        this.counts(ev, line);
+      } else {
+        this.step(ev, line);
+      }
+    }
+
+    seed(ev, line) {
+      if (this.phase !== "start" || this.origin !== null) {
+        throw new TraceError(line, '"seed" comes first, once');
+      }
+      checkFields(ev, OTHER_EVENTS.seed, line);
+      this.origin = ev;
+    }
+
+    begin(ev, line) {
+      if (ev.event !== "before") {
+        throw new TraceError(line, `"${ev.event}" before the "before" event`);
+      }
+      checkFields(ev, OTHER_EVENTS.before, line);
+      if (!(ev.sort in SORTS)) {
+        throw new TraceError(line, `unknown sort "${ev.sort}" (quicksort, merge or insertion)`);
+      }
+      if (!ev.steps) {
+        throw new TraceError(line, "this trace has no steps: write it with --json --steps");
+      }
+      this.startOn(ev.sort, ev.array);
+      this.phase = "steps";
+    }
+
+    after(ev, line) {
+      if (this.phase !== "steps") {
+        throw new TraceError(line, 'a second "after" event');
+      }
+      checkFields(ev, OTHER_EVENTS.after, line);
+      if (this.unit !== null || this.live.length > 0) {
+        throw new TraceError(line, '"after" while a call is still under way');
+      }
+      if (!same(ev.array, this.A)) {
+        throw new TraceError(line, `"after" is ${show(ev.array)}, but the steps leave ` +
+          show(this.A));
+      }
+      this.phase = "after";
+    }
+
+    counts(ev, line) {
+      if (this.phase !== "after") {
+        throw new TraceError(line, '"counts" before the "after" event');
+      }
+      checkFields(ev, OTHER_EVENTS.counts, line);
+      if (ev.sort !== this.sortName) {
+        throw new TraceError(line, `"counts" of ${ev.sort} in a ${this.sortName} trace`);
+      }
+      this.sort.counts.forEach((name, c) => {
+        checkFields(ev, { [name]: "index" }, line);
+        if (ev[name] !== this.count[c]) {
+          throw new TraceError(line, `${name} is ${ev[name]}, but the steps make ` +
+            this.count[c]);
+        }
+      });
+      this.finalCounts = ev;
+      this.phase = "done";
+    }
+
+    // A step event: checked by its sort's handler, then kept.
+    step(ev, line) {
+      if (this.phase !== "steps") {
+        throw new TraceError(line, `"${ev.event}" after the "after" event`);
+      }
+      const entry = this.sort.events[ev.event];
+      if (entry === undefined) {
+        throw new TraceError(line, `a ${this.sortName} trace has no "${ev.event}" event`);
+      }
+      checkFields(ev, entry[1], line);
+      this.replay(entry[0], ev, line);
+    }
+
+    finish(lines) {
+      if (this.phase !== "done") {
+        const missing = this.phase === "start" ? "before" : this.phase === "steps" ? "after" :
+          "counts";
+        throw new TraceError(lines + 1, `the trace ends without its "${missing}" event`);
+      }
+      return this.packed();
+    }
+
+    // The trace read, its steps in typed arrays: a million steps stay a few arrays.
+    packed() {
+      const int32 = (list) => Int32Array.from(list);
+      const f64 = (list) => Float64Array.from(list);
+      const [low, high] = extent(this.before);
+      return {
+        sortName: this.sortName,
+        sort: this.sort,
+        origin: this.origin,
+        before: this.before,
+        n: this.n,
+        steps: this.kind.length,
+        kind: Uint8Array.from(this.kind),
+        ctx: int32(this.ctx),
+        a: int32(this.a),
+        b: int32(this.b),
+        v: f64(this.v),
+        flag: Uint8Array.from(this.flag),
+        lineOf: int32(this.lineOf),
+        frames: this.frames,
+        units: this.units,
+        writes: { off: int32(this.writes.off), at: int32(this.writes.at),
+          old: f64(this.writes.old), now: f64(this.writes.now) },
+        finals: { off: int32(this.finals.off), at: int32(this.finals.at) },
+        changes: { off: int32(this.changes.off), at: int32(this.changes.at),
+          old: f64(this.changes.old), now: f64(this.changes.now) },
+        counts: this.finalCounts,
+        low,
+        high,
+      };
+    }
+  }
+
+  // The smallest and largest of values and 0.
+  function extent(values) {
+    let low = 0;
+    let high = 0;
+    for (const x of values) {
+      low = Math.min(low, x);
+      high = Math.max(high, x);
+    }
+    return [low, high];
+  }
+
+  return { readTrace };
+})(typeof traceFormat === "undefined" ? require("./trace_format.js") : traceFormat,
+  typeof traceReplay === "undefined" ? require("./trace_replay.js") : traceReplay);
+
+if (typeof module !== "undefined") {
+  module.exports = traceReader;
+}
