@@ -200,6 +200,20 @@ def wait_for(test, seconds):
     return True
 
 
+class TooLong(Exception):
+    pass
+
+
+def deadline(test, seconds):
+    """Makes the test fail after seconds, rather than hang, when the programs it reads never end."""
+    def expired(_signum, _frame):
+        raise TooLong(f"still running after {seconds} s")
+    previous = signal.signal(signal.SIGALRM, expired)
+    signal.alarm(seconds)
+    test.addCleanup(signal.signal, signal.SIGALRM, previous)
+    test.addCleanup(signal.alarm, 0)
+
+
 def allowed(pid):
     """The CPUs a process may run on."""
     return os.sched_getaffinity(pid)
@@ -267,6 +281,7 @@ class Ending(StandIns):
         self.assertFalse(any(map(alive, self.pids("timer.pid"))))
 
     def test_ending_the_programs_ends_what_they_started(self):
+        deadline(self, 30)
         signals = Signals()
         self.addCleanup(Signals.restore)
         children = sweep_run.Children(signals)
@@ -280,6 +295,7 @@ class Ending(StandIns):
             self.assertFalse(alive(pid), pid)
 
     def test_a_program_is_read_whole_on_both_streams(self):
+        deadline(self, 30)
         signals = Signals()
         self.addCleanup(Signals.restore)
         chatty = self.program("head -c 1000000 /dev/zero | tr '\\0' x\necho said >&2\n"
