@@ -300,7 +300,9 @@ class Ending(StandIns):
         self.addCleanup(Signals.restore)
         chatty = self.program("head -c 1000000 /dev/zero | tr '\\0' x\necho said >&2\n"
                               "head -c 100000 /dev/zero | tr '\\0' y >&2\nexit 3")
-        status, out, err = sweep_run.Children(signals).run([chatty])
+        children = sweep_run.Children(signals)
+        self.addCleanup(children.close)
+        status, out, err = children.run([chatty])
         self.assertEqual((status, out), (3, "x" * 1_000_000))
         self.assertEqual(err, "said\n" + "y" * 100_000)
 
