@@ -217,8 +217,10 @@ class Sweep:
         self.cpus = args.cpus
         self.jobs = counting_runs(self.cpus)
         # Where each counting run may go: a CPU each, anywhere, or the timing's CPU after it.
-        self.free = ([{cpu} for cpu in self.cpus[1:]] or [{self.cpus[0]}] if self.cpus
-                     else [None])
+        if self.cpus:
+            self.free = [{cpu} for cpu in self.cpus[1:]] or [{self.cpus[0]}]
+        else:
+            self.free = [None]
         self.waiting = collections.deque(plan.cells)
         # The longest first, so that the counting runs end together.
         self.queued = collections.deque(sorted(plan.counts, key=lambda j: -j["wall"]))
@@ -244,15 +246,17 @@ class Sweep:
         return time.monotonic() - self.started
 
     def start_next(self):
+        """Starts the next cell to time once none is, and a counting run in each free place."""
         while self.timing is None and self.waiting:
             cell = self.waiting.popleft()
             sort, size, values = cell["sort"], cell["size"], cell["values"]
             if sort == "insertion" and self.plan.too_long(size, values):
                 self.remaining["timed"] -= cell["wall"]
                 continue
-            command = timer_command(self.args, sort, size, values)
-            self.timing = self.children.start(command, timing_cpus(self.args)), cell, \
-                time.monotonic()
+            child = self.children.start(timer_command(self.args, sort, size, values),
+                                        timing_cpus(self.args))
+            self.timing = child, cell, time.monotonic()
+        # On a single CPU, the counting waits for the timing to be done.
         while self.free and self.queued and (self.jobs or not (self.timing or self.waiting)):
             job, cpus = self.queued.popleft(), self.free.pop()
             command = counts_command(self.args, job["seed"], job["size"], job["values"],

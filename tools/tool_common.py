@@ -136,21 +136,28 @@ class GuardedGroup:
         """Starts command in the group, on cpus when given, signals held until the caller has
         it (as start_group does). Raises OSError when it cannot be started."""
         signals.hold()
-        mine = os.sched_getaffinity(0) if cpus is not None else None
         try:
-            if mine is not None:
-                # What the child inherits; on Linux, this thread's alone.
-                os.sched_setaffinity(0, cpus)
-            child = subprocess.Popen(command, process_group=self.guard.pid, **popen)
-        finally:
-            if mine is not None:
-                os.sched_setaffinity(0, mine)
+            child = self.spawn(command, cpus, popen)
+        except BaseException:
+            signals.release()
+            raise
         try:
             signals.release()
         except BaseException:
             self.end([child])
             raise
         return child
+
+    def spawn(self, command, cpus, popen):
+        if cpus is None:
+            return subprocess.Popen(command, process_group=self.guard.pid, **popen)
+        mine = os.sched_getaffinity(0)
+        # What the child inherits; on Linux, this thread's alone.
+        os.sched_setaffinity(0, cpus)
+        try:
+            return subprocess.Popen(command, process_group=self.guard.pid, **popen)
+        finally:
+            os.sched_setaffinity(0, mine)
 
     def end(self, children):
         """Kills every program in the group and the guard, reaps children (the programs started
