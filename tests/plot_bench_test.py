@@ -40,7 +40,8 @@ class PlotBenchTest(unittest.TestCase):
         self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
         self.assertTrue(result.stderr.startswith("plot-bench: "), result.stderr)
         self.assertIn(message, result.stderr)
-        self.assertFalse(os.path.exists(self.out))
+        # Neither the picture nor what it was drawn into beside it.
+        self.assertEqual([name for name in os.listdir(self.dir.name) if "plot.png" in name], [])
 
     @unittest.skipIf(shutil.which("gnuplot") is None,
                      "gnuplot is not on PATH (Debian package: gnuplot-nox), so nothing is drawn")

@@ -1,15 +1,12 @@
-"""tools/sweep and its timer: the quick grid end to end, set beside sortbench-counts; the arrays
-the timer sorts; the fit on cells made from known costs; the JSON's one schema; the picture; and
-what both programs refuse.
+"""tools/sweep and its timer with the real programs: the quick grid end to end, set beside
+sortbench-counts; the arrays the timer sorts; the picture; and what both programs refuse.
 
 Run as sweep_test.py TIMER COUNTS [--e2e]: the sweep's timer and sortbench-counts; --e2e also
 runs the grids, which time the optimized build for seconds."""
 
 import ctypes
 import json
-import math
 import os
-import random
 import shutil
 import struct
 import subprocess
@@ -18,7 +15,10 @@ import tempfile
 import unittest
 from concurrent.futures import ThreadPoolExecutor
 
-from tool_fixture import TOOLS, Fixture, load_tool
+from tool_fixture import TOOLS, Fixture
+
+import sweep_run
+from sweep_schema import check_report
 
 TIMER, COUNTS = sys.argv[1:3]
 del sys.argv[1:3]
@@ -26,7 +26,10 @@ E2E = "--e2e" in sys.argv
 if E2E:
     sys.argv.remove("--e2e")
 SWEEP = os.path.join(TOOLS, "sweep")
-sweep = load_tool(SWEEP, "sweep")
+# The quick grid as --help and docs/sweep.md give it.
+QUICK_SIZES = [1024, 2048, 4096, 8192]
+VALUES = [1, 2, 10, 300, 10_000, 2 ** 31]
+SORTS = ["quicksort", "merge", "insertion"]
 HAS_GNUPLOT = shutil.which("gnuplot") is not None
 
 
@@ -41,86 +44,6 @@ def counts_of(seed, size, values, insertion):
                "--json"] + (["--insertion"] if insertion else [])
     return json.loads(subprocess.run(command, capture_output=True, text=True,
                                      check=True).stdout)
-
-
-# --- the JSON's schema --------------------------------------------------------------------------
-
-NUMBER = (int, float)
-NONE = type(None)
-
-
-class Map:
-    """An object whose keys are free and whose values all follow one schema."""
-
-    def __init__(self, schema):
-        self.schema = schema
-
-
-COEFFICIENT = {"ns": NUMBER, "error_ns": NUMBER + (NONE,)}
-FIT = {"operations": [str], "coefficients": Map(COEFFICIENT), "cells": int,
-       "within_10_percent": int, "residual_min": NUMBER + (NONE,),
-       "residual_max": NUMBER + (NONE,), "rms_relative": NUMBER + (NONE,)}
-CELL = {
-    "sort": str, "size": int, "values": int, "seed": int, "arrays": int, "seconds": NUMBER,
-    "min_seconds": NUMBER, "quartile_seconds": [NUMBER], "max_seconds": NUMBER,
-    "repetitions": int, "sorts_per_stretch": int, "timed_seconds": NUMBER,
-    "clock_seconds": NUMBER, "clock_resolution_seconds": NUMBER, "digest": str,
-    "counts": Map(NUMBER), "model": Map(Map(NUMBER)), "short": bool, "in_fit": bool,
-    "fitted_seconds": NUMBER + (NONE,), "residual": NUMBER + (NONE,), "notes": [str],
-}
-REPORT = {
-    "tool": str, "schema": int,
-    "context": {
-        "cpu": str, "timing_cpu": (int, NONE), "compiler": str, "flags": str,
-        "build_type": str, "kernel": str, "revision": str, "date": str,
-        "load_average": ([NUMBER], NONE), "duration_seconds": NUMBER, "clock_seconds": NUMBER,
-        "clock_resolution_seconds": NUMBER,
-        "caches": [{"level": int, "type": str, "size_bytes": int, "shared_cpu_list": str}],
-    },
-    "settings": {"grid": str, "sizes": [int], "values": [int], "sorts": [str], "seed": int,
-                 "min_time": NUMBER, "min_repetitions": int, "long": NUMBER,
-                 "insertion_limit": NUMBER, "short_share": NUMBER, "cpus": ([int], NONE)},
-    "cells": [CELL],
-    "left_out": [{"sort": str, "size": int, "values": int,
-                  "estimated_seconds": NUMBER + (NONE,), "reason": str}],
-    "fit": Map((FIT, NONE)),
-}
-
-
-def problems(value, schema, path="report"):
-    """What in value does not follow schema: a dict has exactly its keys, a list's items follow
-    its one schema, a tuple is any of its schemas, a type is that type (a bool is no number)."""
-    if isinstance(schema, tuple):
-        found = [problems(value, s, path) for s in schema]
-        return [] if any(not f for f in found) else min(found, key=len)
-    if isinstance(schema, Map):
-        if not isinstance(value, dict):
-            return [f"{path}: not an object"]
-        return [p for k, v in value.items() for p in problems(v, schema.schema, f"{path}.{k}")]
-    if isinstance(schema, dict):
-        if not isinstance(value, dict):
-            return [f"{path}: not an object"]
-        if set(value) != set(schema):
-            return [f"{path}: keys {sorted(set(value) ^ set(schema))} differ"]
-        return [p for k in schema for p in problems(value[k], schema[k], f"{path}.{k}")]
-    if isinstance(schema, list):
-        if not isinstance(value, list):
-            return [f"{path}: not a list"]
-        return [p for i, v in enumerate(value) for p in problems(v, schema[0], f"{path}[{i}]")]
-    if isinstance(value, bool) and schema is not bool:
-        return [f"{path}: a boolean"]
-    return [] if isinstance(value, schema) else [f"{path}: {type(value).__name__}, not {schema}"]
-
-
-def check_report(test, report):
-    test.assertEqual(problems(report, REPORT), [])
-    test.assertEqual((report["tool"], report["schema"]), ("sweep", sweep.SCHEMA))
-    for cell in report["cells"]:
-        test.assertLessEqual(set(sweep.OPERATIONS[cell["sort"]]), set(cell["counts"]))
-    for sort, f in report["fit"].items():
-        if f is not None:
-            test.assertEqual(f["operations"], sweep.OPERATIONS[sort])
-            test.assertEqual(list(f["coefficients"]), sweep.OPERATIONS[sort])
 
 
 # --- the quick grid -----------------------------------------------------------------------------
@@ -145,10 +68,10 @@ class QuickGrid(unittest.TestCase):
     def test_the_grid_is_whole(self):
         settings = self.report["settings"]
         self.assertEqual((settings["grid"], settings["sizes"], settings["values"]),
-                         ("quick", sweep.QUICK_SIZES, sweep.VALUES))
+                         ("quick", QUICK_SIZES, VALUES))
         timed = {(c["sort"], c["size"], c["values"]) for c in self.report["cells"]}
         left = {(c["sort"], c["size"], c["values"]) for c in self.report["left_out"]}
-        grid = {(s, n, v) for s in sweep.SORTS for n in sweep.QUICK_SIZES for v in sweep.VALUES}
+        grid = {(s, n, v) for s in SORTS for n in QUICK_SIZES for v in VALUES}
         self.assertEqual(timed | left, grid)
         self.assertEqual(timed & left, set())
         # Quicksort and merge sort at every cell; only insertion sort may be left out.
@@ -179,8 +102,9 @@ class QuickGrid(unittest.TestCase):
 
     def test_times_are_positive_and_repetitions_meet_the_minimum(self):
         settings = self.report["settings"]
+        # --quick asks for 0.02 s and three repetitions, or fewer past ten seconds.
         self.assertEqual((settings["min_time"], settings["min_repetitions"], settings["long"]),
-                         sweep.QUICK_RULE)
+                         (0.02, 3, 10.0))
         for c in self.report["cells"]:
             with self.subTest(sort=c["sort"], size=c["size"], values=c["values"]):
                 q1, q3 = c["quartile_seconds"]
@@ -209,7 +133,7 @@ class QuickGrid(unittest.TestCase):
         self.assertEqual(json.loads(again.stdout), self.report)
         table = run("--from", self.out)
         self.assertEqual(table.returncode, 0, table.stderr)
-        for sort in sweep.SORTS:
+        for sort in SORTS:
             self.assertIn(f"\n{sort}: comparisons ", table.stdout)
 
     @unittest.skipUnless(HAS_GNUPLOT, "gnuplot is not on PATH (Debian package: gnuplot-nox)")
@@ -264,9 +188,9 @@ class SmallGrids(Fixture):
     def test_a_long_cell_shows_how_long_it_has_run(self):
         # A cell that runs for two intervals of the progress lines away from a terminal: the
         # counting runs beside it may take one of them with their own lines.
-        stand_in = self.program(f"case \" $* \" in *' --size 65536 '*)\n"
-                                f"  sleep {2 * sweep.PROGRESS_EVERY};;\nesac\nexec {TIMER} \"$@\"",
-                                name="timer")
+        pause = 2 * sweep_run.PROGRESS_EVERY
+        stand_in = self.program(f"case \" $* \" in *' --size 65536 '*)\n  sleep {pause};;\n"
+                                f"esac\nexec {TIMER} \"$@\"", name="timer")
         done = subprocess.run([sys.executable, SWEEP, "--timer", stand_in, "--counts", COUNTS,
                                "--sizes", "2^16", "--values", "300", "--sorts", "merge",
                                "--min-time", "0.02", "--json"], capture_output=True, text=True,
@@ -409,130 +333,6 @@ class CommandLine(Fixture):
             self.assertOneLineError(done, "gnuplot not found", "gnuplot-nox", tool="sweep",
                                     status=1)
             self.assertFalse(os.path.exists(out))
-
-    def test_refuses_what_is_not_a_sweeps_json(self):
-        with tempfile.TemporaryDirectory() as d:
-            cases = [("missing", None), ("not JSON", "Tri Rapide: \n"),
-                     ("another tool's", json.dumps({"benchmarks": []})),
-                     ("another schema", json.dumps({"tool": "sweep", "schema": 0})),
-                     ("a cell without its figures",
-                      json.dumps({"tool": "sweep", "schema": sweep.SCHEMA,
-                                  "settings": {"sorts": ["merge"]},
-                                  "cells": [{"sort": "merge"}]}))]
-            for name, text in cases:
-                with self.subTest(name):
-                    path = os.path.join(d, "report.json")
-                    if text is not None:
-                        with open(path, "w") as f:
-                            f.write(text)
-                    self.assertOneLineError(run("--from", path), "cannot read", tool="sweep",
-                                            status=1)
-                    if text is not None:
-                        os.remove(path)
-
-
-# --- the fit ------------------------------------------------------------------------------------
-
-def synthetic(ops, costs_ns, noise, seed):
-    """Cells over the full grid's sizes and value counts with counts shaped like each sort's,
-    and times made from them and the costs, each off by a relative normal error of sd noise."""
-    rng = random.Random(seed)
-    rows = []
-    for n in sweep.FULL_SIZES:
-        for v in sweep.VALUES:
-            share = 1 / (1 + math.log(v))  # the share of a sort's work that grows with ties
-            if ops[0] == "comparisons" and ops[1] == "exchanges":
-                c = n * (share * n / 64 + 2 * math.log(n))
-                counts = [c, c * (0.5 + 0.5 * share), n * (1 - 0.3 * share)]
-            elif ops[1] == "copies":
-                counts = [n * math.log2(n) * (0.6 + 0.4 * (1 - share)), n * math.log2(n) * 1.1,
-                          2 * (n - 1)]
-            else:
-                s = 0 if v == 1 else n * n / 4 * (1 - 1 / v) / 64
-                counts = [s + n, s]
-            seconds = sum(k * x for k, x in zip(costs_ns, counts)) * 1e-9
-            rows.append({"seconds": seconds * (1 + rng.gauss(0, noise)),
-                         "counts": dict(zip(ops, counts))})
-    return rows
-
-
-FIT_CASES = [
-    ("quicksort", ["comparisons", "exchanges", "partitions"], [0.45, 0.12, 30.0]),
-    ("merge", ["comparisons", "copies", "allocations"], [3.0, 0.4, 18.0]),
-    ("insertion", ["comparisons", "shifts"], [0.9, 0.3]),
-]
-
-
-class Estimate(unittest.TestCase):
-    def test_a_duration_reads_at_any_length(self):
-        # A grid of sizes far past memory is estimated in years, not in a 20-digit count of hours.
-        cases = [(30, "30 s"), (600, "10 min"), (7200, "2.0 h"), (3 * 86400, "3 days"),
-                 (1e15, "3.2e+07 years")]
-        for seconds, text in cases:
-            with self.subTest(seconds=seconds):
-                self.assertEqual(sweep.duration(seconds), text)
-
-
-class Fit(unittest.TestCase):
-    def test_exact_times_give_back_the_costs(self):
-        for name, ops, costs in FIT_CASES:
-            with self.subTest(name):
-                fitted = sweep.fit(synthetic(ops, costs, 0, 1), ops)
-                for op, cost in zip(ops, costs):
-                    self.assertAlmostEqual(fitted[op]["ns"], cost, delta=1e-9 * cost)
-                    self.assertLess(fitted[op]["error_ns"], 1e-6 * cost)
-
-    def test_noisy_times_give_the_costs_within_the_stated_error(self):
-        for name, ops, costs in FIT_CASES:
-            with self.subTest(name):
-                fitted = sweep.fit(synthetic(ops, costs, 0.03, 7), ops)
-                for op, cost in zip(ops, costs):
-                    self.assertLessEqual(abs(fitted[op]["ns"] - cost), fitted[op]["error_ns"])
-
-    def test_the_stated_error_covers_the_cost_about_95_times_in_100(self):
-        # Simulated: 200 noisy grids of each sort, every coefficient pooled.
-        covered = total = 0
-        for name, ops, costs in FIT_CASES:
-            for seed in range(200):
-                fitted = sweep.fit(synthetic(ops, costs, 0.03, 1000 + seed), ops)
-                for op, cost in zip(ops, costs):
-                    total += 1
-                    covered += abs(fitted[op]["ns"] - cost) <= fitted[op]["error_ns"]
-        self.assertTrue(0.91 <= covered / total <= 0.99, covered / total)
-
-    def test_a_cost_is_never_negative(self):
-        # Exchanges cost nothing here: free, noise would give them a negative cost about half
-        # the time; the fit holds them at 0 and fits the others without them.
-        ops, costs = FIT_CASES[0][1], [0.45, 0.0, 30.0]
-        at_bound = 0
-        for seed in range(40):
-            fitted = sweep.fit(synthetic(ops, costs, 0.03, seed), ops)
-            for op, cost in zip(ops, costs):
-                self.assertGreaterEqual(fitted[op]["ns"], 0)
-                if fitted[op]["error_ns"] is not None:
-                    # Twice the stated error: about 4 standard errors.
-                    self.assertLessEqual(abs(fitted[op]["ns"] - cost),
-                                         2 * fitted[op]["error_ns"] + 1e-3)
-            if fitted["exchanges"]["ns"] == 0:
-                at_bound += 1
-                self.assertIsNone(fitted["exchanges"]["error_ns"])
-        self.assertTrue(5 <= at_bound <= 35, at_bound)
-
-    def test_marks_a_cell_too_short_to_time_to_one_percent(self):
-        def cell(seconds, per_stretch, clock, repetitions=9):
-            return {"seconds": seconds, "sorts_per_stretch": per_stretch, "clock_seconds": clock,
-                    "clock_resolution_seconds": 1e-9, "repetitions": repetitions}
-        cases = [("a stretch 100 times the clock", cell(3.1e-6, 1, 30e-9), False),
-                 ("just under that", cell(3.0e-6, 1, 30e-9), True),
-                 ("four sorts to a stretch", cell(0.8e-6, 4, 30e-9), False),
-                 ("one repetition", cell(2.0, 1, 30e-9, 1), False)]
-        for name, c, short in cases:
-            with self.subTest(name):
-                judged = sweep.judge(c)
-                self.assertEqual((judged["short"], judged["in_fit"]), (short, not short))
-                self.assertEqual(any("1 %" in n for n in judged["notes"]), short)
-                self.assertEqual(any("one repetition" in n for n in judged["notes"]),
-                                 c["repetitions"] == 1)
 
 
 if __name__ == "__main__":

@@ -1,15 +1,16 @@
 """What the tools share: the signals that end them, the process groups of what they start,
-their option checks and their one-line messages (phase-times, compare-revision); the context
-their results name and the drawing of their pictures (cost-figures, phase-times, plot-bench,
-sweep)."""
+their option checks and their one-line messages (phase-times, compare-revision, sweep); the
+context their results name, the files they write whole or not at all, and the drawing of their
+pictures (cost-figures, phase-times, plot-bench, sweep)."""
 
 import argparse
+import contextlib
 import ctypes
 import errno
 import functools
 import os
 import platform
-import shutil
+import secrets
 import signal
 import subprocess
 import sys
@@ -116,6 +117,71 @@ def end_group(child):
         time.sleep(0.01)
 
 
+# The guard of a GuardedGroup: it waits for its pipe from the tool to close, which the kernel
+# does once the tool is gone however it went, and then kills its whole group, itself included.
+GUARD = "import sys; sys.stdin.buffer.read()\nimport os, signal; os.killpg(0, signal.SIGKILL)"
+
+
+class GuardedGroup:
+    """One process group for every program a tool starts, led by a guard that kills them all
+    once the tool is gone, even by SIGKILL. Unlike a parent-death signal it does not hang on
+    the thread that started a program, and programs start into it as fast as plain ones."""
+
+    def __init__(self):
+        self.guard = subprocess.Popen([sys.executable, "-c", GUARD], stdin=subprocess.PIPE,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                      process_group=0)
+
+    def start(self, command, signals, cpus=None, **popen):
+        """Starts command in the group, on cpus when given, signals held until the caller has
+        it (as start_group does). Raises OSError when it cannot be started."""
+        signals.hold()
+        try:
+            child = self.spawn(command, cpus, popen)
+        except BaseException:
+            signals.release()
+            raise
+        try:
+            signals.release()
+        except BaseException:
+            self.end([child])
+            raise
+        return child
+
+    def spawn(self, command, cpus, popen):
+        if cpus is None:
+            return subprocess.Popen(command, process_group=self.guard.pid, **popen)
+        mine = os.sched_getaffinity(0)
+        # What the child inherits; on Linux, this thread's alone.
+        os.sched_setaffinity(0, cpus)
+        try:
+            return subprocess.Popen(command, process_group=self.guard.pid, **popen)
+        finally:
+            os.sched_setaffinity(0, mine)
+
+    def end(self, children):
+        """Kills every program in the group and the guard, reaps children (the programs started
+        here that are not yet reaped), and waits until the group is gone."""
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(self.guard.pid, signal.SIGKILL)
+        for child in children:
+            child.wait()
+        self.guard.wait()
+        self.guard.stdin.close()
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            try:
+                os.killpg(self.guard.pid, 0)
+            except ProcessLookupError:
+                return
+            time.sleep(0.01)
+
+    def close(self):
+        """Once every program has ended: the guard ends the group, alone in it now."""
+        self.guard.stdin.close()
+        self.guard.wait()
+
+
 def positive(text):
     value = int(text)
     if value < 1:
@@ -205,18 +271,59 @@ def quoted(text):
     return "'" + str(text).replace("'", "''") + "'"
 
 
-def draw(script_for, out):
-    """Runs gnuplot on script_for(datadir, picture) and moves the picture to out once whole:
-    gnuplot opens its output before it draws. Returns None, or what went wrong."""
-    with tempfile.TemporaryDirectory() as datadir:
-        scratch = os.path.join(datadir, "plot.png")
-        done = subprocess.run(["gnuplot"], input=script_for(datadir, scratch), text=True,
-                              capture_output=True)
-        if done.returncode != 0:
-            said = [line.strip() for line in done.stderr.splitlines() if line.strip()]
-            return f"gnuplot failed: {said[-1] if said else f'status {done.returncode}'}"
+def fresh_file(folder, name):
+    """Creates an empty file in folder under a name of its own, derived from name, with the mode
+    any new file gets there; returns its path."""
+    while True:
+        path = os.path.join(folder, f".{name}.{secrets.token_hex(4)}.partial")
         try:
-            shutil.move(scratch, out)
-        except OSError as e:
-            return f"cannot write {out}: {e.strerror or e}"
+            os.close(os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o666))
+            return path
+        except FileExistsError:
+            continue
+
+
+@contextlib.contextmanager
+def replacing(path):
+    """Yields a new file beside path to write into. It takes path's place when the block ends
+    well, and is removed on any failure, an interrupt included: path is then as it was. Beside
+    it, the rename stays within one file system, and cannot be half done."""
+    folder, name = os.path.split(os.path.abspath(path))
+    scratch = None
+    try:
+        scratch = fresh_file(folder, name)
+        yield scratch
+        os.replace(scratch, path)
+    except BaseException:
+        if scratch is not None:
+            with contextlib.suppress(OSError):
+                os.remove(scratch)
+        raise
+
+
+def write_file(path, text):
+    """Writes text to path whole, or leaves path as it was and raises OSError."""
+    with replacing(path) as scratch, open(scratch, "w") as f:
+        f.write(text)
+
+
+class _Refused(Exception):
+    """What gnuplot said when it failed: the picture it began is dropped."""
+
+
+def draw(script_for, out):
+    """Runs gnuplot on script_for(datadir, picture) and gives the picture out's name once whole:
+    gnuplot opens its output before it draws. Returns None, or what went wrong."""
+    try:
+        with tempfile.TemporaryDirectory() as datadir, replacing(out) as picture:
+            done = subprocess.run(["gnuplot"], input=script_for(datadir, picture), text=True,
+                                  capture_output=True)
+            if done.returncode != 0:
+                said = [line.strip() for line in done.stderr.splitlines() if line.strip()]
+                last = said[-1] if said else f"status {done.returncode}"
+                raise _Refused(f"gnuplot failed: {last}")
+    except _Refused as e:
+        return str(e)
+    except OSError as e:
+        return f"cannot write {out}: {e.strerror or e}"
     return None
