@@ -1,6 +1,6 @@
 #include "baseline.hpp"
 
-#include "baseline_tris.hpp"
+#include "baseline_sorts.hpp"
 
 namespace bench::baseline {
 

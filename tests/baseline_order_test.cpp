@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "../bench/baseline_tris.hpp"
+#include "../bench/baseline_sorts.hpp"
 #include "counters.hpp"
 #include "shapes.hpp"
 #include "tris.hpp"
