@@ -2,6 +2,7 @@
 
 import datetime
 import json
+import math
 import os
 import shutil
 import signal
@@ -286,6 +287,31 @@ class RatioTest(unittest.TestCase):
                 self.assertLessEqual(r["low"], r["estimate"])
                 self.assertLessEqual(r["estimate"], r["high"])
                 self.assertIsNone(self.paired_ratio(a, b, verdict=False)["verdict"])
+
+    def test_a_skewed_sample_gives_the_exact_estimate_and_interval(self):
+        # Log ratios in hundredths, skewed so that the median of the pairwise averages (each with
+        # itself too) stands apart from the median of the logs, their mean (which is also the
+        # mean of the averages) and the median of the averages of distinct pairs alone. The ends
+        # leave out cut(n) averages at each side: 1 at 6 pairs, 3 at 7, 4 at 8.
+        cases = [
+            # 21 averages, the 11th: 4.5, between 4 and 5; the logs' median 3.5, mean 5.67;
+            # distinct pairs 5.
+            ("6 pairs", [8, 1, 16, 3, 4, 2], 4.5, 1, 16, "slower"),
+            # 28 averages, between the 14th and 15th: 7; median 4, mean 9; distinct pairs 8.
+            ("7 pairs", [4, 32, 0, 16, 1, 8, 2], 7, 1, 20, "slower"),
+            # 36 averages: -10.5; median -7, mean -16.9; distinct pairs -12.
+            ("8 pairs", [-1, -3, -65, -9, -2, -17, -33, -5], -10.5, -37, -2, "faster"),
+        ]
+        for name, hundredths, estimate, low, high, verdict in cases:
+            with self.subTest(name):
+                # The pairs' speeds differ widely: only each pair's own ratio may count.
+                b = [0.5 + k for k in range(len(hundredths))]
+                a = [y * math.exp(h / 100) for y, h in zip(b, hundredths)]
+                r = self.paired_ratio(a, b)
+                self.assertAlmostEqual(math.log(r["estimate"]) * 100, estimate)
+                self.assertAlmostEqual(math.log(r["low"]) * 100, low)
+                self.assertAlmostEqual(math.log(r["high"]) * 100, high)
+                self.assertEqual(r["verdict"], verdict)
 
     def test_pairs_are_taken_together(self):
         # Each pair slower than the one before, B always 2 % behind A: apart, the runs overlap;
