@@ -475,30 +475,37 @@ class SignalTest(Fixture):
 
 class ErrorTest(Fixture):
     def test_broken_runs_stop_the_tool_without_a_table(self):
+        # A program that cannot be started is a bad argument (2); a run that fails, 1.
         cases = [
-            ("missing", None, "cannot run {who}: it does not exist"),
-            ("not executable", "chmod", "cannot run {who}: it is not executable"),
-            ("directory", "dir", "cannot run {who}: it is a directory"),
-            ("exit status", QUICK + "; exit 3", "{who} on run 1 exited with status 3"),
+            ("missing", None, "cannot run {who}: it does not exist", 2),
+            ("not executable", "chmod", "cannot run {who}: it is not executable", 2),
+            ("directory", "dir", "cannot run {who}: it is a directory", 2),
+            ("exit status", QUICK + "; exit 3", "{who} on run 1 exited with status 3", 1),
             ("signal", 'printf "Tri Insertion: \\n"; kill -SEGV $$',
-             "{who} on run 1 was killed by SIGSEGV"),
+             "{who} on run 1 was killed by SIGSEGV", 1),
             ("extra line", QUICK + '; echo done',
-             "{who} on run 1 printed 'done', expected no more output"),
+             "{who} on run 1 printed 'done', expected no more output", 1),
             ("wrong label", 'printf "Tri Insertion:\\n"',
-             "{who} on run 1 printed 'Tri Insertion:', expected 'Tri Insertion: '"),
-            ("not text", 'printf "\\377\\n"', "{who} on run 1 printed '\ufffd', expected"),
-            ("too few labels", 'printf "Tri Insertion: \\n"', "{who} on run 1 printed 1 of the 3"),
+             "{who} on run 1 printed 'Tri Insertion:', expected 'Tri Insertion: '", 1),
+            ("not text", 'printf "\\377\\n"', "{who} on run 1 printed '\ufffd', expected", 1),
+            ("too few labels", 'printf "Tri Insertion: \\n"', "{who} on run 1 printed 1 of the 3",
+             1),
             ("unterminated", QUICK + '; printf "Tri"',
-             "{who} on run 1 left an unterminated line 'Tri'"),
+             "{who} on run 1 left an unterminated line 'Tri'", 1),
         ]
         good = self.program(QUICK, "good")
         # Each kind of check once on the second program's side too: before the runs, the exit,
         # the output.
         against = {"missing", "exit status", "wrong label", "unterminated"}
-        for name, body, message in cases:
+        for name, body, message, status in cases:
             for side in ("program", "against") if name in against else ("program",):
                 with self.subTest(name, side=side):
                     path = os.path.join(self.dir.name, "broken")
+                    # What a failed case before left, so that it fails alone.
+                    if os.path.isdir(path):
+                        os.rmdir(path)
+                    elif os.path.lexists(path):
+                        os.remove(path)
                     if body == "dir":
                         os.makedirs(path, exist_ok=True)
                     elif body is not None:
@@ -508,18 +515,14 @@ class ErrorTest(Fixture):
                     args = [path] if side == "program" else [good, "--against", path]
                     who = path if side == "program" else f"{path} (B)"
                     self.assertOneLineError(self.run_tool("-n", "2", *args),
-                                            message.format(who=who))
-                    if os.path.isdir(path):
-                        os.rmdir(path)
-                    elif os.path.exists(path):
-                        os.remove(path)
+                                            message.format(who=who), status=status)
 
     def test_both_programs_are_checked_before_the_first_run(self):
         marker = os.path.join(self.dir.name, "ran")
         a = self.program(f"touch {marker}; " + QUICK, "a")
         missing = os.path.join(self.dir.name, "missing")
         self.assertOneLineError(self.run_tool("-n", "2", a, "--against", missing),
-                                f"cannot run {missing} (B): it does not exist")
+                                f"cannot run {missing} (B): it does not exist", status=2)
         self.assertFalse(os.path.exists(marker))
 
     def test_a_later_broken_run_discards_the_earlier_ones(self):
@@ -553,7 +556,7 @@ class ErrorTest(Fixture):
                 self.assertEqual(result.returncode, 0, result.stderr)
         os.remove(os.path.join(self.dir.name, "sortbench"))
         self.assertOneLineError(self.run_tool("-n", "1", "sortbench", cwd=self.dir.name, env=env),
-                                "cannot run sortbench: it does not exist")
+                                "cannot run sortbench: it does not exist", status=2)
 
     def test_unwritable_standard_output_ends_in_one_line(self):
         program = self.program(QUICK)
