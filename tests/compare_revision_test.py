@@ -63,14 +63,17 @@ class CompareRevisionTest(Fixture):
     def worktrees(self, tree):
         return git(tree, "worktree", "list", "--porcelain").stdout.count("worktree ")
 
-    def test_unknown_revision_stops_and_leaves_nothing_behind(self):
+    def test_a_bad_argument_stops_with_status_2_and_leaves_nothing_behind(self):
         tree = self.tree()
         self.commit(tree, "")
-        for rev in ("nope", "HEAD~5", "HEAD:tools"):
-            with self.subTest(rev):
-                result = self.compare(tree, rev)
-                self.assertOneLineError(result, f"unknown revision '{rev}'",
-                                        tool="compare-revision")
+        missing = os.path.join(self.dir.name, "missing")
+        cases = [(["nope"], "unknown revision 'nope'"), (["HEAD~5"], "unknown revision 'HEAD~5'"),
+                 (["HEAD:tools"], "unknown revision 'HEAD:tools'"),
+                 (["HEAD", "--program", missing], f"no current program {missing}: build it first")]
+        for args, message in cases:
+            with self.subTest(args[0]):
+                result = self.compare(tree, *args)
+                self.assertOneLineError(result, message, tool="compare-revision", status=2)
                 self.assertEqual(sorted(os.listdir(tree)),
                                  [".git", "CMakeLists.txt", "main.cpp", "tools"])
                 self.assertEqual(self.worktrees(tree), 1)
