@@ -89,11 +89,14 @@ class CompareRevisionTest(Fixture):
         broken = self.commit(tree, 'cmake_minimum_required(VERSION 3.13)\nproject(standin CXX)\n'
                                    'message(FATAL_ERROR "broken")\n')
         built = os.path.join(tree, "build", "compare", good, "build", "sortbench")
+        building = (f"compare-revision: building {good}, Release "
+                    f"(log: {os.path.join(tree, 'build', 'compare', good, 'build.log')})\n")
         first = None
-        for attempt in ("built", "reused"):
+        for attempt, said in (("built", building), ("reused", "")):
             with self.subTest(attempt):
                 result = self.compare(tree, good, "2", "--json")
                 self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr, said)
                 report = json.loads(result.stdout)
                 self.assertEqual(report["against"]["program"], built)
                 self.assertEqual(report["context"]["against_revision"], good)
@@ -104,8 +107,10 @@ class CompareRevisionTest(Fixture):
                 self.assertEqual((made.st_ino, made.st_mtime_ns), (first.st_ino, first.st_mtime_ns))
         log = os.path.join(tree, "build", "compare", broken, "build.log")
         result = self.compare(tree, "HEAD", "1")
-        self.assertOneLineError(result, f"revision {broken} does not build; see {log}",
-                                tool="compare-revision")
+        self.assertEqual((result.returncode, result.stdout), (1, ""))
+        self.assertEqual(result.stderr.splitlines(),
+                         [f"compare-revision: building {broken}, Release (log: {log})",
+                          f"compare-revision: revision {broken} does not build; see {log}"])
         with open(log) as f:
             self.assertIn("broken", f.read())
         self.assertEqual(self.worktrees(tree), 2)
@@ -173,8 +178,10 @@ class CompareRevisionTest(Fixture):
                 child.send_signal(signum)
                 out, err = child.communicate(timeout=60)
                 self.assertEqual(child.returncode, 128 + signum, err)
-                self.assertEqual(err, f"compare-revision: stopped by "
-                                      f"{signal.Signals(signum).name}\n")
+                self.assertEqual(err.splitlines(), [
+                    f"compare-revision: building {good}, Release "
+                    f"(log: {os.path.join(folder, 'build.log')})",
+                    f"compare-revision: stopped by {signal.Signals(signum).name}"])
                 self.assertFalse(alive(hung))
                 self.assertEqual(self.worktrees(tree), 1)
                 self.assertFalse(os.path.exists(os.path.join(folder, "src")))
