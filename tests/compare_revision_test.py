@@ -11,12 +11,16 @@ import unittest
 
 from tool_fixture import alive, COMPARE, UNFLUSHED_C, Fixture, git, labels
 
+from tool_common import end_group_gently, start_group  # found on the path tool_fixture gives
+
 # The stand-in builds as C++ so that the compiler and flags carried over mean something; flags
-# holding HANG make its configure wait, as a long build would, after noting its process id.
+# holding HANG make its configure wait, as a long build would, after noting its process id. Like
+# a compiler, it has a temporary file to remove when SIGTERM ends it, and notes that it did.
 STANDIN_CMAKE = """cmake_minimum_required(VERSION 3.13)
 project(standin CXX)
 if(CMAKE_CXX_FLAGS MATCHES "HANG")
-  execute_process(COMMAND sh -c "echo $$ > ${CMAKE_BINARY_DIR}/../hang.pid; exec sleep 60")
+  execute_process(COMMAND sh -c "trap 'rm -f scratch.s; echo TERM > ended; exit 143' TERM; \\
+touch scratch.s; echo $$ > hang.pid; sleep 60 & wait" WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/..)
 endif()
 add_executable(sortbench main.cpp)
 """
@@ -158,13 +162,14 @@ class CompareRevisionTest(Fixture):
         built = os.path.join(folder, "build", "sortbench")
         self.assertEqual(self.compare(tree, good, "1").returncode, 0)
         first = os.stat(built)
-        pid_file = os.path.join(folder, "hang.pid")
+        pid_file, ended = os.path.join(folder, "hang.pid"), os.path.join(folder, "ended")
         tool = os.path.join(tree, "tools", "compare-revision")
         for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
             with self.subTest(signal.Signals(signum).name):
                 self.current_cache(tree, CMAKE_CXX_FLAGS="STRING=-DHANG")
-                if os.path.exists(pid_file):
-                    os.remove(pid_file)
+                for path in (pid_file, ended):
+                    if os.path.exists(path):
+                        os.remove(path)
                 child = subprocess.Popen([sys.executable, tool, "--build",
                                           os.path.join(tree, "build"), good, "1"],
                                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
@@ -183,6 +188,10 @@ class CompareRevisionTest(Fixture):
                     f"(log: {os.path.join(folder, 'build.log')})",
                     f"compare-revision: stopped by {signal.Signals(signum).name}"])
                 self.assertFalse(alive(hung))
+                # Whatever signal the tool got, the build was asked to end, and cleaned up.
+                self.assertFalse(os.path.exists(os.path.join(folder, "scratch.s")))
+                with open(ended) as f:
+                    self.assertEqual(f.read(), "TERM\n")
                 self.assertEqual(self.worktrees(tree), 1)
                 self.assertFalse(os.path.exists(os.path.join(folder, "src")))
                 self.assertFalse(os.path.exists(os.path.join(folder, "built")))
@@ -193,6 +202,47 @@ class CompareRevisionTest(Fixture):
         self.assertEqual(result.returncode, 0, result.stderr)
         again = os.stat(built)
         self.assertNotEqual((again.st_ino, again.st_mtime_ns), (first.st_ino, first.st_mtime_ns))
+
+
+class Unheld:
+    """Signals as start_group takes them, none of them caught: the test's own stay as they are."""
+
+    def hold(self):
+        pass
+
+    def release(self):
+        pass
+
+
+class GroupEndingTest(Fixture):
+    """How an interrupted build is ended: its group asked first, killed only if it stays."""
+
+    def test_a_group_is_asked_to_end_and_killed_only_past_the_grace(self):
+        # Each stand-in runs a child of its own, as make runs a compiler: both must end. One that
+        # heeds SIGTERM removes its scratch file, as a compiler does its temporary ones.
+        cases = [("heeds SIGTERM", "trap 'rm -f scratch; exit 0' TERM", 5, 0, 2, False),
+                 ("ignores SIGTERM", "trap '' TERM", 0.3, 0.3, 5, True)]
+        pids, scratch = (os.path.join(self.dir.name, name) for name in ("pids", "scratch"))
+        for name, trap, grace, least, most, kept in cases:
+            with self.subTest(name):
+                body = (f"{trap}; cd {self.dir.name}; touch scratch; sleep 60 & "
+                        "echo $$ $! > pids.new; mv pids.new pids; wait")
+                child = start_group([self.program(body)], Unheld())
+                deadline = time.monotonic() + 30
+                while not os.path.exists(pids) and time.monotonic() < deadline:
+                    time.sleep(0.01)
+                with open(pids) as f:
+                    left = [int(pid) for pid in f.read().split()]
+                os.remove(pids)
+                started = time.monotonic()
+                end_group_gently(child, grace)
+                took = time.monotonic() - started
+                self.assertEqual([pid for pid in left if alive(pid)], [])
+                self.assertGreaterEqual(took, least)
+                self.assertLess(took, most)
+                self.assertEqual(os.path.exists(scratch), kept)
+                if kept:
+                    os.remove(scratch)
 
 
 if __name__ == "__main__":
