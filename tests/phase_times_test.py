@@ -176,10 +176,34 @@ class ContextTest(Fixture):
                               f"{ctx['cores']} cores"):
                     self.assertIn(value, line)
 
+    def build_of(self, source, name):
+        """A stand-in in a build folder of its own, whose CMake cache names source; the cache is
+        a folder up, as for a program of a subfolder of the build."""
+        build = os.path.join(self.dir.name, f"build-{name}")
+        os.makedirs(os.path.join(build, "part"))
+        with open(os.path.join(build, "CMakeCache.txt"), "w") as f:
+            f.write(f"# This is the CMakeCache file.\nCMAKE_HOME_DIRECTORY:INTERNAL={source}\n")
+        path = os.path.join(build, "part", "sortbench")
+        os.rename(self.program(QUICK, f"standin-{name}"), path)
+        return path
+
     def test_a_comparison_names_both_revisions(self):
-        a, b = self.program(QUICK, "a"), self.program(QUICK, "b")
-        for given, named in (([], "unknown"), (["--against-revision", "abc1234"], "abc1234")):
-            with self.subTest(named):
+        if shutil.which("git") is None:
+            self.skipTest("git not found")
+        tree = os.path.join(self.dir.name, "tree")
+        os.makedirs(tree)
+        git(tree, "init", "-q")
+        git(tree, "commit", "-q", "--allow-empty", "-m", "source")
+        head = git(tree, "rev-parse", "--short", "HEAD").stdout.strip()
+        a = self.program(QUICK, "a")
+        from_tree = self.build_of(tree, "tree")
+        gone = self.build_of(os.path.join(self.dir.name, "removed-worktree"), "gone")
+        cases = [("no build", self.program(QUICK, "b"), [], "unknown"),
+                 ("built from a tree", from_tree, [], head),
+                 ("built from a tree since removed", gone, [], "unknown"),
+                 ("named", from_tree, ["--against-revision", "abc1234"], "abc1234")]
+        for name, b, given, named in cases:
+            with self.subTest(name):
                 args = ["-n", "2", a, "--against", b, *given]
                 ctx = self.report(*args)["context"]
                 self.assertEqual(ctx["against_revision"], named)
