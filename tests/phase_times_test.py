@@ -12,7 +12,7 @@ import sys
 import time
 import unittest
 
-from tool_fixture import alive, LATE, QUICK, UNFLUSHED_C, Fixture, PHASE_TIMES, git, labels
+from tool_fixture import alive, LATE, PUT, QUICK, UNFLUSHED_C, Fixture, PHASE_TIMES, git, labels
 from tool_fixture import load_tool
 
 import paired_stats  # found on the path tool_fixture gives the tools
@@ -410,13 +410,15 @@ class BufferingTest(Fixture):
             ("back to back at the end",
              'sleep 0.1; printf "Tri Insertion: \\n"; printf "Tri Rapide: \\n"; '
              'printf "Tri Fusion: \\n"', "at once"),
+            # The writes that should come apart wait for the tool to read the one before.
             ("two in one write at the start",
-             'printf "Tri Insertion: \\nTri Rapide: \\n"; sleep 0.1; printf "Tri Fusion: \\n"; '
-             'sleep 0.05', both),
+             PUT + 'put "Tri Insertion: \\nTri Rapide: \\n"; sleep 0.1; put "Tri Fusion: \\n"; '
+                   'sleep 0.05', both),
             ("two in one write later on",
-             'printf "Tri Insertion: \\n"; sleep 0.05; printf "Tri Rapide: \\nTri Fusion: \\n"; '
-             'sleep 0.1', "'Tri Rapide: ' and 'Tri Fusion: ' at once"),
+             PUT + 'put "Tri Insertion: \\n"; sleep 0.05; put "Tri Rapide: \\nTri Fusion: \\n"; '
+                   'sleep 0.1', "'Tri Rapide: ' and 'Tri Fusion: ' at once"),
         ]
+        # Its labels wait for the tool to read each one: only a refusal of B's can stop a run.
         good = self.program(QUICK, "good")
         for name, body, message in cases:
             for side in ("program", "against"):
