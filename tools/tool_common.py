@@ -117,6 +117,27 @@ def end_group(child):
         time.sleep(0.01)
 
 
+def end_group_gently(child, grace):
+    """Asks the process and everything in its group to end (SIGTERM), so that they can clean up
+    after themselves, as a compiler removes its temporary files; kills what is left after grace
+    seconds, or at once on another signal, and waits until none is left."""
+    try:
+        try:
+            os.killpg(child.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            return
+        deadline = time.monotonic() + grace
+        while time.monotonic() < deadline:
+            child.poll()  # a group leader not yet reaped would count as still there
+            try:
+                os.killpg(child.pid, 0)
+            except ProcessLookupError:
+                return
+            time.sleep(0.01)
+    finally:
+        end_group(child)
+
+
 # The guard of a GuardedGroup: it waits for its pipe from the tool to close, which the kernel
 # does once the tool is gone however it went, and then kills its whole group, itself included.
 GUARD = "import sys; sys.stdin.buffer.read()\nimport os, signal; os.killpg(0, signal.SIGKILL)"
