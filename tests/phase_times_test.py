@@ -321,6 +321,16 @@ class PlacementTest(Fixture):
                 self.assertTrue(rows["insertion"].endswith("too few runs"), rows["insertion"])
                 self.assertIn("placement: how far moving the code alone shifted each phase", out)
 
+    def test_a_row_without_an_estimate_gets_no_mark(self):
+        # A phase less its fill that comes out at or below zero has no ratio.
+        tool = load_tool()
+        ratio = {"merge": {"estimate": None}, "quicksort": {"estimate": 1.01}}
+        net = {"merge": {"estimate": None}}
+        tool.with_placement(ratio, net, {"merge": 0.05, "quicksort": 0.05})
+        self.assertEqual([r["within_placement"] for r in (ratio["merge"], ratio["quicksort"],
+                                                          net["merge"])], [None, True, None])
+        self.assertEqual(tool.placement_words(ratio["merge"]), "")
+
     def test_a_report_named_must_be_one(self):
         fast = self.program(FAST, "fast")
         bad = os.path.join(self.dir.name, "bad.json")
