@@ -70,7 +70,7 @@ class Checker(unittest.TestCase):
         ("a template baseline, 8 past",
          "0000000000002d48 t unsigned long bench::baseline::plain::partition<long>(long*)",
          [], 1),
-        ("a cold part is not timed",
+        ("a cold clone is not timed",
          "0000000000003035 t sortbench::fusion(long*, unsigned long) [clone .cold]", [], 0),
         ("another routine is not timed",
          "0000000000003015 T sortbench::allocateArray(unsigned long)", [], 0),
