@@ -6,7 +6,10 @@ usage: trace_program_test.py SORTBENCH_TRACE SORTBENCH_COUNTS [unittest argument
 """
 
 import json
+import os
 import random
+import resource
+import signal
 import subprocess
 import sys
 import tempfile
@@ -17,9 +20,9 @@ from pathlib import Path
 TRACE = COUNTS = ""
 
 
-def run(program, *args, stdout=subprocess.PIPE):
+def run(program, *args, stdout=subprocess.PIPE, preexec_fn=None):
     return subprocess.run([program, *map(str, args)], stdout=stdout, stderr=subprocess.PIPE,
-                          text=True, check=False)
+                          text=True, check=False, preexec_fn=preexec_fn)
 
 
 def trace(*args):
@@ -370,6 +373,32 @@ def expect_counts_as_sortbench_counts(test, seed, size, values, evs_by_sort):
         test.assertEqual(counts, phases[sort], sort)
 
 
+class SeveralSorts(unittest.TestCase):
+    """Several sorts of one array: each sort's own output, in the order named."""
+
+    def test_each_sort_of_the_same_values_in_the_order_named(self):
+        values = [5, 3, 8, 3, 1, 3]
+        for sorts in (["merge", "quicksort"], ["insertion", "quicksort", "merge"]):
+            with self.subTest(sorts=sorts):
+                named = ",".join(sorts)
+                self.assertEqual(trace(named, "--json", "--steps", *values),
+                                 "".join(trace(s, "--json", "--steps", *values) for s in sorts))
+                self.assertEqual(trace(named, *values), "\n".join(
+                    f"{s}:\n" + trace(s, *values) for s in sorts))
+
+    def test_a_draw_is_the_first_sort_s_array_and_its_seed_comes_once(self):
+        draw = ["--seed", 3, "--size", 12, "--values", 5]
+        first = events("insertion", "--steps", *draw)
+        array = first[1]["array"]
+        text = trace("insertion,merge", "--json", "--steps", *draw)
+        self.assertEqual(text, trace("insertion", "--json", "--steps", *draw) +
+                         trace("merge", "--json", "--steps", *array))
+        self.assertNotEqual(array, events("merge", *draw)[1]["array"])
+        self.assertEqual(trace("insertion,merge", *draw), "seed 3, size 12, values 5\n" +
+                         "\n".join(f"{s}:\n" + trace(s, *array)
+                                   for s in ("insertion", "merge")))
+
+
 class DrawnArrays(unittest.TestCase):
     def test_seed_1_peels_the_equal_runs_and_counts_as_sortbench_counts(self):
         evs = {sort: events(sort, "--steps", "--seed", 1, "--size", 12, "--values", 3)
@@ -445,6 +474,10 @@ BAD_ARGS = [
     (["merge", "--html=", "1"], "--html needs a file name"),
     (["merge", "--html", "-", "9007199254740993"], "9007199254740993"),
     (["merge", "--html", "-", "-9007199254740993"], "-9007199254740993"),
+    (["quicksort,quicksort", "1"], "'quicksort' named twice"),
+    (["merge,insertion,merge", "1"], "'merge' named twice"),
+    (["quicksort,bubble", "1"], "'bubble'"),
+    (["quicksort,", "1"], "unknown sort ''"),
 ]
 
 
@@ -522,6 +555,36 @@ class Page(unittest.TestCase):
                 self.assertEqual(r.returncode, 1)
                 self.assertTrue(r.stderr.startswith(f"sortbench-trace: {reason}"), r.stderr)
                 self.assertEqual(r.stderr.count("\n"), 1)
+
+    def test_a_page_is_written_whole_or_not_at_all(self):
+        # A page past the file size limit fails part-written: the page there before stays, and
+        # nothing else is left in its folder.
+        path = Path(self.dir.name) / "q.html"
+        path.write_text("the page before")
+
+        def small_files():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (20_000, 20_000))
+
+        r = run(TRACE, "merge", "--html", path, 3, 1, preexec_fn=small_files)
+        self.assertEqual(r.returncode, 1)
+        self.assertTrue(r.stderr.startswith(f"sortbench-trace: write error on {path}: "),
+                        r.stderr)
+        self.assertEqual(path.read_text(), "the page before")
+        self.assertEqual(os.listdir(self.dir.name), ["q.html"])
+        self.page("merge", 3, 1)
+        self.assertEqual(oct(path.stat().st_mode & 0o777), oct(0o666 & ~current_umask()))
+
+    def test_a_page_of_several_sorts_holds_each_trace_in_the_order_named(self):
+        html = self.page("quicksort,merge", 4, 1, 3)
+        self.assertIn(trace("quicksort", "--json", "--steps", 4, 1, 3) +
+                      trace("merge", "--json", "--steps", 4, 1, 3) + "</script>", html)
+
+
+def current_umask():
+    mask = os.umask(0)
+    os.umask(mask)
+    return mask
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
-// Sorts a small array with the counting build of one routine and shows each step it makes.
+// Sorts a small array with the counting build of one routine, or of several side by side, and
+// shows each step it makes.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -7,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/check.hpp"
 #include "common/draws.hpp"
 #include "common/exit.hpp"
+#include "html.hpp"
 #include "options.hpp"
 #include "output.hpp"
 #include "steps.hpp"
@@ -25,20 +30,78 @@ constexpr const char* kProgram = "sortbench-trace";
   common::fail(kProgram, EXIT_FAILURE, reason.c_str());
 }
 
-// Writes the page to the file path, or to standard output for "-".
-void writePage(const Trace& trace, const Origin& origin, const std::string& path) {
+// Whether path names something other than a file, a device or a pipe, which is written in place.
+bool isSpecial(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+// Opens a temporary file beside path, readable as a file that fopen made; its name in temp.
+std::FILE* openBeside(const std::string& path, std::string& temp) {
+  temp = path + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    failOnFile("cannot open", path);
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  std::FILE* const file = ::fchmod(fd, 0666 & ~mask) == 0 ? ::fdopen(fd, "w") : nullptr;
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    std::remove(temp.c_str());
+    errno = error;
+    failOnFile("cannot open", path);
+  }
+  return file;
+}
+
+// Writes the page to the file path, whole or not at all: to a temporary beside it, renamed to
+// path once written; to standard output for "-".
+void writePage(const std::vector<Trace>& traces, const Origin& origin, const std::string& path) {
   if (path == "-") {
-    writeHtml(trace, origin, stdout);
+    writeHtml(traces, origin, stdout);
     return;
   }
-  std::FILE* const file = std::fopen(path.c_str(), "w");
+  const bool special = isSpecial(path);
+  std::string temp = path;
+  std::FILE* const file = special ? std::fopen(path.c_str(), "w") : openBeside(path, temp);
   if (file == nullptr) {
     failOnFile("cannot open", path);
   }
-  writeHtml(trace, origin, file);
-  const bool lost = std::fflush(file) == EOF || std::ferror(file) != 0;
-  if (std::fclose(file) == EOF || lost) {
+  writeHtml(traces, origin, file);
+  bool lost = std::fflush(file) == EOF || std::ferror(file) != 0;
+  lost = std::fclose(file) == EOF || lost;
+  if (!lost && !special && std::rename(temp.c_str(), path.c_str()) != 0) {
+    lost = true;
+  }
+  if (lost) {
+    const int error = errno;
+    if (!special) {
+      std::remove(temp.c_str());
+    }
+    errno = error;
     failOnFile("write error on", path);
+  }
+}
+
+// Each trace as text or JSON Lines, one after another, the first with origin; the texts of
+// several sorts each under its sort's name, a blank line between.
+void writeTraces(const std::vector<Trace>& traces, const Origin& origin,
+                 const TraceOptions& options) {
+  for (const Trace& trace : traces) {
+    const bool first = &trace == &traces.front();
+    if (options.json) {
+      writeJsonLines(trace, first ? origin : Origin{}, options.steps, stdout);
+      continue;
+    }
+    if (first && origin.seed && traces.size() > 1) {
+      std::printf("seed %u, size %zu, values %ld\n", *origin.seed, origin.count, origin.values);
+    }
+    if (traces.size() > 1) {
+      std::printf("%s%s:\n", first ? "" : "\n", common::sortName(trace.sort));
+    }
+    writeText(trace, traces.size() > 1 ? Origin{} : origin, options.steps);
   }
 }
 
@@ -50,18 +113,20 @@ int run(int argc, char** argv) {
     Origin origin;
     std::vector<long> A = options.values;
     if (A.empty()) {
+      // Several sorts sort the array that the first one's phase draws.
       origin.seed = options.draws.seed.value_or(common::clockSeed());
       origin.count = options.draws.count;
       origin.values = options.draws.values;
-      A = common::phaseArray(options.sort, *origin.seed, origin.count, origin.values);
+      A = common::phaseArray(options.sorts.front(), *origin.seed, origin.count, origin.values);
     }
-    const Trace trace = traceSort(options.sort, std::move(A));
+    std::vector<Trace> traces;
+    for (const Sort sort : options.sorts) {
+      traces.push_back(traceSort(sort, A));
+    }
     if (options.html) {
-      writePage(trace, origin, *options.html);
-    } else if (options.json) {
-      writeJsonLines(trace, origin, options.steps, stdout);
+      writePage(traces, origin, *options.html);
     } else {
-      writeText(trace, origin, options.steps);
+      writeTraces(traces, origin, options);
     }
   } catch (const std::bad_alloc&) {
     common::fail(kProgram, EXIT_FAILURE, "memory exhausted");
