@@ -1,6 +1,7 @@
 # Makes the page of sortbench-trace --html: page.html with page.css and its scripts put inside
 # it, cut where the trace goes, as two C++ string constants in OUTPUT.
-#   cmake -DPAGE_DIR=<trace/page> -DSCRIPTS=<a.js,b.js,...> -DOUTPUT=<page.cpp> -P page.cmake
+#   cmake -DPAGE_DIR=<trace/page> -DSCRIPTS=<a.js,b.js,...> -DOUTPUT=<page.cpp>
+#         [-DMODULE=<routines.wasm> -DBASE64=<base64>] -P page.cmake
 #
 # The script comes in parts, each a classic script that declares one name, a namespace made by
 # a function called at once from the namespaces of parts before it. page.html loads them in the
@@ -48,6 +49,14 @@ sortbench_page_put("${tags}" "<script>\n(function () {\n\"use strict\";\n${js}})
 string(FIND "${html}" "<script src=" at)
 if(NOT at EQUAL -1)
   message(FATAL_ERROR "page.cmake: page.html loads a script that is not in ${SCRIPTS}")
+endif()
+
+# The page's own routines, when the build made them, go inside their element as base64.
+if(MODULE)
+  execute_process(COMMAND ${BASE64} -w0 ${MODULE} OUTPUT_VARIABLE module
+                  COMMAND_ERROR_IS_FATAL ANY)
+  set(element "<script type=\"application/wasm;base64\" id=\"routines\">")
+  sortbench_page_put("${element}</script>" "${element}${module}</script>")
 endif()
 
 # The trace goes inside this element, as its text.
