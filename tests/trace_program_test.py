@@ -541,7 +541,7 @@ class Page(unittest.TestCase):
         # Its style and script are inside it, and it names nothing to fetch.
         self.assertIn("<style>", html)
         self.assertNotRegex(html, r"<script[^>]* src=|<link[^>]* href=\"(?!data:)|https?://")
-        self.assertEqual(html.count("<script"), 3)
+        self.assertEqual(html.count("<script"), 4)
 
     def test_a_page_to_standard_output_is_the_same_page(self):
         args = ["insertion", "--seed", 3, "--size", 20]
@@ -574,6 +574,25 @@ class Page(unittest.TestCase):
         self.assertEqual(os.listdir(self.dir.name), ["q.html"])
         self.page("merge", 3, 1)
         self.assertEqual(oct(path.stat().st_mode & 0o777), oct(0o666 & ~current_umask()))
+
+    def test_the_code_shown_is_the_library_s_own_lines(self):
+        html = self.page("merge", 2, 1)
+        start = html.index('<script type="application/json" id="code">') + len(
+            '<script type="application/json" id="code">')
+        code = json.loads(html[start:html.index("</script>", start)])
+        source = (Path(__file__).resolve().parent.parent / "src" / "tris.cpp").read_text()
+        lines = source.splitlines()
+        for sort in ("quicksort", "merge", "insertion"):
+            with self.subTest(sort=sort):
+                shown = [(n, text) for n, text in code[sort]["lines"] if n > 0]
+                self.assertEqual(shown, [(n, lines[n - 1]) for n, _ in shown])
+                # Whole routines: each runs from its definition to its closing brace.
+                starts = [n for n, text in shown if text and not text.startswith((" ", "#", "}"))]
+                self.assertEqual(len(starts), code[sort]["lines"].count([0, ""]) + 1)
+                for n in starts:
+                    self.assertRegex(lines[n - 1], r"^\w.*\w+\(.*\) (noexcept )?[{]")
+                self.assertTrue(shown[-1][1] == "}" or shown[-1][1].endswith("}"))
+        self.assertIn(f"kBranchlessMergeMax = {code['branchlessMergeMax']};", source)
 
     def test_a_page_of_several_sorts_holds_each_trace_in_the_order_named(self):
         html = self.page("quicksort,merge", 4, 1, 3)
