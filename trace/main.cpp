@@ -1,5 +1,6 @@
 // Sorts a small array with the counting build of one routine, or of several side by side, and
 // shows each step it makes.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -119,10 +120,9 @@ int run(int argc, char** argv) {
       origin.values = options.draws.values;
       A = common::phaseArray(options.sorts.front(), *origin.seed, origin.count, origin.values);
     }
-    std::vector<Trace> traces;
-    for (const Sort sort : options.sorts) {
-      traces.push_back(traceSort(sort, A));
-    }
+    std::vector<Trace> traces(options.sorts.size());
+    std::ranges::transform(options.sorts, traces.begin(),
+                           [&A](const Sort sort) { return traceSort(sort, A); });
     if (options.html) {
       writePage(traces, origin, *options.html);
     } else {
