@@ -577,8 +577,8 @@ class Page(unittest.TestCase):
 
     def test_the_code_shown_is_the_library_s_own_lines(self):
         html = self.page("merge", 2, 1)
-        start = html.index('<script type="application/json" id="code">') + len(
-            '<script type="application/json" id="code">')
+        start = html.index('<script type="application/json" id="code-text">') + len(
+            '<script type="application/json" id="code-text">')
         code = json.loads(html[start:html.index("</script>", start)])
         source = (Path(__file__).resolve().parent.parent / "src" / "tris.cpp").read_text()
         lines = source.splitlines()

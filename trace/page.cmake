@@ -55,7 +55,7 @@ endif()
 # The routines' code, with the line of each step (code.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/code.cmake)
 sortbench_code_json(${LIBRARY} code)
-set(element "<script type=\"application/json\" id=\"code\">")
+set(element "<script type=\"application/json\" id=\"code-text\">")
 sortbench_page_put("${element}</script>" "${element}${code}</script>")
 
 # The page's own routines, when the build made them, go inside their element as base64.
