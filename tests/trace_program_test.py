@@ -6,7 +6,10 @@ usage: trace_program_test.py SORTBENCH_TRACE SORTBENCH_COUNTS [unittest argument
 """
 
 import json
+import os
 import random
+import resource
+import signal
 import subprocess
 import sys
 import tempfile
@@ -514,15 +517,55 @@ class Page(unittest.TestCase):
         args = ["insertion", "--seed", 3, "--size", 20]
         self.assertEqual(trace(*args, "--html", "-"), self.page(*args))
 
-    def test_a_page_that_cannot_be_written_is_reported(self):
-        for target, reason in [(Path(self.dir.name) / "no" / "q.html", "cannot open"),
-                               ("/dev/full", "write error on /dev/full")]:
-            with self.subTest(target=target):
-                r = run(TRACE, "merge", "--html", target, 3, 1)
-                self.assertEqual(r.returncode, 1)
-                self.assertTrue(r.stderr.startswith(f"sortbench-trace: {reason}"), r.stderr)
-                self.assertEqual(r.stderr.count("\n"), 1)
+    def test_a_page_replaces_the_file_whole(self):
+        path = Path(self.dir.name) / "q.html"
+        path.write_text("old page\n")
+        self.assertEqual(trace("merge", "--html", path, 3, 1), "")
+        self.assertTrue(path.read_text().startswith("<!DOCTYPE html>"))
+        self.assertEqual(os.listdir(self.dir.name), ["q.html"])
 
+    def test_a_page_that_cannot_be_written_is_reported_and_leaves_the_old_one(self):
+        # /dev/full through a link of the test's own: a page put in its place would replace the
+        # link, not the device.
+        folder = Path(self.dir.name)
+        os.symlink("/dev/full", folder / "full")
+        for name, target, limit, status, reason in UNWRITABLE:
+            with self.subTest(name):
+                page = folder / "q.html"
+                page.write_text("old page\n")
+                before = sorted(os.listdir(folder))
+                r = subprocess.run([TRACE, "merge", "--html", folder / target, "3", "1"],
+                                   capture_output=True, text=True, preexec_fn=limit)
+                self.assertEqual(r.returncode, status, r.stderr)
+                if reason is None:
+                    self.assertEqual(r.stderr, "")
+                else:
+                    self.assertEqual(r.stderr.count("\n"), 1, r.stderr)
+                    self.assertTrue(r.stderr.startswith(
+                        f"sortbench-trace: {reason.format(folder / target)}"), r.stderr)
+                self.assertEqual(page.read_text(), "old page\n")
+                self.assertEqual(sorted(os.listdir(folder)), before)
+                self.assertTrue((folder / "full").is_symlink())
+
+
+def size_limit(on_signal):
+    """Files of at most 4 kB in the child, less than a page, reached with SIGXFSZ as on_signal:
+    ignored, the write fails; by default, the signal ends the program."""
+    def limit():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+        signal.signal(signal.SIGXFSZ, on_signal)
+    return limit
+
+
+# Where a page cannot be written, under what limit, the status and the start of the one line.
+UNWRITABLE = [
+    ("folder not there", "no/q.html", None, 1, "cannot open {}: No such file"),
+    ("a folder", ".", None, 1, "cannot open {}: Is a directory"),
+    ("a full device", "full", None, 1, "write error on {}: No space left on device"),
+    ("a file size limit", "q.html", size_limit(signal.SIG_IGN), 1,
+     "write error on {}: File too large"),
+    ("a file size limit's signal", "q.html", size_limit(signal.SIG_DFL), -signal.SIGXFSZ, None),
+]
 
 if __name__ == "__main__":
     TRACE, COUNTS = sys.argv[1:3]
