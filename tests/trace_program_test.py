@@ -448,6 +448,11 @@ BAD_ARGS = [
     (["merge", "--html=", "1"], "--html needs a file name"),
     (["merge", "--html", "-", "9007199254740993"], "9007199254740993"),
     (["merge", "--html", "-", "-9007199254740993"], "-9007199254740993"),
+    # Past "--", what looks like an option is a value.
+    (["merge", "--", "--steps"], "value '--steps'"),
+    (["merge", "--", "-x"], "value '-x'"),
+    (["merge", "1", "--", "--"], "value '--'"),
+    (["--", "--json", "merge"], "unknown sort '--json'"),
 ]
 
 
@@ -462,6 +467,19 @@ class Arguments(unittest.TestCase):
                 self.assertEqual(r.stderr.count("\n"), 1, r.stderr)
                 self.assertTrue(r.stderr.endswith("\n"))
                 self.assertIn(mentions, r.stderr)
+
+    def test_double_dash_ends_the_options(self):
+        # The arguments after it are read as the sort and values, whatever they start with; the
+        # same trace as without it.
+        cases = [
+            (["quicksort", "--", "-3", "-1", "-2"], ["quicksort", "-3", "-1", "-2"]),
+            (["--steps", "--", "merge", "-9223372036854775808", "5", "-5"],
+             ["merge", "--steps", "-9223372036854775808", "5", "-5"]),
+            (["insertion", "--json", "--", "2", "-1"], ["insertion", "--json", "2", "-1"]),
+        ]
+        for args, same in cases:
+            with self.subTest(args=args):
+                self.assertEqual(trace(*args), trace(*same))
 
     def test_help_prints_usage_on_standard_output(self):
         for flag in ("--help", "-h"):
