@@ -373,6 +373,22 @@ def expect_counts_as_sortbench_counts(test, seed, size, values, evs_by_sort):
         test.assertEqual(counts, phases[sort], sort)
 
 
+def c_time():
+    """The seconds that the C library's time() gives now. On Linux it reads the coarse real-time
+    clock, which lags time.time() by up to a tick: just after a second begins, time.time() is a
+    second ahead of it."""
+    if ON_LINUX:
+        return int(time.clock_gettime(CLOCK_REALTIME_COARSE))
+    return int(time.time())
+
+
+ON_LINUX = sys.platform.startswith("linux")
+# Linux's clock id (linux/time.h), which Python's time module does not name.
+CLOCK_REALTIME_COARSE = 5
+# How far behind c_time() the C library's time() may be: elsewhere than Linux, a second.
+C_TIME_LAG = 0 if ON_LINUX else 1
+
+
 class DrawnArrays(unittest.TestCase):
     def test_seed_1_peels_the_equal_runs_and_counts_as_sortbench_counts(self):
         evs = {sort: events(sort, "--steps", "--seed", 1, "--size", 12, "--values", 3)
@@ -406,9 +422,9 @@ class DrawnArrays(unittest.TestCase):
                 expect_counts_as_sortbench_counts(self, seed, size, values, evs)
 
     def test_defaults_seed_from_the_clock_with_12_elements_of_10_values(self):
-        before = int(time.time())
+        before = c_time() - C_TIME_LAG
         out = trace("merge")
-        after = int(time.time())
+        after = c_time()
         first, array = out.splitlines()[:2]
         words = first.split()
         self.assertEqual(words[0], "seed")
