@@ -60,7 +60,10 @@ run:
 	cmake --build $(BUILD) -j $(JOBS) --target sortbench_programs
 	$(BUILD)/sortbench
 
+# First what the tests and the suite need from Debian and lack: installed where that can be
+# done, named where not (tools/setup), the folder configured again after an install.
 test:
+	@tools/setup --for "make test" --build $(BUILD) test bench
 	$(configure_if_needed)
 	$(call require,SORTBENCH_UNIT_TESTS,unit tests)
 	cmake --build $(BUILD) -j $(JOBS)
