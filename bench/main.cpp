@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,10 +78,17 @@ class ErrorCounter : public benchmark::BenchmarkReporter {
 
   bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
 
+  // The console shows each entry's median alone; the report keeps every aggregate.
   void ReportRuns(const std::vector<Run>& runs) override {
     errors_ += static_cast<int>(
         std::count_if(runs.begin(), runs.end(), [](const Run& run) { return run.error_occurred; }));
-    display_->ReportRuns(runs);
+    std::vector<Run> shown;
+    std::copy_if(runs.begin(), runs.end(), std::back_inserter(shown), [](const Run& run) {
+      return run.run_type != Run::RT_Aggregate || run.aggregate_name == "median";
+    });
+    if (!shown.empty()) {
+      display_->ReportRuns(shown);
+    }
   }
 
   void Finalize() override { display_->Finalize(); }
