@@ -151,7 +151,8 @@ class Process {
         const Expected right = v == hi ? Expected{} : range(v + 1, hi, top);
         e.partitions += chance * (left.partitions + right.partitions);
         e.comparisons += chance * (left.comparisons + right.comparisons);
-        e.exchanges += chance * (left.exchanges + right.exchanges + below + copies);
+        e.exchanges +=
+            chance * (left.exchanges + right.exchanges + below + static_cast<double>(copies));
         below += static_cast<double>(copies);
       }
     }

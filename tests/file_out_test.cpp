@@ -42,9 +42,9 @@ class Folder {
   // The names it holds, hidden ones too, in order.
   std::vector<std::string> names() const {
     std::vector<std::string> out;
-    for (const fs::directory_entry& e : fs::directory_iterator(path_)) {
-      out.push_back(e.path().filename().string());
-    }
+    const fs::directory_iterator entries(path_);
+    std::transform(fs::begin(entries), fs::end(entries), std::back_inserter(out),
+                   [](const fs::directory_entry& e) { return e.path().filename().string(); });
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -104,16 +104,18 @@ void pastTheSizeLimit(const std::string& path) {
 
 // Begins the new file, then meets a signal that ends the program, or the limit's own.
 void endedBy(int sig, const std::string& path) {
-  common::PendingFile file(path);
-  writeNew(file.stream());
-  std::fflush(file.stream());
+  common::PendingFile pending(path);
+  writeNew(pending.stream());
+  std::fflush(pending.stream());
   if (sig == SIGXFSZ) {
     const rlimit limit{4, 4};
     setrlimit(RLIMIT_FSIZE, &limit);
-    std::fputs("more than the limit", file.stream());
-    std::fflush(file.stream());
+    std::fputs("more than the limit", pending.stream());
+    std::fflush(pending.stream());
   }
   raise(sig);
+  // Reached only if the signal did not end the program.
+  // cppcheck-suppress unreachableCode
   _exit(5);
 }
 
