@@ -1,8 +1,6 @@
 // Sorts a small array with the counting build of one routine and shows each step it makes.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "common/check.hpp"
 #include "common/draws.hpp"
 #include "common/exit.hpp"
+#include "common/file_out.hpp"
 #include "options.hpp"
 #include "output.hpp"
 #include "steps.hpp"
@@ -19,27 +18,13 @@ namespace {
 
 constexpr const char* kProgram = "sortbench-trace";
 
-// Fails as the counting programs do, naming the file and the system's reason.
-[[noreturn]] void failOnFile(const char* what, const std::string& path) {
-  const std::string reason = std::string(what) + " " + path + ": " + std::strerror(errno);
-  common::fail(kProgram, EXIT_FAILURE, reason.c_str());
-}
-
-// Writes the page to the file path, or to standard output for "-".
+// Writes the page to the file path, whole or not at all, or to standard output for "-".
 void writePage(const Trace& trace, const Origin& origin, const std::string& path) {
   if (path == "-") {
     writeHtml(trace, origin, stdout);
     return;
   }
-  std::FILE* const file = std::fopen(path.c_str(), "w");
-  if (file == nullptr) {
-    failOnFile("cannot open", path);
-  }
-  writeHtml(trace, origin, file);
-  const bool lost = std::fflush(file) == EOF || std::ferror(file) != 0;
-  if (std::fclose(file) == EOF || lost) {
-    failOnFile("write error on", path);
-  }
+  common::writeWhole(path, [&](std::FILE* out) { writeHtml(trace, origin, out); });
 }
 
 // The program, from its command line to its exit status.
@@ -66,6 +51,8 @@ int run(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     common::fail(kProgram, EXIT_FAILURE, "memory exhausted");
   } catch (const common::CheckError& e) {
+    common::fail(kProgram, EXIT_FAILURE, e.what());
+  } catch (const common::FileError& e) {
     common::fail(kProgram, EXIT_FAILURE, e.what());
   }
   common::finish(kProgram);
