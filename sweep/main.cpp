@@ -151,6 +151,7 @@ std::uint64_t digest(const std::vector<std::vector<long>>& arrays) {
 void writeJson(const Options& o, unsigned seed, const std::vector<std::vector<long>>& arrays,
                const sweep::Timing& m) {
   const sweep::StopRule& r = o.rule;
+  const sweep::Figures f = sweep::figures(m.seconds);
   std::printf(
       "{\"sort\": \"%s\", \"seed\": %u, \"arrays\": %zu, \"size\": %zu, \"values\": %ld, "
       "\"digest\": \"%016llx\",\n"
@@ -162,11 +163,10 @@ void writeJson(const Options& o, unsigned seed, const std::vector<std::vector<lo
       " \"clock_seconds\": %.9g, \"clock_resolution_seconds\": %.9g,\n"
       " \"compiler\": \"%s\", \"flags\": \"%s\", \"build_type\": \"%s\"}\n",
       common::sortName(*o.sort), seed, arrays.size(), o.draws.count, o.draws.values,
-      static_cast<unsigned long long>(digest(arrays)), sweep::quantile(m.seconds, 0.5),
-      sweep::quantile(m.seconds, 0), sweep::quantile(m.seconds, 0.25),
-      sweep::quantile(m.seconds, 0.75), sweep::quantile(m.seconds, 1), m.seconds.size(),
-      m.perStretch, m.total, r.minTime, r.minRepetitions, r.enough, sweep::clockCost(),
-      sweep::clockResolution(), SORTBENCH_COMPILER, SORTBENCH_FLAGS, SORTBENCH_BUILD_TYPE);
+      static_cast<unsigned long long>(digest(arrays)), f.median, f.fastest, f.lowerQuartile,
+      f.upperQuartile, f.slowest, m.seconds.size(), m.perStretch, m.total, r.minTime,
+      r.minRepetitions, r.enough, sweep::clockCost(), sweep::clockResolution(), SORTBENCH_COMPILER,
+      SORTBENCH_FLAGS, SORTBENCH_BUILD_TYPE);
 }
 
 // The program, from its command line to its exit status.

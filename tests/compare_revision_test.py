@@ -11,12 +11,16 @@ import unittest
 
 from tool_fixture import alive, COMPARE, UNFLUSHED_C, Fixture, git, labels
 
+from tool_common import end_group_gently, start_group  # found on the path tool_fixture gives
+
 # The stand-in builds as C++ so that the compiler and flags carried over mean something; flags
-# holding HANG make its configure wait, as a long build would, after noting its process id.
+# holding HANG make its configure wait, as a long build would, after noting its process id. Like
+# a compiler, it has a temporary file to remove when SIGTERM ends it, and notes that it did.
 STANDIN_CMAKE = """cmake_minimum_required(VERSION 3.13)
 project(standin CXX)
 if(CMAKE_CXX_FLAGS MATCHES "HANG")
-  execute_process(COMMAND sh -c "echo $$ > ${CMAKE_BINARY_DIR}/../hang.pid; exec sleep 60")
+  execute_process(COMMAND sh -c "trap 'rm -f scratch.s; echo TERM > ended; exit 143' TERM; \\
+touch scratch.s; echo $$ > hang.pid; sleep 60 & wait" WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/..)
 endif()
 add_executable(sortbench main.cpp)
 """
@@ -63,14 +67,17 @@ class CompareRevisionTest(Fixture):
     def worktrees(self, tree):
         return git(tree, "worktree", "list", "--porcelain").stdout.count("worktree ")
 
-    def test_unknown_revision_stops_and_leaves_nothing_behind(self):
+    def test_a_bad_argument_stops_with_status_2_and_leaves_nothing_behind(self):
         tree = self.tree()
         self.commit(tree, "")
-        for rev in ("nope", "HEAD~5", "HEAD:tools"):
-            with self.subTest(rev):
-                result = self.compare(tree, rev)
-                self.assertOneLineError(result, f"unknown revision '{rev}'",
-                                        tool="compare-revision")
+        missing = os.path.join(self.dir.name, "missing")
+        cases = [(["nope"], "unknown revision 'nope'"), (["HEAD~5"], "unknown revision 'HEAD~5'"),
+                 (["HEAD:tools"], "unknown revision 'HEAD:tools'"),
+                 (["HEAD", "--program", missing], f"no current program {missing}: build it first")]
+        for args, message in cases:
+            with self.subTest(args[0]):
+                result = self.compare(tree, *args)
+                self.assertOneLineError(result, message, tool="compare-revision", status=2)
                 self.assertEqual(sorted(os.listdir(tree)),
                                  [".git", "CMakeLists.txt", "main.cpp", "tools"])
                 self.assertEqual(self.worktrees(tree), 1)
@@ -86,11 +93,14 @@ class CompareRevisionTest(Fixture):
         broken = self.commit(tree, 'cmake_minimum_required(VERSION 3.13)\nproject(standin CXX)\n'
                                    'message(FATAL_ERROR "broken")\n')
         built = os.path.join(tree, "build", "compare", good, "build", "sortbench")
+        building = (f"compare-revision: building {good}, Release "
+                    f"(log: {os.path.join(tree, 'build', 'compare', good, 'build.log')})\n")
         first = None
-        for attempt in ("built", "reused"):
+        for attempt, said in (("built", building), ("reused", "")):
             with self.subTest(attempt):
                 result = self.compare(tree, good, "2", "--json")
                 self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr, said)
                 report = json.loads(result.stdout)
                 self.assertEqual(report["against"]["program"], built)
                 self.assertEqual(report["context"]["against_revision"], good)
@@ -101,8 +111,10 @@ class CompareRevisionTest(Fixture):
                 self.assertEqual((made.st_ino, made.st_mtime_ns), (first.st_ino, first.st_mtime_ns))
         log = os.path.join(tree, "build", "compare", broken, "build.log")
         result = self.compare(tree, "HEAD", "1")
-        self.assertOneLineError(result, f"revision {broken} does not build; see {log}",
-                                tool="compare-revision")
+        self.assertEqual((result.returncode, result.stdout), (1, ""))
+        self.assertEqual(result.stderr.splitlines(),
+                         [f"compare-revision: building {broken}, Release (log: {log})",
+                          f"compare-revision: revision {broken} does not build; see {log}"])
         with open(log) as f:
             self.assertIn("broken", f.read())
         self.assertEqual(self.worktrees(tree), 2)
@@ -150,13 +162,14 @@ class CompareRevisionTest(Fixture):
         built = os.path.join(folder, "build", "sortbench")
         self.assertEqual(self.compare(tree, good, "1").returncode, 0)
         first = os.stat(built)
-        pid_file = os.path.join(folder, "hang.pid")
+        pid_file, ended = os.path.join(folder, "hang.pid"), os.path.join(folder, "ended")
         tool = os.path.join(tree, "tools", "compare-revision")
         for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
             with self.subTest(signal.Signals(signum).name):
                 self.current_cache(tree, CMAKE_CXX_FLAGS="STRING=-DHANG")
-                if os.path.exists(pid_file):
-                    os.remove(pid_file)
+                for path in (pid_file, ended):
+                    if os.path.exists(path):
+                        os.remove(path)
                 child = subprocess.Popen([sys.executable, tool, "--build",
                                           os.path.join(tree, "build"), good, "1"],
                                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
@@ -170,9 +183,15 @@ class CompareRevisionTest(Fixture):
                 child.send_signal(signum)
                 out, err = child.communicate(timeout=60)
                 self.assertEqual(child.returncode, 128 + signum, err)
-                self.assertEqual(err, f"compare-revision: stopped by "
-                                      f"{signal.Signals(signum).name}\n")
+                self.assertEqual(err.splitlines(), [
+                    f"compare-revision: building {good}, Release "
+                    f"(log: {os.path.join(folder, 'build.log')})",
+                    f"compare-revision: stopped by {signal.Signals(signum).name}"])
                 self.assertFalse(alive(hung))
+                # Whatever signal the tool got, the build was asked to end, and cleaned up.
+                self.assertFalse(os.path.exists(os.path.join(folder, "scratch.s")))
+                with open(ended) as f:
+                    self.assertEqual(f.read(), "TERM\n")
                 self.assertEqual(self.worktrees(tree), 1)
                 self.assertFalse(os.path.exists(os.path.join(folder, "src")))
                 self.assertFalse(os.path.exists(os.path.join(folder, "built")))
@@ -183,6 +202,47 @@ class CompareRevisionTest(Fixture):
         self.assertEqual(result.returncode, 0, result.stderr)
         again = os.stat(built)
         self.assertNotEqual((again.st_ino, again.st_mtime_ns), (first.st_ino, first.st_mtime_ns))
+
+
+class Unheld:
+    """Signals as start_group takes them, none of them caught: the test's own stay as they are."""
+
+    def hold(self):
+        pass
+
+    def release(self):
+        pass
+
+
+class GroupEndingTest(Fixture):
+    """How an interrupted build is ended: its group asked first, killed only if it stays."""
+
+    def test_a_group_is_asked_to_end_and_killed_only_past_the_grace(self):
+        # Each stand-in runs a child of its own, as make runs a compiler: both must end. One that
+        # heeds SIGTERM removes its scratch file, as a compiler does its temporary ones.
+        cases = [("heeds SIGTERM", "trap 'rm -f scratch; exit 0' TERM", 5, 0, 2, False),
+                 ("ignores SIGTERM", "trap '' TERM", 0.3, 0.3, 5, True)]
+        pids, scratch = (os.path.join(self.dir.name, name) for name in ("pids", "scratch"))
+        for name, trap, grace, least, most, kept in cases:
+            with self.subTest(name):
+                body = (f"{trap}; cd {self.dir.name}; touch scratch; sleep 60 & "
+                        "echo $$ $! > pids.new; mv pids.new pids; wait")
+                child = start_group([self.program(body)], Unheld())
+                deadline = time.monotonic() + 30
+                while not os.path.exists(pids) and time.monotonic() < deadline:
+                    time.sleep(0.01)
+                with open(pids) as f:
+                    left = [int(pid) for pid in f.read().split()]
+                os.remove(pids)
+                started = time.monotonic()
+                end_group_gently(child, grace)
+                took = time.monotonic() - started
+                self.assertEqual([pid for pid in left if alive(pid)], [])
+                self.assertGreaterEqual(took, least)
+                self.assertLess(took, most)
+                self.assertEqual(os.path.exists(scratch), kept)
+                if kept:
+                    os.remove(scratch)
 
 
 if __name__ == "__main__":

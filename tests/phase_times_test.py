@@ -2,6 +2,7 @@
 
 import datetime
 import json
+import math
 import os
 import shutil
 import signal
@@ -11,7 +12,7 @@ import sys
 import time
 import unittest
 
-from tool_fixture import alive, LATE, QUICK, UNFLUSHED_C, Fixture, PHASE_TIMES, git, labels
+from tool_fixture import alive, LATE, PUT, QUICK, UNFLUSHED_C, Fixture, PHASE_TIMES, git, labels
 from tool_fixture import load_tool
 
 import paired_stats  # found on the path tool_fixture gives the tools
@@ -175,10 +176,34 @@ class ContextTest(Fixture):
                               f"{ctx['cores']} cores"):
                     self.assertIn(value, line)
 
+    def build_of(self, source, name):
+        """A stand-in in a build folder of its own, whose CMake cache names source; the cache is
+        a folder up, as for a program of a subfolder of the build."""
+        build = os.path.join(self.dir.name, f"build-{name}")
+        os.makedirs(os.path.join(build, "part"))
+        with open(os.path.join(build, "CMakeCache.txt"), "w") as f:
+            f.write(f"# This is the CMakeCache file.\nCMAKE_HOME_DIRECTORY:INTERNAL={source}\n")
+        path = os.path.join(build, "part", "sortbench")
+        os.rename(self.program(QUICK, f"standin-{name}"), path)
+        return path
+
     def test_a_comparison_names_both_revisions(self):
-        a, b = self.program(QUICK, "a"), self.program(QUICK, "b")
-        for given, named in (([], "unknown"), (["--against-revision", "abc1234"], "abc1234")):
-            with self.subTest(named):
+        if shutil.which("git") is None:
+            self.skipTest("git not found")
+        tree = os.path.join(self.dir.name, "tree")
+        os.makedirs(tree)
+        git(tree, "init", "-q")
+        git(tree, "commit", "-q", "--allow-empty", "-m", "source")
+        head = git(tree, "rev-parse", "--short", "HEAD").stdout.strip()
+        a = self.program(QUICK, "a")
+        from_tree = self.build_of(tree, "tree")
+        gone = self.build_of(os.path.join(self.dir.name, "removed-worktree"), "gone")
+        cases = [("no build", self.program(QUICK, "b"), [], "unknown"),
+                 ("built from a tree", from_tree, [], head),
+                 ("built from a tree since removed", gone, [], "unknown"),
+                 ("named", from_tree, ["--against-revision", "abc1234"], "abc1234")]
+        for name, b, given, named in cases:
+            with self.subTest(name):
                 args = ["-n", "2", a, "--against", b, *given]
                 ctx = self.report(*args)["context"]
                 self.assertEqual(ctx["against_revision"], named)
@@ -287,6 +312,31 @@ class RatioTest(unittest.TestCase):
                 self.assertLessEqual(r["estimate"], r["high"])
                 self.assertIsNone(self.paired_ratio(a, b, verdict=False)["verdict"])
 
+    def test_a_skewed_sample_gives_the_exact_estimate_and_interval(self):
+        # Log ratios in hundredths, skewed so that the median of the pairwise averages (each with
+        # itself too) stands apart from the median of the logs, their mean (which is also the
+        # mean of the averages) and the median of the averages of distinct pairs alone. The ends
+        # leave out cut(n) averages at each side: 1 at 6 pairs, 3 at 7, 4 at 8.
+        cases = [
+            # 21 averages, the 11th: 4.5, between 4 and 5; the logs' median 3.5, mean 5.67;
+            # distinct pairs 5.
+            ("6 pairs", [8, 1, 16, 3, 4, 2], 4.5, 1, 16, "slower"),
+            # 28 averages, between the 14th and 15th: 7; median 4, mean 9; distinct pairs 8.
+            ("7 pairs", [4, 32, 0, 16, 1, 8, 2], 7, 1, 20, "slower"),
+            # 36 averages: -10.5; median -7, mean -16.9; distinct pairs -12.
+            ("8 pairs", [-1, -3, -65, -9, -2, -17, -33, -5], -10.5, -37, -2, "faster"),
+        ]
+        for name, hundredths, estimate, low, high, verdict in cases:
+            with self.subTest(name):
+                # The pairs' speeds differ widely: only each pair's own ratio may count.
+                b = [0.5 + k for k in range(len(hundredths))]
+                a = [y * math.exp(h / 100) for y, h in zip(b, hundredths)]
+                r = self.paired_ratio(a, b)
+                self.assertAlmostEqual(math.log(r["estimate"]) * 100, estimate)
+                self.assertAlmostEqual(math.log(r["low"]) * 100, low)
+                self.assertAlmostEqual(math.log(r["high"]) * 100, high)
+                self.assertEqual(r["verdict"], verdict)
+
     def test_pairs_are_taken_together(self):
         # Each pair slower than the one before, B always 2 % behind A: apart, the runs overlap;
         # in pairs, A is faster every time.
@@ -360,13 +410,15 @@ class BufferingTest(Fixture):
             ("back to back at the end",
              'sleep 0.1; printf "Tri Insertion: \\n"; printf "Tri Rapide: \\n"; '
              'printf "Tri Fusion: \\n"', "at once"),
+            # The writes that should come apart wait for the tool to read the one before.
             ("two in one write at the start",
-             'printf "Tri Insertion: \\nTri Rapide: \\n"; sleep 0.1; printf "Tri Fusion: \\n"; '
-             'sleep 0.05', both),
+             PUT + 'put "Tri Insertion: \\nTri Rapide: \\n"; sleep 0.1; put "Tri Fusion: \\n"; '
+                   'sleep 0.05', both),
             ("two in one write later on",
-             'printf "Tri Insertion: \\n"; sleep 0.05; printf "Tri Rapide: \\nTri Fusion: \\n"; '
-             'sleep 0.1', "'Tri Rapide: ' and 'Tri Fusion: ' at once"),
+             PUT + 'put "Tri Insertion: \\n"; sleep 0.05; put "Tri Rapide: \\nTri Fusion: \\n"; '
+                   'sleep 0.1', "'Tri Rapide: ' and 'Tri Fusion: ' at once"),
         ]
+        # Its labels wait for the tool to read each one: only a refusal of B's can stop a run.
         good = self.program(QUICK, "good")
         for name, body, message in cases:
             for side in ("program", "against"):
@@ -449,30 +501,37 @@ class SignalTest(Fixture):
 
 class ErrorTest(Fixture):
     def test_broken_runs_stop_the_tool_without_a_table(self):
+        # A program that cannot be started is a bad argument (2); a run that fails, 1.
         cases = [
-            ("missing", None, "cannot run {who}: it does not exist"),
-            ("not executable", "chmod", "cannot run {who}: it is not executable"),
-            ("directory", "dir", "cannot run {who}: it is a directory"),
-            ("exit status", QUICK + "; exit 3", "{who} on run 1 exited with status 3"),
+            ("missing", None, "cannot run {who}: it does not exist", 2),
+            ("not executable", "chmod", "cannot run {who}: it is not executable", 2),
+            ("directory", "dir", "cannot run {who}: it is a directory", 2),
+            ("exit status", QUICK + "; exit 3", "{who} on run 1 exited with status 3", 1),
             ("signal", 'printf "Tri Insertion: \\n"; kill -SEGV $$',
-             "{who} on run 1 was killed by SIGSEGV"),
+             "{who} on run 1 was killed by SIGSEGV", 1),
             ("extra line", QUICK + '; echo done',
-             "{who} on run 1 printed 'done', expected no more output"),
+             "{who} on run 1 printed 'done', expected no more output", 1),
             ("wrong label", 'printf "Tri Insertion:\\n"',
-             "{who} on run 1 printed 'Tri Insertion:', expected 'Tri Insertion: '"),
-            ("not text", 'printf "\\377\\n"', "{who} on run 1 printed '\ufffd', expected"),
-            ("too few labels", 'printf "Tri Insertion: \\n"', "{who} on run 1 printed 1 of the 3"),
+             "{who} on run 1 printed 'Tri Insertion:', expected 'Tri Insertion: '", 1),
+            ("not text", 'printf "\\377\\n"', "{who} on run 1 printed '\ufffd', expected", 1),
+            ("too few labels", 'printf "Tri Insertion: \\n"', "{who} on run 1 printed 1 of the 3",
+             1),
             ("unterminated", QUICK + '; printf "Tri"',
-             "{who} on run 1 left an unterminated line 'Tri'"),
+             "{who} on run 1 left an unterminated line 'Tri'", 1),
         ]
         good = self.program(QUICK, "good")
         # Each kind of check once on the second program's side too: before the runs, the exit,
         # the output.
         against = {"missing", "exit status", "wrong label", "unterminated"}
-        for name, body, message in cases:
+        for name, body, message, status in cases:
             for side in ("program", "against") if name in against else ("program",):
                 with self.subTest(name, side=side):
                     path = os.path.join(self.dir.name, "broken")
+                    # What a failed case before left, so that it fails alone.
+                    if os.path.isdir(path):
+                        os.rmdir(path)
+                    elif os.path.lexists(path):
+                        os.remove(path)
                     if body == "dir":
                         os.makedirs(path, exist_ok=True)
                     elif body is not None:
@@ -482,18 +541,14 @@ class ErrorTest(Fixture):
                     args = [path] if side == "program" else [good, "--against", path]
                     who = path if side == "program" else f"{path} (B)"
                     self.assertOneLineError(self.run_tool("-n", "2", *args),
-                                            message.format(who=who))
-                    if os.path.isdir(path):
-                        os.rmdir(path)
-                    elif os.path.exists(path):
-                        os.remove(path)
+                                            message.format(who=who), status=status)
 
     def test_both_programs_are_checked_before_the_first_run(self):
         marker = os.path.join(self.dir.name, "ran")
         a = self.program(f"touch {marker}; " + QUICK, "a")
         missing = os.path.join(self.dir.name, "missing")
         self.assertOneLineError(self.run_tool("-n", "2", a, "--against", missing),
-                                f"cannot run {missing} (B): it does not exist")
+                                f"cannot run {missing} (B): it does not exist", status=2)
         self.assertFalse(os.path.exists(marker))
 
     def test_a_later_broken_run_discards_the_earlier_ones(self):
@@ -527,7 +582,7 @@ class ErrorTest(Fixture):
                 self.assertEqual(result.returncode, 0, result.stderr)
         os.remove(os.path.join(self.dir.name, "sortbench"))
         self.assertOneLineError(self.run_tool("-n", "1", "sortbench", cwd=self.dir.name, env=env),
-                                "cannot run sortbench: it does not exist")
+                                "cannot run sortbench: it does not exist", status=2)
 
     def test_unwritable_standard_output_ends_in_one_line(self):
         program = self.program(QUICK)

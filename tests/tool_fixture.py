@@ -27,18 +27,38 @@ def alive(pid):
         return False
 
 
+# Shell functions for a stand-in: `put TEXT` writes TEXT (a printf format) and returns once the
+# tool, its parent, has read it: once the parent's count of bytes read (rchar in /proc/PID/io) has
+# grown, as the tool reads nothing else while a program runs. However late a loaded machine lets
+# the tool read, what two puts write never reaches it in one read. Without the count, put returns
+# at once.
+PUT = r"""read_so_far() {
+  got=-1
+  while read -r key value; do [ "$key" = rchar: ] && got=$value; done 2>/dev/null <"/proc/$PPID/io"
+}
+put() {
+  read_so_far; before=$got
+  printf "$1"
+  while [ "$before" -ge 0 ]; do
+    read_so_far; { [ "$got" -lt 0 ] || [ "$got" -gt "$before" ]; } && break; sleep 0.005
+  done
+}
+"""
+
+
 def labels(insertion, quicksort, merge):
-    """A shell stand-in's body: the three labels, each phase lasting the seconds given."""
-    return (f'printf "Tri Insertion: \\n"; sleep {insertion}; printf "Tri Rapide: \\n"; '
-            f'sleep {quicksort}; printf "Tri Fusion: \\n"; sleep {merge}')
+    """A shell stand-in's body: the three labels, each phase lasting the seconds given from the
+    moment the tool has read its label."""
+    return PUT + (f'put "Tri Insertion: \\n"; sleep {insertion}; put "Tri Rapide: \\n"; '
+                  f'sleep {quicksort}; put "Tri Fusion: \\n"; sleep {merge}')
 
 
 # How much later than it was written a loaded machine may let the tool read a label: a phase can
 # come out that much shorter than its stand-in slept. Runs of the tool's tests beside a parallel
 # build saw 10 ms.
 LATE = 0.025
-# Phases never shorter than 40 ms: two labels closer than that could reach the tool in one read
-# on a loaded machine, which it refuses.
+# Short phases, yet far apart from the 10 ms within which the tool takes labels for ones written
+# all at once at the end.
 QUICK = labels(0.04, 0.04, 0.04)
 # Never flushes: through a pipe the C library holds the labels until exit, on a terminal it writes
 # each at its newline.

@@ -486,6 +486,41 @@ class Stepping(PageCase):
                     return over;""", len(steps))
                 self.assertEqual(over, [])
 
+    def test_the_buffers_show_the_runs_of_the_merge_under_way(self):
+        # Each buffer's values as its canvas draws them, at every take and rest of every merge:
+        # distinct values, so that the left run and the right one differ.
+        _, steps = open_page(["merge", "--seed", 5, "--size", 12, "--values", 2**31])
+        checks = []
+        for k, e in enumerate(steps):
+            if e["event"] == "start":
+                runs = [[str(v) for v in e["left"]], [str(v) for v in e["right"]]]
+            elif e["event"] in ("take", "rest"):
+                checks.append([k + 1, *runs])
+        self.assertTrue(checks and all(left != right for _, left, right in checks))
+        wrong = DRIVER.execute_script(PRESS + """
+            const drawn = {"buffer-L": [], "buffer-R": []};
+            const fillText = CanvasRenderingContext2D.prototype.fillText;
+            CanvasRenderingContext2D.prototype.fillText = function (text, ...rest) {
+              if (this.canvas.id in drawn) { drawn[this.canvas.id].push(String(text)); }
+              return fillText.call(this, text, ...rest);
+            };
+            let at = 0;
+            const wrong = [];
+            for (const [step, left, right] of arguments[0]) {
+              while (at < step - 1) { press("ArrowRight"); ++at; }
+              drawn["buffer-L"] = [];
+              drawn["buffer-R"] = [];
+              press("ArrowRight");
+              ++at;
+              const got = [drawn["buffer-L"], drawn["buffer-R"]];
+              if (JSON.stringify(got) !== JSON.stringify([left, right])) {
+                wrong.push({step, left, right, got});
+              }
+            }
+            CanvasRenderingContext2D.prototype.fillText = fillText;
+            return wrong;""", checks)
+        self.assertEqual(wrong, [])
+
     def test_the_stack_shows_the_calls_live_and_the_work_under_way(self):
         # A call's stack depth and a partition or merge's depth in the recursion differ: the
         # quicksort's [0, 3) is partitioned at depth 2 by the call over [0, 6), stack depth 1.

@@ -399,6 +399,22 @@ class SeveralSorts(unittest.TestCase):
                                    for s in ("insertion", "merge")))
 
 
+def c_time():
+    """The seconds that the C library's time() gives now. On Linux it reads the coarse real-time
+    clock, which lags time.time() by up to a tick: just after a second begins, time.time() is a
+    second ahead of it."""
+    if ON_LINUX:
+        return int(time.clock_gettime(CLOCK_REALTIME_COARSE))
+    return int(time.time())
+
+
+ON_LINUX = sys.platform.startswith("linux")
+# Linux's clock id (linux/time.h), which Python's time module does not name.
+CLOCK_REALTIME_COARSE = 5
+# How far behind c_time() the C library's time() may be: elsewhere than Linux, a second.
+C_TIME_LAG = 0 if ON_LINUX else 1
+
+
 class DrawnArrays(unittest.TestCase):
     def test_seed_1_peels_the_equal_runs_and_counts_as_sortbench_counts(self):
         evs = {sort: events(sort, "--steps", "--seed", 1, "--size", 12, "--values", 3)
@@ -432,9 +448,9 @@ class DrawnArrays(unittest.TestCase):
                 expect_counts_as_sortbench_counts(self, seed, size, values, evs)
 
     def test_defaults_seed_from_the_clock_with_12_elements_of_10_values(self):
-        before = int(time.time())
+        before = c_time() - C_TIME_LAG
         out = trace("merge")
-        after = int(time.time())
+        after = c_time()
         first, array = out.splitlines()[:2]
         words = first.split()
         self.assertEqual(words[0], "seed")
@@ -478,6 +494,11 @@ BAD_ARGS = [
     (["merge,insertion,merge", "1"], "'merge' named twice"),
     (["quicksort,bubble", "1"], "'bubble'"),
     (["quicksort,", "1"], "unknown sort ''"),
+    # Past "--", what looks like an option is a value.
+    (["merge", "--", "--steps"], "value '--steps'"),
+    (["merge", "--", "-x"], "value '-x'"),
+    (["merge", "1", "--", "--"], "value '--'"),
+    (["--", "--json", "merge"], "unknown sort '--json'"),
 ]
 
 
@@ -492,6 +513,19 @@ class Arguments(unittest.TestCase):
                 self.assertEqual(r.stderr.count("\n"), 1, r.stderr)
                 self.assertTrue(r.stderr.endswith("\n"))
                 self.assertIn(mentions, r.stderr)
+
+    def test_double_dash_ends_the_options(self):
+        # The arguments after it are read as the sort and values, whatever they start with; the
+        # same trace as without it.
+        cases = [
+            (["quicksort", "--", "-3", "-1", "-2"], ["quicksort", "-3", "-1", "-2"]),
+            (["--steps", "--", "merge", "-9223372036854775808", "5", "-5"],
+             ["merge", "--steps", "-9223372036854775808", "5", "-5"]),
+            (["insertion", "--json", "--", "2", "-1"], ["insertion", "--json", "2", "-1"]),
+        ]
+        for args, same in cases:
+            with self.subTest(args=args):
+                self.assertEqual(trace(*args), trace(*same))
 
     def test_help_prints_usage_on_standard_output(self):
         for flag in ("--help", "-h"):
@@ -547,33 +581,35 @@ class Page(unittest.TestCase):
         args = ["insertion", "--seed", 3, "--size", 20]
         self.assertEqual(trace(*args, "--html", "-"), self.page(*args))
 
-    def test_a_page_that_cannot_be_written_is_reported(self):
-        for target, reason in [(Path(self.dir.name) / "no" / "q.html", "cannot open"),
-                               ("/dev/full", "write error on /dev/full")]:
-            with self.subTest(target=target):
-                r = run(TRACE, "merge", "--html", target, 3, 1)
-                self.assertEqual(r.returncode, 1)
-                self.assertTrue(r.stderr.startswith(f"sortbench-trace: {reason}"), r.stderr)
-                self.assertEqual(r.stderr.count("\n"), 1)
-
-    def test_a_page_is_written_whole_or_not_at_all(self):
-        # A page past the file size limit fails part-written: the page there before stays, and
-        # nothing else is left in its folder.
+    def test_a_page_replaces_the_file_whole(self):
         path = Path(self.dir.name) / "q.html"
-        path.write_text("the page before")
-
-        def small_files():
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-            resource.setrlimit(resource.RLIMIT_FSIZE, (20_000, 20_000))
-
-        r = run(TRACE, "merge", "--html", path, 3, 1, preexec_fn=small_files)
-        self.assertEqual(r.returncode, 1)
-        self.assertTrue(r.stderr.startswith(f"sortbench-trace: write error on {path}: "),
-                        r.stderr)
-        self.assertEqual(path.read_text(), "the page before")
+        path.write_text("old page\n")
+        self.assertEqual(trace("merge", "--html", path, 3, 1), "")
+        self.assertTrue(path.read_text().startswith("<!DOCTYPE html>"))
         self.assertEqual(os.listdir(self.dir.name), ["q.html"])
-        self.page("merge", 3, 1)
-        self.assertEqual(oct(path.stat().st_mode & 0o777), oct(0o666 & ~current_umask()))
+
+    def test_a_page_that_cannot_be_written_is_reported_and_leaves_the_old_one(self):
+        # /dev/full through a link of the test's own: a page put in its place would replace the
+        # link, not the device.
+        folder = Path(self.dir.name)
+        os.symlink("/dev/full", folder / "full")
+        for name, target, limit, status, reason in UNWRITABLE:
+            with self.subTest(name):
+                page = folder / "q.html"
+                page.write_text("old page\n")
+                before = sorted(os.listdir(folder))
+                r = subprocess.run([TRACE, "merge", "--html", folder / target, "3", "1"],
+                                   capture_output=True, text=True, preexec_fn=limit)
+                self.assertEqual(r.returncode, status, r.stderr)
+                if reason is None:
+                    self.assertEqual(r.stderr, "")
+                else:
+                    self.assertEqual(r.stderr.count("\n"), 1, r.stderr)
+                    self.assertTrue(r.stderr.startswith(
+                        f"sortbench-trace: {reason.format(folder / target)}"), r.stderr)
+                self.assertEqual(page.read_text(), "old page\n")
+                self.assertEqual(sorted(os.listdir(folder)), before)
+                self.assertTrue((folder / "full").is_symlink())
 
     def test_the_code_shown_is_the_library_s_own_lines(self):
         html = self.page("merge", 2, 1)
@@ -600,10 +636,24 @@ class Page(unittest.TestCase):
                       trace("merge", "--json", "--steps", 4, 1, 3) + "</script>", html)
 
 
-def current_umask():
-    mask = os.umask(0)
-    os.umask(mask)
-    return mask
+def size_limit(on_signal):
+    """Files of at most 4 kB in the child, less than a page, reached with SIGXFSZ as on_signal:
+    ignored, the write fails; by default, the signal ends the program."""
+    def limit():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+        signal.signal(signal.SIGXFSZ, on_signal)
+    return limit
+
+
+# Where a page cannot be written, under what limit, the status and the start of the one line.
+UNWRITABLE = [
+    ("folder not there", "no/q.html", None, 1, "cannot open {}: No such file"),
+    ("a folder", ".", None, 1, "cannot open {}: Is a directory"),
+    ("a full device", "full", None, 1, "write error on {}: No space left on device"),
+    ("a file size limit", "q.html", size_limit(signal.SIG_IGN), 1,
+     "write error on {}: File too large"),
+    ("a file size limit's signal", "q.html", size_limit(signal.SIG_DFL), -signal.SIGXFSZ, None),
+]
 
 
 if __name__ == "__main__":

@@ -117,6 +117,27 @@ def end_group(child):
         time.sleep(0.01)
 
 
+def end_group_gently(child, grace):
+    """Asks the process and everything in its group to end (SIGTERM), so that they can clean up
+    after themselves, as a compiler removes its temporary files; kills what is left after grace
+    seconds, or at once on another signal, and waits until none is left."""
+    try:
+        try:
+            os.killpg(child.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            return
+        deadline = time.monotonic() + grace
+        while time.monotonic() < deadline:
+            child.poll()  # a group leader not yet reaped would count as still there
+            try:
+                os.killpg(child.pid, 0)
+            except ProcessLookupError:
+                return
+            time.sleep(0.01)
+    finally:
+        end_group(child)
+
+
 # The guard of a GuardedGroup: it waits for its pipe from the tool to close, which the kernel
 # does once the tool is gone however it went, and then kills its whole group, itself included.
 GUARD = "import sys; sys.stdin.buffer.read()\nimport os, signal; os.killpg(0, signal.SIGKILL)"
@@ -287,7 +308,12 @@ def fresh_file(folder, name):
 def replacing(path):
     """Yields a new file beside path to write into. It takes path's place when the block ends
     well, and is removed on any failure, an interrupt included: path is then as it was. Beside
-    it, the rename stays within one file system, and cannot be half done."""
+    it, the rename stays within one file system, and cannot be half done. A path that names a
+    device or a pipe is yielded itself, written in place: renamed over, a device would be gone
+    for every program."""
+    if os.path.exists(path) and not os.path.isfile(path):
+        yield path
+        return
     folder, name = os.path.split(os.path.abspath(path))
     scratch = None
     try:

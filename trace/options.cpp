@@ -12,7 +12,7 @@ namespace trace {
 
 const char* const kTraceUsage =
     "usage: sortbench-trace SORT[,SORT...] [--steps] [--json | --html FILE]\n"
-    "                       [VALUE ...]\n"
+    "                       [--] [VALUE ...]\n"
     "       sortbench-trace SORT[,SORT...] [--steps] [--json | --html FILE]\n"
     "                       [--seed S] [--size N] [--values V]\n"
     "Sorts a small array with the library's own routine and shows each call it makes:\n"
@@ -34,7 +34,8 @@ const char* const kTraceUsage =
     "              key), compare, exchange, take, rest and shift\n"
     "  --json      the calls as JSON Lines, one object a line, in the order made\n"
     "  --html FILE write a page that plays every step, - for standard output\n"
-    "  --help, -h  print this text\n";
+    "  --help, -h  print this text\n"
+    "  --          ends the options: what follows is the sort and VALUEs\n";
 
 namespace {
 
@@ -86,38 +87,57 @@ bool isOption(std::string_view arg) {
          (arg.size() >= 2 && arg[0] == '-' && (arg[1] < '0' || arg[1] > '9'));
 }
 
+// Reads the option argv[k] into options, and its value if it takes one (k then moves past it).
+void readOption(int argc, const char* const* argv, int& k, TraceOptions& options, bool& drawGiven) {
+  const std::string_view arg = argv[k];
+  if (arg == "--help" || arg == "-h") {
+    options.help = true;
+  } else if (arg == "--json") {
+    options.json = true;
+  } else if (arg == "--steps") {
+    options.steps = true;
+  } else if (arg == "--html" || arg.starts_with("--html=")) {
+    if (arg == "--html" && k + 1 == argc) {
+      throw common::UsageError("--html needs a file name, or - for standard output");
+    }
+    options.html = arg == "--html" ? argv[++k] : std::string(arg.substr(7));
+    if (options.html->empty()) {
+      throw common::UsageError("--html needs a file name, or - for standard output");
+    }
+  } else if (common::readDrawOption(argc, argv, k, options.draws, kMaxTraceLength)) {
+    drawGiven = true;
+  } else {
+    throw common::UsageError("unknown option '" + std::string(arg) + "' (see --help)");
+  }
+}
+
+// Reads arg, the sorts' names when none was given yet, else a value to sort.
+void readOperand(std::string_view arg, TraceOptions& options) {
+  if (options.sorts.empty()) {
+    options.sorts = readSorts(arg);
+  } else if (options.values.size() == kMaxTraceLength) {
+    throw common::UsageError("more than " + std::to_string(kMaxTraceLength) +
+                             " values to sort: the trace is for reading");
+  } else {
+    options.values.push_back(readValue(arg));
+  }
+}
+
 }  // namespace
 
 TraceOptions readTraceOptions(int argc, const char* const* argv) {
   TraceOptions options;
   bool drawGiven = false;
+  // Past "--" every argument is the sort or a value, whatever it starts with.
+  bool optionsEnded = false;
   for (int k = 1; k < argc; ++k) {
     const std::string_view arg = argv[k];
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--json") {
-      options.json = true;
-    } else if (arg == "--steps") {
-      options.steps = true;
-    } else if (arg == "--html" || arg.starts_with("--html=")) {
-      if (arg == "--html" && k + 1 == argc) {
-        throw common::UsageError("--html needs a file name, or - for standard output");
-      }
-      options.html = arg == "--html" ? argv[++k] : std::string(arg.substr(7));
-      if (options.html->empty()) {
-        throw common::UsageError("--html needs a file name, or - for standard output");
-      }
-    } else if (common::readDrawOption(argc, argv, k, options.draws, kMaxTraceLength)) {
-      drawGiven = true;
-    } else if (isOption(arg)) {
-      throw common::UsageError("unknown option '" + std::string(arg) + "' (see --help)");
-    } else if (options.sorts.empty()) {
-      options.sorts = readSorts(arg);
-    } else if (options.values.size() == kMaxTraceLength) {
-      throw common::UsageError("more than " + std::to_string(kMaxTraceLength) +
-                               " values to sort: the trace is for reading");
+    if (optionsEnded || !isOption(arg)) {
+      readOperand(arg, options);
+    } else if (arg == "--") {
+      optionsEnded = true;
     } else {
-      options.values.push_back(readValue(arg));
+      readOption(argc, argv, k, options, drawGiven);
     }
   }
   if (options.help) {
