@@ -13,6 +13,7 @@ import json
 import os
 import re
 import statistics
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -416,6 +417,23 @@ class Layout(PageCase):
             }
             return wrong;""", checks)
         self.assertEqual(wrong, [])
+
+    def test_the_readme_picture_is_two_panels_mid_sort_as_the_page_shows_them(self):
+        png = Path(page.WORK) / "race.png"
+        tool = Path(__file__).resolve().parent.parent / "tools" / "race-picture"
+        r = subprocess.run([sys.executable, tool, page.TRACE, png, "40"], capture_output=True,
+                           text=True, check=False)
+        self.assertEqual((r.returncode, r.stderr), (0, ""))
+        open_page(["quicksort,merge", "--seed", 3, "--size", 24, "--values", 30])
+        texts = page.DRIVER.execute_script(PRESS + """
+            for (let k = 0; k < 40; ++k) { press("ArrowRight"); }
+            return Array.from(document.querySelectorAll(".panel .step-text"),
+                              (p) => p.textContent);""")
+        self.assertEqual(len(texts), 2)
+        self.assertEqual(r.stdout, f"{png}: {' | '.join(texts)}\n")
+        head = png.read_bytes()[:24]
+        self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(int.from_bytes(head[16:20], "big"), 1400)
 
 
 # Times one step of the clock at points spread over a race (see trace_page_test.STEP_TIMES).
