@@ -63,7 +63,7 @@ run:
 # First what the tests and the suite need from Debian and lack: installed where that can be
 # done, named where not (tools/setup), the folder configured again after an install.
 test:
-	@tools/setup --for "make test" --build $(BUILD) test bench
+	@tools/setup --for "make test" --build $(BUILD) test bench page
 	$(configure_if_needed)
 	$(call require,SORTBENCH_UNIT_TESTS,unit tests)
 	cmake --build $(BUILD) -j $(JOBS)

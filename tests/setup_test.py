@@ -174,7 +174,8 @@ class Setup(unittest.TestCase):
             words = [w for line in f if not line.startswith("#") and ":" in line
                      for w in line.split(":", 1)[1].split()]
         everything = " ".join(w.split(":")[0] for w in words)
-        for parts in (["test", "bench"], ["build", "test", "bench", "lint", "fuzz"]):
+        for parts in (["test", "bench", "page"],
+                      ["build", "test", "bench", "lint", "fuzz", "page"]):
             with self.subTest(parts=parts):
                 done, log = self.run_setup(parts, installed=everything,
                                            packages=os.path.join(SOURCE, "tools",

@@ -379,8 +379,11 @@ class Stepping(PageCase):
               texts.push(shown().text);
             }
             return texts;""", len(steps))
-        self.assertEqual(texts[3], "compare A[1] = 3 with pivot 3: <=, exchange A[0] and A[1]")
-        self.assertEqual(len(set(texts)), len(texts))
+        # A comparison says the comparison only: the exchange it leads to is the next step.
+        self.assertEqual(texts[3:5], ["compare A[1] = 3 with pivot 3: 3 <= 3",
+                                      "exchange A[0] and A[1]: 3 joins the part <= pivot, 5 "
+                                      "moves to the end of the part > pivot"])
+        self.assertTrue(all(a != b for a, b in zip(texts, texts[1:])), texts)
 
     def test_drawn_arrays_play_to_their_after_and_counts(self):
         for sort, seed, size, values in DRAWN:
@@ -693,16 +696,25 @@ class Controls(PageCase):
                     return apart;""")
                 self.assertEqual(apart, [])
 
-    def test_the_speed_is_named_in_steps_a_second(self):
-        open_page(EXAMPLES[0])
-        texts = DRIVER.execute_script("""
-            const speed = document.getElementById("speed");
-            return [0, 1, 10].map((notch) => {
-              speed.value = notch;
-              speed.dispatchEvent(new Event("input"));
-              return document.getElementById("speed-text").textContent;
-            });""")
-        self.assertEqual(texts, ["1 step/s", "2 steps/s", "1000 steps/s"])
+    def test_the_speed_is_named_in_steps_a_second_and_plays_all_in_a_minute_at_first(self):
+        # 35 steps take 35 s at 1 step a second; 1,003,997 take a minute at 16,733.
+        for args, first, last in [
+                (EXAMPLES[0], "1 step/s, all in 35 s", "20000 steps/s, all in under 1 s"),
+                (["quicksort", *[7] * 1000], "16733 steps/s, all in 60 s",
+                 "20000 steps/s, all in 50 s")]:
+            with self.subTest(args=args[:3]):
+                open_page(args)
+                texts = DRIVER.execute_script("""
+                    const speed = document.getElementById("speed");
+                    const texts = [document.getElementById("speed-text").textContent];
+                    for (const notch of [0, Number(speed.max)]) {
+                      speed.value = notch;
+                      speed.dispatchEvent(new Event("input"));
+                      texts.push(document.getElementById("speed-text").textContent);
+                    }
+                    return texts;""")
+                self.assertEqual(texts, [first, "1 step/s, all in " +
+                                         ("35 s" if args == EXAMPLES[0] else "279 h"), last])
 
 
 def broken(lines, k, change):

@@ -20,9 +20,9 @@ from pathlib import Path
 TRACE = COUNTS = ""
 
 
-def run(program, *args, stdout=subprocess.PIPE):
+def run(program, *args, stdout=subprocess.PIPE, preexec_fn=None):
     return subprocess.run([program, *map(str, args)], stdout=stdout, stderr=subprocess.PIPE,
-                          text=True, check=False)
+                          text=True, check=False, preexec_fn=preexec_fn)
 
 
 def trace(*args):
@@ -373,6 +373,32 @@ def expect_counts_as_sortbench_counts(test, seed, size, values, evs_by_sort):
         test.assertEqual(counts, phases[sort], sort)
 
 
+class SeveralSorts(unittest.TestCase):
+    """Several sorts of one array: each sort's own output, in the order named."""
+
+    def test_each_sort_of_the_same_values_in_the_order_named(self):
+        values = [5, 3, 8, 3, 1, 3]
+        for sorts in (["merge", "quicksort"], ["insertion", "quicksort", "merge"]):
+            with self.subTest(sorts=sorts):
+                named = ",".join(sorts)
+                self.assertEqual(trace(named, "--json", "--steps", *values),
+                                 "".join(trace(s, "--json", "--steps", *values) for s in sorts))
+                self.assertEqual(trace(named, *values), "\n".join(
+                    f"{s}:\n" + trace(s, *values) for s in sorts))
+
+    def test_a_draw_is_the_first_sort_s_array_and_its_seed_comes_once(self):
+        draw = ["--seed", 3, "--size", 12, "--values", 5]
+        first = events("insertion", "--steps", *draw)
+        array = first[1]["array"]
+        text = trace("insertion,merge", "--json", "--steps", *draw)
+        self.assertEqual(text, trace("insertion", "--json", "--steps", *draw) +
+                         trace("merge", "--json", "--steps", *array))
+        self.assertNotEqual(array, events("merge", *draw)[1]["array"])
+        self.assertEqual(trace("insertion,merge", *draw), "seed 3, size 12, values 5\n" +
+                         "\n".join(f"{s}:\n" + trace(s, *array)
+                                   for s in ("insertion", "merge")))
+
+
 def c_time():
     """The seconds that the C library's time() gives now. On Linux it reads the coarse real-time
     clock, which lags time.time() by up to a tick: just after a second begins, time.time() is a
@@ -464,6 +490,10 @@ BAD_ARGS = [
     (["merge", "--html=", "1"], "--html needs a file name"),
     (["merge", "--html", "-", "9007199254740993"], "9007199254740993"),
     (["merge", "--html", "-", "-9007199254740993"], "-9007199254740993"),
+    (["quicksort,quicksort", "1"], "'quicksort' named twice"),
+    (["merge,insertion,merge", "1"], "'merge' named twice"),
+    (["quicksort,bubble", "1"], "'bubble'"),
+    (["quicksort,", "1"], "unknown sort ''"),
     # Past "--", what looks like an option is a value.
     (["merge", "--", "--steps"], "value '--steps'"),
     (["merge", "--", "-x"], "value '-x'"),
@@ -545,7 +575,7 @@ class Page(unittest.TestCase):
         # Its style and script are inside it, and it names nothing to fetch.
         self.assertIn("<style>", html)
         self.assertNotRegex(html, r"<script[^>]* src=|<link[^>]* href=\"(?!data:)|https?://")
-        self.assertEqual(html.count("<script"), 2)
+        self.assertEqual(html.count("<script"), 4)
 
     def test_a_page_to_standard_output_is_the_same_page(self):
         args = ["insertion", "--seed", 3, "--size", 20]
@@ -581,6 +611,30 @@ class Page(unittest.TestCase):
                 self.assertEqual(sorted(os.listdir(folder)), before)
                 self.assertTrue((folder / "full").is_symlink())
 
+    def test_the_code_shown_is_the_library_s_own_lines(self):
+        html = self.page("merge", 2, 1)
+        start = html.index('<script type="application/json" id="code-text">') + len(
+            '<script type="application/json" id="code-text">')
+        code = json.loads(html[start:html.index("</script>", start)])
+        source = (Path(__file__).resolve().parent.parent / "src" / "tris.cpp").read_text()
+        lines = source.splitlines()
+        for sort in ("quicksort", "merge", "insertion"):
+            with self.subTest(sort=sort):
+                shown = [(n, text) for n, text in code[sort]["lines"] if n > 0]
+                self.assertEqual(shown, [(n, lines[n - 1]) for n, _ in shown])
+                # Whole routines: each runs from its definition to its closing brace.
+                starts = [n for n, text in shown if text and not text.startswith((" ", "#", "}"))]
+                self.assertEqual(len(starts), code[sort]["lines"].count([0, ""]) + 1)
+                for n in starts:
+                    self.assertRegex(lines[n - 1], r"^\w.*\w+\(.*\) (noexcept )?[{]")
+                self.assertTrue(shown[-1][1] == "}" or shown[-1][1].endswith("}"))
+        self.assertIn(f"kBranchlessMergeMax = {code['branchlessMergeMax']};", source)
+
+    def test_a_page_of_several_sorts_holds_each_trace_in_the_order_named(self):
+        html = self.page("quicksort,merge", 4, 1, 3)
+        self.assertIn(trace("quicksort", "--json", "--steps", 4, 1, 3) +
+                      trace("merge", "--json", "--steps", 4, 1, 3) + "</script>", html)
+
 
 def size_limit(on_signal):
     """Files of at most 4 kB in the child, less than a page, reached with SIGXFSZ as on_signal:
@@ -600,6 +654,7 @@ UNWRITABLE = [
      "write error on {}: File too large"),
     ("a file size limit's signal", "q.html", size_limit(signal.SIG_DFL), -signal.SIGXFSZ, None),
 ]
+
 
 if __name__ == "__main__":
     TRACE, COUNTS = sys.argv[1:3]

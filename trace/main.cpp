@@ -1,4 +1,6 @@
-// Sorts a small array with the counting build of one routine and shows each step it makes.
+// Sorts a small array with the counting build of one routine, or of several side by side, and
+// shows each step it makes.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -9,6 +11,7 @@
 #include "common/draws.hpp"
 #include "common/exit.hpp"
 #include "common/file_out.hpp"
+#include "html.hpp"
 #include "options.hpp"
 #include "output.hpp"
 #include "steps.hpp"
@@ -19,12 +22,32 @@ namespace {
 constexpr const char* kProgram = "sortbench-trace";
 
 // Writes the page to the file path, whole or not at all, or to standard output for "-".
-void writePage(const Trace& trace, const Origin& origin, const std::string& path) {
+void writePage(const std::vector<Trace>& traces, const Origin& origin, const std::string& path) {
   if (path == "-") {
-    writeHtml(trace, origin, stdout);
+    writeHtml(traces, origin, stdout);
     return;
   }
-  common::writeWhole(path, [&](std::FILE* out) { writeHtml(trace, origin, out); });
+  common::writeWhole(path, [&](std::FILE* out) { writeHtml(traces, origin, out); });
+}
+
+// Each trace as text or JSON Lines, one after another, the first with origin; the texts of
+// several sorts each under its sort's name, a blank line between.
+void writeTraces(const std::vector<Trace>& traces, const Origin& origin,
+                 const TraceOptions& options) {
+  for (const Trace& trace : traces) {
+    const bool first = &trace == &traces.front();
+    if (options.json) {
+      writeJsonLines(trace, first ? origin : Origin{}, options.steps, stdout);
+      continue;
+    }
+    if (first && origin.seed && traces.size() > 1) {
+      std::printf("seed %u, size %zu, values %ld\n", *origin.seed, origin.count, origin.values);
+    }
+    if (traces.size() > 1) {
+      std::printf("%s%s:\n", first ? "" : "\n", common::sortName(trace.sort));
+    }
+    writeText(trace, traces.size() > 1 ? Origin{} : origin, options.steps);
+  }
 }
 
 // The program, from its command line to its exit status.
@@ -35,18 +58,19 @@ int run(int argc, char** argv) {
     Origin origin;
     std::vector<long> A = options.values;
     if (A.empty()) {
+      // Several sorts sort the array that the first one's phase draws.
       origin.seed = options.draws.seed.value_or(common::clockSeed());
       origin.count = options.draws.count;
       origin.values = options.draws.values;
-      A = common::phaseArray(options.sort, *origin.seed, origin.count, origin.values);
+      A = common::phaseArray(options.sorts.front(), *origin.seed, origin.count, origin.values);
     }
-    const Trace trace = traceSort(options.sort, std::move(A));
+    std::vector<Trace> traces(options.sorts.size());
+    std::ranges::transform(options.sorts, traces.begin(),
+                           [&A](const Sort sort) { return traceSort(sort, A); });
     if (options.html) {
-      writePage(trace, origin, *options.html);
-    } else if (options.json) {
-      writeJsonLines(trace, origin, options.steps, stdout);
+      writePage(traces, origin, *options.html);
     } else {
-      writeText(trace, origin, options.steps);
+      writeTraces(traces, origin, options);
     }
   } catch (const std::bad_alloc&) {
     common::fail(kProgram, EXIT_FAILURE, "memory exhausted");

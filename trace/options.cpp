@@ -11,14 +11,17 @@
 namespace trace {
 
 const char* const kTraceUsage =
-    "usage: sortbench-trace quicksort|merge|insertion [--steps]\n"
-    "                       [--json | --html FILE] [--] [VALUE ...]\n"
-    "       sortbench-trace quicksort|merge|insertion [--steps]\n"
-    "                       [--json | --html FILE] [--seed S] [--size N] [--values V]\n"
+    "usage: sortbench-trace SORT[,SORT...] [--steps] [--json | --html FILE]\n"
+    "                       [--] [VALUE ...]\n"
+    "       sortbench-trace SORT[,SORT...] [--steps] [--json | --html FILE]\n"
+    "                       [--seed S] [--size N] [--values V]\n"
     "Sorts a small array with the library's own routine and shows each call it makes:\n"
     "every partition, merge or inserted key, indented by its depth in the plain\n"
     "recursion (none for the whole array, two blanks a level), then the sorted array\n"
     "and the operations counted.\n"
+    "  SORT        quicksort, merge or insertion; several, each once, sort the same\n"
+    "              array (drawn for the first), shown one after another, or side by\n"
+    "              side in the page\n"
     "  VALUE       an element to sort, a signed integer; at most 1000 of them\n"
     "  --seed S    seed for srand, 0 to 4294967295 (default: the clock)\n"
     "  --size N    elements drawn, 0 to 1000 (default 12)\n"
@@ -46,6 +49,21 @@ Sort readSort(std::string_view name) {
                              "' (quicksort, merge or insertion)");
   }
   return *sort;
+}
+
+// The sorts that names, "quicksort,merge", names in order, each once; throws otherwise.
+std::vector<Sort> readSorts(std::string_view names) {
+  std::vector<Sort> sorts;
+  for (std::size_t from = 0; from <= names.size();) {
+    const std::size_t comma = std::min(names.find(',', from), names.size());
+    const Sort sort = readSort(names.substr(from, comma - from));
+    if (std::find(sorts.begin(), sorts.end(), sort) != sorts.end()) {
+      throw common::UsageError("sort '" + std::string(common::sortName(sort)) + "' named twice");
+    }
+    sorts.push_back(sort);
+    from = comma + 1;
+  }
+  return sorts;
 }
 
 // The signed decimal number that text spells; throws otherwise.
@@ -93,11 +111,10 @@ void readOption(int argc, const char* const* argv, int& k, TraceOptions& options
   }
 }
 
-// Reads arg, the sort's name when none was given yet, else a value to sort.
-void readOperand(std::string_view arg, TraceOptions& options, bool& sortGiven) {
-  if (!sortGiven) {
-    options.sort = readSort(arg);
-    sortGiven = true;
+// Reads arg, the sorts' names when none was given yet, else a value to sort.
+void readOperand(std::string_view arg, TraceOptions& options) {
+  if (options.sorts.empty()) {
+    options.sorts = readSorts(arg);
   } else if (options.values.size() == kMaxTraceLength) {
     throw common::UsageError("more than " + std::to_string(kMaxTraceLength) +
                              " values to sort: the trace is for reading");
@@ -110,14 +127,13 @@ void readOperand(std::string_view arg, TraceOptions& options, bool& sortGiven) {
 
 TraceOptions readTraceOptions(int argc, const char* const* argv) {
   TraceOptions options;
-  bool sortGiven = false;
   bool drawGiven = false;
   // Past "--" every argument is the sort or a value, whatever it starts with.
   bool optionsEnded = false;
   for (int k = 1; k < argc; ++k) {
     const std::string_view arg = argv[k];
     if (optionsEnded || !isOption(arg)) {
-      readOperand(arg, options, sortGiven);
+      readOperand(arg, options);
     } else if (arg == "--") {
       optionsEnded = true;
     } else {
@@ -127,7 +143,7 @@ TraceOptions readTraceOptions(int argc, const char* const* argv) {
   if (options.help) {
     return options;
   }
-  if (!sortGiven) {
+  if (options.sorts.empty()) {
     throw common::UsageError("name a sort: quicksort, merge or insertion (see --help)");
   }
   if (!options.values.empty() && drawGiven) {

@@ -20,7 +20,8 @@ inline constexpr long kTraceValues = 10;
 inline constexpr long kMaxPageValue = 1L << 53;
 
 struct TraceOptions {
-  common::Sort sort = common::Sort::quicksort;
+  // The sorts named, in order, each once: several sort the same array, side by side.
+  std::vector<common::Sort> sorts;
   bool steps = false;
   bool json = false;
   bool help = false;
