@@ -25,7 +25,7 @@ inline void barrier(const long* p) noexcept { asm volatile("" : : "r"(p) : "memo
 }  // namespace
 
 Timing timeSort(SortRoutine sort, const char* name, const std::vector<std::vector<long>>& arrays,
-                const StopRule& rule) {
+                const StopRule& rule, ResultCheck check) {
   const std::size_t n = arrays.front().size();
   const std::size_t k = arrays.size();
   std::vector<std::vector<long>> expected = arrays;
@@ -53,7 +53,7 @@ Timing timeSort(SortRoutine sort, const char* name, const std::vector<std::vecto
       const Clock::time_point stop = Clock::now();
       repetition += seconds(stop - start);
       for (std::size_t b = 0; b < count; ++b) {
-        common::checkSorted(name, work.data() + b * n, expected[first + b].data(), n);
+        check(name, work.data() + b * n, expected[first + b].data(), n);
       }
     }
     m.seconds.push_back(repetition / static_cast<double>(k));

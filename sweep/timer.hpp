@@ -7,10 +7,17 @@
 #include <cstddef>
 #include <vector>
 
+#include "common/check.hpp"
+
 namespace sweep {
 
 // A sort of [0, n) of A, as the library's entry points take it.
 using SortRoutine = void (*)(long* A, std::size_t n);
+
+// Throws, naming the sort called name, unless [0, n) of result is [0, n) of expected, its input
+// in ascending order: common::checkSorted, or a lab sort's check, which names a position.
+using ResultCheck = void (*)(const char* name, const long* result, const long* expected,
+                             std::size_t n);
 
 // When to stop: once the timed stretches add up to minTime seconds and there are at least
 // minRepetitions of them, or fewer when they already add up to enough seconds (a long run is
@@ -30,10 +37,11 @@ struct Timing {
 };
 
 // Times sort over copies of the arrays, all of one size, until rule is met, and checks every
-// result against its array in ascending order; throws common::CheckError when one differs,
-// std::bad_alloc when the sort or the work area runs out of memory. Assumes at least one array.
+// result against its array in ascending order with check, which throws when one differs;
+// throws std::bad_alloc when the sort or the work area runs out of memory. Assumes at least one
+// array.
 Timing timeSort(SortRoutine sort, const char* name, const std::vector<std::vector<long>>& arrays,
-                const StopRule& rule);
+                const StopRule& rule, ResultCheck check = common::checkSorted);
 
 // The quantile q in [0, 1] of the values, by linear interpolation between the order statistics
 // around it; assumes values is not empty.
