@@ -150,6 +150,7 @@ struct Access;
 class Counted {
  public:
   // Uninitialized, as a long is; not counted.
+  // cppcheck-suppress uninitMemberVar
   Counted() = default;
   Counted(const Counted& other) : value_(other.value_) { detail::copied(*this, other); }
   Counted& operator=(const Counted& other) {

@@ -131,7 +131,7 @@ struct Operations {
 void PrintTo(const Operations& c, std::ostream* os) { *os << c.name; }
 
 // Each comparison sees the values its operands hold then.
-void compareAll(Counted* A) {
+void compareAll(const Counted* A) {
   const bool outcomes[] = {A[0]<A[1], A[0] <= A[1], A[0]> A[1], A[0] >= A[1], A[0] == A[1],
                            A[0] != A[1]};
   (void)outcomes;
@@ -139,7 +139,7 @@ void compareAll(Counted* A) {
 
 const Operations kOperations[] = {
     {"EachRelation",
-     compareAll,
+     [](Counted* A) { compareAll(A); },
      {6, 0, 0, 0, 0, 0, 0, 0},
      {"compare A[0]=5 < A[1]=3: false", "compare A[0]=5 <= A[1]=3: false",
       "compare A[0]=5 > A[1]=3: true", "compare A[0]=5 >= A[1]=3: true",
@@ -282,13 +282,13 @@ TEST_P(StrayTouch, StopsTheSortAndNamesTheIndex) {
   const Touch& c = GetParam();
   Session run(nullptr);
   EXPECT_THROW(c.run(run.A), StrayStop);
-  const std::optional<Stray> s = run.end();
-  ASSERT_TRUE(s);
-  EXPECT_EQ(s->placed, c.stray.placed);
+  const std::optional<Stray> stray = run.end();
+  ASSERT_TRUE(stray);
+  EXPECT_EQ(stray->placed, c.stray.placed);
   if (c.stray.placed) {
-    EXPECT_EQ(s->row, c.stray.row);
-    EXPECT_EQ(s->index, c.stray.index);
-    EXPECT_EQ(s->rowSize, c.stray.rowSize);
+    EXPECT_EQ(stray->row, c.stray.row);
+    EXPECT_EQ(stray->index, c.stray.index);
+    EXPECT_EQ(stray->rowSize, c.stray.rowSize);
   }
 }
 
@@ -303,9 +303,9 @@ TEST(StrayAccess, TheFirstIsKept) {
   } catch (const StrayStop&) {
   }
   EXPECT_THROW((void)(*(run.A - 2) < run.A[0]), StrayStop);
-  const std::optional<Stray> s = run.end();
-  ASSERT_TRUE(s);
-  EXPECT_EQ(s->index, kN);
+  const std::optional<Stray> stray = run.end();
+  ASSERT_TRUE(stray);
+  EXPECT_EQ(stray->index, kN);
 }
 
 // Outside a run an element is a plain value: nothing is located, nothing strays.
@@ -313,17 +313,17 @@ TEST(StrayAccess, NoneOutsideARun) {
   Counted a;
   Access::set(a, 2);
   EXPECT_TRUE(staticElements[0] < a);
-  const Scratch<Counted> s(1);
-  s[0] = a;
-  EXPECT_EQ(Access::get(s[0]), 2);
+  const Scratch<Counted> row(1);
+  row[0] = a;
+  EXPECT_EQ(Access::get(row[0]), 2);
 }
 
 TEST(PlainScratch, HoldsWhatIsWrittenAndMayBeEmpty) {
   const Scratch<long> none(0);
   EXPECT_EQ(none.size(), 0u);
-  const Scratch<long> s(3);
-  s[2] = 7;
-  EXPECT_EQ(s.get()[2], 7);
+  const Scratch<long> row(3);
+  row[2] = 7;
+  EXPECT_EQ(row.get()[2], 7);
   EXPECT_THROW(Scratch<long>(SIZE_MAX / 2), std::bad_alloc);
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,7 @@ using instrumented::counters;
 
 struct Case {
   std::string name;
+  // cppcheck-suppress unusedStructMember
   std::vector<long> array;
 };
 
@@ -31,12 +33,14 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 // The shared shapes, and the arrays that the quicksort and merge phases draw.
 std::vector<Case> cases() {
   std::vector<Case> out;
-  for (const Shape& s : shapes()) {
-    out.push_back({s.name, s.make(s.n)});
-  }
+  const std::vector<Shape>& all = shapes();
+  std::transform(all.begin(), all.end(), std::back_inserter(out), [](const Shape& s) {
+    return Case{s.name, s.make(s.n)};
+  });
   for (const long values : {1L, 2L, 300L, 10'000L, 2'147'483'648L}) {
     for (const common::Sort phase : {common::Sort::quicksort, common::Sort::merge}) {
       for (const unsigned seed : {1u, 2u}) {
+        // cppcheck-suppress useStlAlgorithm
         out.push_back({std::string(common::sortName(phase)) + "Phase" + std::to_string(values) +
                            "Values" + "Seed" + std::to_string(seed),
                        common::phaseArray(phase, seed, 2'000, values)});

@@ -111,9 +111,9 @@ TEST(CountedRun, LetsARecordersStopThrough) {
 
 TEST(Registry, HoldsTheSortsInTheOrderOfTheirNames) {
   std::vector<std::string> names;
-  for (const sortbench::lab::Entry& e : sortbench::lab::registered()) {
-    names.emplace_back(e.name);
-  }
+  const auto& all = sortbench::lab::registered();
+  std::transform(all.begin(), all.end(), std::back_inserter(names),
+                 [](const sortbench::lab::Entry& e) { return std::string(e.name); });
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
   EXPECT_EQ(names.size(), std::size(kWrong) + 1);
   EXPECT_EQ(sortbench::lab::findSort("quicksort"), nullptr);
