@@ -8,9 +8,9 @@
 # registering objects, which nothing refers to, would be left out by the linker.
 
 # The lab's programs, each with the part of the package its main comes from.
-set(SORTBENCH_LAB_PROGRAMS sortbench-counts:sortbench::counts_program
-                           sortbench-sweep-cell:sortbench::sweep_cell_program
-                           sortbench_bench:)
+set(SORTBENCH_LAB_PROGRAMS sortbench-counts=sortbench::counts_program
+                           sortbench-sweep-cell=sortbench::sweep_cell_program
+                           sortbench_bench=)
 
 # Makes the lab sort NAME's object library from its sources, for the programs, or a test, to
 # link.
@@ -34,15 +34,11 @@ endfunction()
 function(sortbench_lab_programs out)
   set(programs "")
   foreach(pair IN LISTS SORTBENCH_LAB_PROGRAMS)
-    string(REPLACE ":" ";" pair "${pair}")
-    list(GET pair 0 program)
-    list(LENGTH pair parts)
-    if(NOT TARGET ${program} AND parts EQUAL 2)
-      list(GET pair 1 part)
-      if(TARGET ${part})
-        add_executable(${program})
-        target_link_libraries(${program} PRIVATE ${part})
-      endif()
+    string(REGEX REPLACE "=.*" "" program "${pair}")
+    string(REGEX REPLACE "^[^=]*=" "" part "${pair}")
+    if(NOT TARGET ${program} AND part AND TARGET ${part})
+      add_executable(${program})
+      target_link_libraries(${program} PRIVATE ${part})
     endif()
     if(TARGET ${program})
       list(APPEND programs ${program})
