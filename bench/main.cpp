@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lab_bench.hpp"
+
 namespace {
 
 // The report's file while it is written, for the handlers to remove; empty once it has taken
@@ -123,6 +125,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 2;
   }
+  bench::addLabEntries();
   // The library keeps the display it makes for the whole run.
   ErrorCounter reporter(benchmark::CreateDefaultDisplayReporter());
   // With no entry matched the library has said so itself.
