@@ -10,6 +10,7 @@
 #include "common/check.hpp"
 #include "common/draws.hpp"
 #include "common/exit.hpp"
+#include "lab_trace.hpp"
 #include "options.hpp"
 #include "output.hpp"
 #include "steps.hpp"
@@ -53,7 +54,14 @@ int run(int argc, char** argv) {
       origin.seed = options.draws.seed.value_or(common::clockSeed());
       origin.count = options.draws.count;
       origin.values = options.draws.values;
-      A = common::phaseArray(options.sort, *origin.seed, origin.count, origin.values);
+      A = common::phaseArray(options.lab.empty() ? options.sort : common::Sort::quicksort,
+                             *origin.seed, origin.count, origin.values);
+    }
+    if (!options.lab.empty()) {
+      writeLabTrace(*sortbench::lab::findSort(options.lab), A, origin, options.json, options.limit,
+                    stdout);
+      common::finish(kProgram);
+      return EXIT_SUCCESS;
     }
     const Trace trace = traceSort(options.sort, std::move(A));
     if (options.html) {
@@ -66,6 +74,10 @@ int run(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     common::fail(kProgram, EXIT_FAILURE, "memory exhausted");
   } catch (const common::CheckError& e) {
+    common::fail(kProgram, EXIT_FAILURE, e.what());
+  } catch (const StepLimit& e) {
+    common::fail(kProgram, EXIT_FAILURE, e.what());
+  } catch (const sortbench::lab::Fault& e) {
     common::fail(kProgram, EXIT_FAILURE, e.what());
   }
   common::finish(kProgram);

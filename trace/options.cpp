@@ -8,6 +8,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "run.hpp"
+
 namespace trace {
 
 const char* const kTraceUsage =
@@ -15,6 +17,7 @@ const char* const kTraceUsage =
     "                       [--json | --html FILE] [VALUE ...]\n"
     "       sortbench-trace quicksort|merge|insertion [--steps]\n"
     "                       [--json | --html FILE] [--seed S] [--size N] [--values V]\n"
+    "       sortbench-trace LAB_SORT [--json] [--limit L] [VALUE ... | --seed S ...]\n"
     "Sorts a small array with the library's own routine and shows each call it makes:\n"
     "every partition, merge or inserted key, indented by its depth in the plain\n"
     "recursion (none for the whole array, two blanks a level), then the sorted array\n"
@@ -31,20 +34,47 @@ const char* const kTraceUsage =
     "              key), compare, exchange, take, rest and shift\n"
     "  --json      the calls as JSON Lines, one object a line, in the order made\n"
     "  --html FILE write a page that plays every step, - for standard output\n"
-    "  --help, -h  print this text\n";
+    "  --help, -h  print this text\n"
+    "A lab sort built in (see --lab-sorts of sortbench-counts) is traced operation by\n"
+    "operation: each comparison with the places it compares, each write with its\n"
+    "place and value, each exchange, each scratch row made (S1, S2, ...) and\n"
+    "released; drawn, its array is the quicksort phase's.\n"
+    "  --limit L   the most operations its trace holds, 1 to 100000000 (default\n"
+    "              100000): a sort that makes more is stopped, and nothing shown\n";
 
 namespace {
 
 using common::Sort;
 
-// The sort that name names; throws otherwise.
-Sort readSort(std::string_view name) {
+// The library's sort that name names, or the lab sort built in; throws otherwise.
+void readSort(std::string_view name, TraceOptions& options) {
   const std::optional<Sort> sort = common::sortNamed(name);
-  if (!sort) {
-    throw common::UsageError("unknown sort '" + std::string(name) +
-                             "' (quicksort, merge or insertion)");
+  if (sort) {
+    options.sort = *sort;
+    return;
   }
-  return *sort;
+  if (sortbench::lab::findSort(name) == nullptr) {
+    std::string built;
+    for (const sortbench::lab::Entry& e : sortbench::lab::registered()) {
+      built += std::string(built.empty() ? "" : ", ") + e.name;
+    }
+    throw common::UsageError("unknown sort '" + std::string(name) +
+                             "' (quicksort, merge, insertion or a lab sort built in: " +
+                             (built.empty() ? "none" : built) + ")");
+  }
+  options.lab = name;
+}
+
+// --limit's value: a whole number from 1 to 10^8; throws otherwise.
+std::size_t readLimit(std::string_view text) {
+  std::size_t limit = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), limit);
+  if (error != std::errc() || end != text.data() + text.size() || limit < 1 ||
+      limit > 100'000'000) {
+    throw common::UsageError("--limit: '" + std::string(text) +
+                             "' is not a whole number from 1 to 100000000");
+  }
+  return limit;
 }
 
 // The signed decimal number that text spells; throws otherwise.
@@ -74,6 +104,7 @@ TraceOptions readTraceOptions(int argc, const char* const* argv) {
   TraceOptions options;
   bool sortGiven = false;
   bool drawGiven = false;
+  bool limitGiven = false;
   for (int k = 1; k < argc; ++k) {
     const std::string_view arg = argv[k];
     if (arg == "--help" || arg == "-h") {
@@ -82,6 +113,12 @@ TraceOptions readTraceOptions(int argc, const char* const* argv) {
       options.json = true;
     } else if (arg == "--steps") {
       options.steps = true;
+    } else if (arg == "--limit" || arg.starts_with("--limit=")) {
+      if (arg == "--limit" && k + 1 == argc) {
+        throw common::UsageError("--limit needs a value");
+      }
+      options.limit = readLimit(arg == "--limit" ? argv[++k] : arg.substr(8));
+      limitGiven = true;
     } else if (arg == "--html" || arg.starts_with("--html=")) {
       if (arg == "--html" && k + 1 == argc) {
         throw common::UsageError("--html needs a file name, or - for standard output");
@@ -95,7 +132,7 @@ TraceOptions readTraceOptions(int argc, const char* const* argv) {
     } else if (isOption(arg)) {
       throw common::UsageError("unknown option '" + std::string(arg) + "' (see --help)");
     } else if (!sortGiven) {
-      options.sort = readSort(arg);
+      readSort(arg, options);
       sortGiven = true;
     } else if (options.values.size() == kMaxTraceLength) {
       throw common::UsageError("more than " + std::to_string(kMaxTraceLength) +
@@ -112,6 +149,12 @@ TraceOptions readTraceOptions(int argc, const char* const* argv) {
   }
   if (!options.values.empty() && drawGiven) {
     throw common::UsageError("values to sort and --seed, --size or --values do not go together");
+  }
+  if (!options.lab.empty() && options.html) {
+    throw common::UsageError("--html: a lab sort's trace is text or --json");
+  }
+  if (options.lab.empty() && limitGiven) {
+    throw common::UsageError("--limit is for a lab sort's trace");
   }
   if (options.html && options.json) {
     throw common::UsageError("--html and --json do not go together: the page holds the JSON Lines");
