@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/file_out.hpp"
+#include "lab_bench.hpp"
 
 namespace {
 
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 2;
   }
+  bench::addLabEntries();
   // The library keeps the display it makes for the whole run.
   ErrorCounter reporter(benchmark::CreateDefaultDisplayReporter());
   // With no entry matched the library has said so itself.

@@ -21,6 +21,11 @@ using SortRoutine = void (*)(long* A, std::size_t n);
 // The clock that times the stretches.
 using SteadyClock = std::chrono::steady_clock;
 
+// Throws, naming the sort called name, unless [0, n) of result is [0, n) of expected, its input
+// in ascending order: common::checkSorted, or a lab sort's check, which names a position.
+using ResultCheck = void (*)(const char* name, const long* result, const long* expected,
+                             std::size_t n);
+
 // When to stop: once the timed stretches add up to minTime seconds and there are at least
 // minRepetitions of them, or fewer when they already add up to enough seconds (a long run is
 // taken once).
@@ -61,11 +66,12 @@ inline void barrier(const long* p) noexcept { asm volatile("" : : "r"(p) : "memo
 }  // namespace detail
 
 // Times sort over copies of the arrays, all of one size, until rule is met, and checks every
-// result against its array in ascending order; throws common::CheckError when one differs,
-// std::bad_alloc when the sort or the work area runs out of memory. Assumes at least one array.
+// result against its array in ascending order with check, which throws when one differs;
+// throws std::bad_alloc when the sort or the work area runs out of memory. Assumes at least one
+// array.
 template <class Clock = SteadyClock>
 Timing timeSort(SortRoutine sort, const char* name, const std::vector<std::vector<long>>& arrays,
-                const StopRule& rule) {
+                const StopRule& rule, ResultCheck check = common::checkSorted) {
   const std::size_t n = arrays.front().size();
   const std::size_t k = arrays.size();
   std::vector<std::vector<long>> expected = arrays;
@@ -93,7 +99,7 @@ Timing timeSort(SortRoutine sort, const char* name, const std::vector<std::vecto
       const typename Clock::time_point stop = Clock::now();
       repetition += detail::seconds(stop - start);
       for (std::size_t b = 0; b < count; ++b) {
-        common::checkSorted(name, work.data() + b * n, expected[first + b].data(), n);
+        check(name, work.data() + b * n, expected[first + b].data(), n);
       }
     }
     m.seconds.push_back(repetition / static_cast<double>(k));

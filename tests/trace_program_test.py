@@ -499,6 +499,12 @@ BAD_ARGS = [
     (["merge", "--", "-x"], "value '-x'"),
     (["merge", "1", "--", "--"], "value '--'"),
     (["--", "--json", "merge"], "unknown sort '--json'"),
+    (["bubble_sort"], "lab sort built in: hoare"),
+    (["lomuto", "--html", "-", "1"], "--html: a lab sort's trace"),
+    (["quicksort", "--limit", "5", "1"], "--limit is for a lab sort"),
+    (["lomuto", "--limit", "0"], "--limit: '0'"),
+    (["lomuto", "--limit"], "--limit needs a value"),
+    (["lomuto,merge", "1"], "unknown sort 'lomuto'"),
 ]
 
 
@@ -543,6 +549,90 @@ class Arguments(unittest.TestCase):
             r = run(TRACE, "merge", "3", "1", stdout=full)
         self.assertEqual(r.returncode, 1)
         self.assertEqual(r.stderr, "sortbench-trace: write error: No space left on device\n")
+
+
+LAB_SORTS = ["lomuto", "hoare", "three_way", "topdown_merge", "one_buffer_merge"]
+LAB_ARRAYS = [[5], [3, 1, 2], [2, 2, 2, 1], [4, -1, 4, 0, -1, 4, 7, -3]]
+
+
+def replay_lab(test, evs):
+    """Plays a lab sort's JSON Lines on the array they start from: each operand must hold the
+    value the trace says, and the array must end as the trace's after. Returns the operations
+    counted from the events."""
+    rows = {0: list(evs[0]["array"] if evs[0]["event"] == "before" else evs[1]["array"])}
+    ops = {"compare": 0, "exchange": 0, "write": 0}
+
+    def check(operand):
+        if operand["row"] != "local":
+            test.assertEqual(rows[operand["row"]][operand["index"]], operand["value"], operand)
+
+    for e in evs:
+        kind = e["event"]
+        if kind == "scratch":
+            rows[e["row"]] = [0] * e["size"]
+        elif kind == "release":
+            del rows[e["row"]]
+        elif kind == "compare":
+            check(e["a"])
+            check(e["b"])
+        elif kind == "exchange":
+            check(e["a"])
+            check(e["b"])
+            a, b = e["a"], e["b"]
+            rows[a["row"]][a["index"]], rows[b["row"]][b["index"]] = b["value"], a["value"]
+        elif kind == "write":
+            source = e["from"]
+            if source["row"] != "local":
+                test.assertEqual(rows[source["row"]][source["index"]], e["value"], e)
+            if e["to"]["row"] != "local":
+                rows[e["to"]["row"]][e["to"]["index"]] = e["value"]
+        elif kind == "after":
+            test.assertEqual(rows[0], e["array"])
+        ops[kind] = ops.get(kind, 0) + 1
+    test.assertEqual(list(rows), [0], "scratch rows left unreleased")
+    return ops
+
+
+class LabTraces(unittest.TestCase):
+    def test_each_operation_replays_to_the_sorted_array(self):
+        for sort in LAB_SORTS:
+            for values in LAB_ARRAYS:
+                with self.subTest(sort=sort, values=values):
+                    evs = events(sort, *values)
+                    self.assertEqual(evs[0], {"event": "before", "sort": sort, "array": values})
+                    self.assertEqual(evs[-2], {"event": "after", "array": sorted(values)})
+                    ops = replay_lab(self, evs)
+                    counts = evs[-1]
+                    self.assertEqual((counts["event"], counts["sort"]), ("counts", sort))
+                    self.assertEqual(ops["compare"], counts["comparisons"])
+                    self.assertEqual(ops["exchange"], counts["exchanges"])
+                    self.assertEqual(ops.get("scratch", 0), counts["allocations"])
+                    text = trace(sort, *values).splitlines()
+                    self.assertEqual(text[0], f"before {affichertab(values)}")
+                    self.assertEqual(text[-2], f"after {affichertab(sorted(values))}")
+                    self.assertEqual(len(text), len(evs))
+
+    def test_a_drawn_array_is_the_quicksort_phases(self):
+        # The library's quicksort trace of the same draw starts from the same array.
+        lab = events("hoare", "--seed", 7, "--size", 40, "--values", 5)
+        library = events("quicksort", "--seed", 7, "--size", 40, "--values", 5)
+        self.assertEqual(lab[0], library[0])
+        self.assertEqual(lab[1]["array"], library[1]["array"])
+        replay_lab(self, lab)
+
+    def test_a_trace_past_its_limit_shows_nothing_and_names_the_limit(self):
+        values = [5, 4, 3, 2, 1, 0]
+        evs = events("lomuto", *values)
+        operations = sum(e["event"] in ("compare", "exchange", "write", "scratch") for e in evs)
+        for flag in ("--json", "--steps"):
+            with self.subTest(flag=flag):
+                self.assertEqual(trace("lomuto", flag, "--limit", operations, *values),
+                                 trace("lomuto", flag, *values))
+                r = run(TRACE, "lomuto", flag, f"--limit={operations - 1}", *values)
+                self.assertEqual((r.returncode, r.stdout), (1, ""))
+                self.assertEqual(r.stderr, f"sortbench-trace: lab sort 'lomuto' makes more than "
+                                           f"{operations - 1} operations, the trace's limit "
+                                           "(--limit)\n")
 
 
 class Page(unittest.TestCase):

@@ -12,6 +12,7 @@
 #include "common/exit.hpp"
 #include "common/file_out.hpp"
 #include "html.hpp"
+#include "lab_trace.hpp"
 #include "options.hpp"
 #include "output.hpp"
 #include "steps.hpp"
@@ -64,6 +65,12 @@ int run(int argc, char** argv) {
       origin.values = options.draws.values;
       A = common::phaseArray(options.sorts.front(), *origin.seed, origin.count, origin.values);
     }
+    if (!options.lab.empty()) {
+      writeLabTrace(*sortbench::lab::findSort(options.lab), A, origin, options.json, options.limit,
+                    stdout);
+      common::finish(kProgram);
+      return EXIT_SUCCESS;
+    }
     std::vector<Trace> traces(options.sorts.size());
     std::ranges::transform(options.sorts, traces.begin(),
                            [&A](const Sort sort) { return traceSort(sort, A); });
@@ -77,6 +84,10 @@ int run(int argc, char** argv) {
   } catch (const common::CheckError& e) {
     common::fail(kProgram, EXIT_FAILURE, e.what());
   } catch (const common::FileError& e) {
+    common::fail(kProgram, EXIT_FAILURE, e.what());
+  } catch (const StepLimit& e) {
+    common::fail(kProgram, EXIT_FAILURE, e.what());
+  } catch (const sortbench::lab::Fault& e) {
     common::fail(kProgram, EXIT_FAILURE, e.what());
   }
   common::finish(kProgram);

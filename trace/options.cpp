@@ -8,6 +8,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "run.hpp"
+
 namespace trace {
 
 const char* const kTraceUsage =
@@ -15,6 +17,9 @@ const char* const kTraceUsage =
     "                       [--] [VALUE ...]\n"
     "       sortbench-trace SORT[,SORT...] [--steps] [--json | --html FILE]\n"
     "                       [--seed S] [--size N] [--values V]\n"
+    "       sortbench-trace LAB_SORT [--json] [--limit L] [--] [VALUE ...]\n"
+    "       sortbench-trace LAB_SORT [--json] [--limit L] [--seed S] [--size N]\n"
+    "                       [--values V]\n"
     "Sorts a small array with the library's own routine and shows each call it makes:\n"
     "every partition, merge or inserted key, indented by its depth in the plain\n"
     "recursion (none for the whole array, two blanks a level), then the sorted array\n"
@@ -35,20 +40,43 @@ const char* const kTraceUsage =
     "  --json      the calls as JSON Lines, one object a line, in the order made\n"
     "  --html FILE write a page that plays every step, - for standard output\n"
     "  --help, -h  print this text\n"
-    "  --          ends the options: what follows is the sort and VALUEs\n";
+    "  --          ends the options: what follows is the sort and VALUEs\n"
+    "A lab sort built in (see --lab-sorts of sortbench-counts) is traced operation by\n"
+    "operation: each comparison with the places it compares, each write with its\n"
+    "place and value, each exchange, each scratch row made (S1, S2, ...) and\n"
+    "released; drawn, its array is the quicksort phase's.\n"
+    "  --limit L   the most operations its trace holds, 1 to 100000000 (default\n"
+    "              100000): a sort that makes more is stopped, and nothing shown\n";
 
 namespace {
 
 using common::Sort;
 
-// The sort that name names; throws otherwise.
+// The library's sort that name names; throws otherwise, naming the lab sorts built in too.
 Sort readSort(std::string_view name) {
   const std::optional<Sort> sort = common::sortNamed(name);
   if (!sort) {
+    std::string built;
+    for (const sortbench::lab::Entry& e : sortbench::lab::registered()) {
+      built += std::string(built.empty() ? "" : ", ") + e.name;
+    }
     throw common::UsageError("unknown sort '" + std::string(name) +
-                             "' (quicksort, merge or insertion)");
+                             "' (quicksort, merge, insertion or a lab sort built in: " +
+                             (built.empty() ? "none" : built) + ")");
   }
   return *sort;
+}
+
+// --limit's value: a whole number from 1 to 10^8; throws otherwise.
+std::size_t readLimit(std::string_view text) {
+  std::size_t limit = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), limit);
+  if (error != std::errc() || end != text.data() + text.size() || limit < 1 ||
+      limit > 100'000'000) {
+    throw common::UsageError("--limit: '" + std::string(text) +
+                             "' is not a whole number from 1 to 100000000");
+  }
+  return limit;
 }
 
 // The sorts that names, "quicksort,merge", names in order, each once; throws otherwise.
@@ -113,7 +141,11 @@ void readOption(int argc, const char* const* argv, int& k, TraceOptions& options
 
 // Reads arg, the sorts' names when none was given yet, else a value to sort.
 void readOperand(std::string_view arg, TraceOptions& options) {
-  if (options.sorts.empty()) {
+  if (options.sorts.empty() && sortbench::lab::findSort(arg) != nullptr) {
+    // A lab sort is traced alone, on the quicksort phase's array when drawn.
+    options.lab = arg;
+    options.sorts = {Sort::quicksort};
+  } else if (options.sorts.empty()) {
     options.sorts = readSorts(arg);
   } else if (options.values.size() == kMaxTraceLength) {
     throw common::UsageError("more than " + std::to_string(kMaxTraceLength) +
@@ -128,6 +160,7 @@ void readOperand(std::string_view arg, TraceOptions& options) {
 TraceOptions readTraceOptions(int argc, const char* const* argv) {
   TraceOptions options;
   bool drawGiven = false;
+  bool limitGiven = false;
   // Past "--" every argument is the sort or a value, whatever it starts with.
   bool optionsEnded = false;
   for (int k = 1; k < argc; ++k) {
@@ -136,6 +169,12 @@ TraceOptions readTraceOptions(int argc, const char* const* argv) {
       readOperand(arg, options);
     } else if (arg == "--") {
       optionsEnded = true;
+    } else if (arg == "--limit" || arg.starts_with("--limit=")) {
+      if (arg == "--limit" && k + 1 == argc) {
+        throw common::UsageError("--limit needs a value");
+      }
+      options.limit = readLimit(arg == "--limit" ? argv[++k] : arg.substr(8));
+      limitGiven = true;
     } else {
       readOption(argc, argv, k, options, drawGiven);
     }
@@ -148,6 +187,12 @@ TraceOptions readTraceOptions(int argc, const char* const* argv) {
   }
   if (!options.values.empty() && drawGiven) {
     throw common::UsageError("values to sort and --seed, --size or --values do not go together");
+  }
+  if (!options.lab.empty() && options.html) {
+    throw common::UsageError("--html: a lab sort's trace is text or --json");
+  }
+  if (options.lab.empty() && limitGiven) {
+    throw common::UsageError("--limit is for a lab sort's trace");
   }
   if (options.html && options.json) {
     throw common::UsageError("--html and --json do not go together: the page holds the JSON Lines");
