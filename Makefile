@@ -60,7 +60,10 @@ run:
 	cmake --build $(BUILD) -j $(JOBS) --target sortbench_programs
 	$(BUILD)/sortbench
 
+# First what the tests and the suite need from Debian and lack: installed where that can be
+# done, named where not (tools/setup), the folder configured again after an install.
 test:
+	@tools/setup --for "make test" --build $(BUILD) test bench page
 	$(configure_if_needed)
 	$(call require,SORTBENCH_UNIT_TESTS,unit tests)
 	cmake --build $(BUILD) -j $(JOBS)
@@ -69,8 +72,9 @@ test:
 # The suite fails when an entry fails or none matches, and then nothing is plotted. It writes
 # its report beside BENCH_JSON and gives it that name only once the run is done, so that a
 # failed or interrupted run (Ctrl-C, or a signal to make or to the suite) leaves no report; the
-# report of an earlier run is removed first, so that it is never taken for this one's. exec
-# leaves the suite in the shell's place, where a signal that make passes on reaches it.
+# report and the picture of an earlier run are removed first, so that neither is taken for this
+# one's. exec leaves the suite in the shell's place, where a signal that make passes on reaches
+# it.
 bench:
 ifneq ($(BENCH_PLOT),)
 	@command -v gnuplot >/dev/null || { echo "make bench: gnuplot not found to draw" \
@@ -80,7 +84,7 @@ endif
 	$(configure_if_needed)
 	$(call require,SORTBENCH_SUITE,benchmark suite)
 	cmake --build $(BUILD) -j $(JOBS) --target sortbench_bench
-	rm -f $(BENCH_JSON)
+	rm -f $(BENCH_JSON) $(BENCH_PLOT)
 	exec $(BUILD)/bench/sortbench_bench --benchmark_out=$(BENCH_JSON) \
 	  --benchmark_out_format=json $(BENCH_ARGS)
 ifneq ($(BENCH_PLOT),)

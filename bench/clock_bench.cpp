@@ -3,6 +3,8 @@
 
 #include <chrono>
 
+#include "timing.hpp"
+
 namespace {
 
 // The library registers and calls it through a pointer to a function of a mutable State.
@@ -16,6 +18,9 @@ void twoClockReads(benchmark::State& state) {
   }
 }
 
-BENCHMARK(twoClockReads)->Name("clock/two_reads");
+BENCHMARK(twoClockReads)
+    ->Name("clock/two_reads")
+    ->Apply(bench::withSpread)
+    ->MinTime(0.5 / bench::kRepetitions);
 
 }  // namespace

@@ -2,71 +2,50 @@
 // suite did its work, so that a script stops before it reads results that are not there, and
 // that the report it writes appears whole or not at all.
 #include <benchmark/benchmark.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/file_out.hpp"
+#include "lab_bench.hpp"
+
 namespace {
 
-// The report's file while it is written, for the handlers to remove; empty once it has taken
-// its name. Set before any handler is.
-char partialPath[4096];
-
-extern "C" void removePartial() { unlink(partialPath); }
-
-// Removes the unfinished report, then lets the signal end the suite as it would have.
-extern "C" void abandon(int sig) {
-  removePartial();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
-}
-
-// The report that --benchmark_out=PATH asks for is written to a file of its own beside PATH,
-// and renamed to PATH only when the suite has done its work: an interrupted or failed run
-// leaves no report, never a part of one. Only SIGKILL leaves the file PATH.part-XXXXXX.
+// The report that --benchmark_out=PATH asks for is written to a new file beside PATH, which
+// takes the name PATH only when the suite has done its work: an interrupted or failed run
+// leaves no report, never a part of one.
 class Report {
  public:
-  // Points every --benchmark_out=PATH of argv at the file written meanwhile.
+  // Points every --benchmark_out=PATH of argv at the file written meanwhile; ends the suite with
+  // status 1 when that file cannot be made.
   Report(int argc, char** argv) {
     constexpr std::string_view option = "--benchmark_out=";
     std::vector<int> places;
+    std::string path;
     for (int k = 1; k < argc; ++k) {
       if (std::string_view(argv[k]).starts_with(option)) {
-        final_ = argv[k] + option.size();
+        path = argv[k] + option.size();
         places.push_back(k);
       }
     }
-    if (final_.empty()) {
+    // A device or a pipe is written as it stands: there is no report to replace.
+    if (path.empty() || common::writtenInPlace(path)) {
       return;
     }
-    std::string name = final_ + ".part-XXXXXX";
-    const int fd = name.size() < sizeof partialPath ? mkstemp(name.data()) : -1;
-    if (fd < 0) {
-      std::fprintf(stderr, "sortbench_bench: cannot write a report beside %s: %s\n", final_.c_str(),
-                   std::strerror(name.size() < sizeof partialPath ? errno : ENAMETOOLONG));
+    try {
+      file_.emplace(path);
+    } catch (const common::FileError& e) {
+      std::fprintf(stderr, "sortbench_bench: %s\n", e.what());
       std::exit(1);
     }
-    // mkstemp makes the file for its owner alone; the report gets the mode a new file would.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    close(fd);
-    std::strcpy(partialPath, name.c_str());
-    std::atexit(removePartial);
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
-      std::signal(sig, abandon);
-    }
-    option_ = std::string(option) + name;
+    option_ = std::string(option) + file_->scratch();
     for (const int k : places) {
       argv[k] = option_.data();
     }
@@ -75,20 +54,20 @@ class Report {
   // The run did its work: the report takes its name. Returns false, having said why, when it
   // cannot.
   bool publish() {
-    if (final_.empty()) {
+    if (!file_) {
       return true;
     }
-    if (std::rename(partialPath, final_.c_str()) != 0) {
-      std::fprintf(stderr, "sortbench_bench: cannot write %s: %s\n", final_.c_str(),
-                   std::strerror(errno));
+    try {
+      file_->commit();
+    } catch (const common::FileError& e) {
+      std::fprintf(stderr, "sortbench_bench: %s\n", e.what());
       return false;
     }
-    partialPath[0] = '\0';
     return true;
   }
 
  private:
-  std::string final_;
+  std::optional<common::PendingFile> file_;
   std::string option_;  // what argv points at
 };
 
@@ -100,10 +79,17 @@ class ErrorCounter : public benchmark::BenchmarkReporter {
 
   bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
 
+  // The console shows each entry's median alone; the report keeps every aggregate.
   void ReportRuns(const std::vector<Run>& runs) override {
     errors_ += static_cast<int>(
         std::count_if(runs.begin(), runs.end(), [](const Run& run) { return run.error_occurred; }));
-    display_->ReportRuns(runs);
+    std::vector<Run> shown;
+    std::copy_if(runs.begin(), runs.end(), std::back_inserter(shown), [](const Run& run) {
+      return run.run_type != Run::RT_Aggregate || run.aggregate_name == "median";
+    });
+    if (!shown.empty()) {
+      display_->ReportRuns(shown);
+    }
   }
 
   void Finalize() override { display_->Finalize(); }
@@ -123,6 +109,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 2;
   }
+  bench::addLabEntries();
   // The library keeps the display it makes for the whole run.
   ErrorCounter reporter(benchmark::CreateDefaultDisplayReporter());
   // With no entry matched the library has said so itself.

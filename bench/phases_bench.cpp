@@ -28,13 +28,6 @@ void programPhase(benchmark::State& state, void (*sort)(long*, std::size_t)) {
   bench::timeSort(state, {bench::programData(kPhase)}, sort, bench::Check::SameValues);
 }
 
-double fewest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-double most(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
-
-// One quicksort phase takes seconds: each repetition is one cold run, and the aggregates give
-// their spread.
-constexpr int kQuicksortRuns = 3;
-
 // Partitioning all-equal data leaves it unchanged, so one array serves every iteration.
 void equalPartition(benchmark::State& state, std::size_t (*part)(long*, std::size_t, std::size_t)) {
   std::vector<long> A(kEqualRun, -150);
@@ -62,36 +55,43 @@ std::size_t floorScan(long* A, std::size_t first, std::size_t size) {
   return static_cast<std::size_t>(i - A);
 }
 
+// One quicksort phase takes seconds: each repetition is one cold run. Each repetition of the
+// others takes a third of what one run of them did.
 BENCHMARK_CAPTURE(programPhase, triRapide, sortbench::triRapide)
     ->Name("phase/quicksort/triRapide")
+    ->Apply(bench::withSpread)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(kQuicksortRuns)
-    ->ComputeStatistics("min", fewest)
-    ->ComputeStatistics("max", most)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(programPhase, baseline, bench::baseline::triRapide)
     ->Name("phase/quicksort/baseline")
+    ->Apply(bench::withSpread)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(kQuicksortRuns)
-    ->ComputeStatistics("min", fewest)
-    ->ComputeStatistics("max", most)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(programPhase, triFusion, sortbench::triFusion)
     ->Name("phase/merge/triFusion")
+    ->Apply(bench::withSpread)
     ->UseManualTime()
-    ->MinTime(1.0)
+    ->MinTime(1.0 / bench::kRepetitions)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(programPhase, baseline, bench::baseline::triFusion)
     ->Name("phase/merge/baseline")
+    ->Apply(bench::withSpread)
     ->UseManualTime()
-    ->MinTime(1.0)
+    ->MinTime(1.0 / bench::kRepetitions)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(equalPartition, partition, sortbench::partition)
-    ->Name("partition/equal6667/partition");
+    ->Name("partition/equal6667/partition")
+    ->Apply(bench::withSpread)
+    ->MinTime(0.5 / bench::kRepetitions);
 BENCHMARK_CAPTURE(equalPartition, baseline, bench::baseline::partition)
-    ->Name("partition/equal6667/baseline");
-BENCHMARK_CAPTURE(equalPartition, floor, floorScan)->Name("partition/equal6667/floor");
+    ->Name("partition/equal6667/baseline")
+    ->Apply(bench::withSpread)
+    ->MinTime(0.5 / bench::kRepetitions);
+BENCHMARK_CAPTURE(equalPartition, floor, floorScan)
+    ->Name("partition/equal6667/floor")
+    ->Apply(bench::withSpread)
+    ->MinTime(0.5 / bench::kRepetitions);
 
 }  // namespace

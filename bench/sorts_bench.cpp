@@ -72,10 +72,11 @@ const bool registered = [] {
                                      bench::timeSort(state, bench::makeInputs(shape.shape, n),
                                                      sort.run);
                                    })
+          ->Apply(bench::withSpread)
           ->RangeMultiplier(2)
           ->Range(std::int64_t{1} << kSmallest, std::int64_t{1} << sort.largest(shape.shape))
           ->UseManualTime()
-          ->MinTime(0.1);
+          ->MinTime(bench::kRepetitionTime);
     }
   }
   return true;

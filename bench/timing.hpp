@@ -15,6 +15,29 @@
 
 namespace bench {
 
+// Every entry runs this many repetitions, for a spread beside its median: the report holds their
+// aggregates (median, mean, standard deviation, coefficient of variation, fastest and slowest),
+// the console their median alone.
+inline constexpr int kRepetitions = 3;
+// What each repetition of a sort over every shape adds up to at least, in seconds: the suite's
+// time is about what one run of 0.1 s gave, past the entries whose one sort takes longer.
+inline constexpr double kRepetitionTime = 0.03;
+
+inline double fastest(const std::vector<double>& v) {
+  return *std::min_element(v.begin(), v.end());
+}
+inline double slowest(const std::vector<double>& v) {
+  return *std::max_element(v.begin(), v.end());
+}
+
+// Gives entry the suite's repetitions, and its aggregates alone in the report; for Apply().
+inline void withSpread(benchmark::internal::Benchmark* entry) {
+  entry->Repetitions(kRepetitions)
+      ->ReportAggregatesOnly(true)
+      ->ComputeStatistics("min", fastest)
+      ->ComputeStatistics("max", slowest);
+}
+
 // What every timed result is checked for: ascending order, or also the input's own values.
 enum class Check { Sorted, SameValues };
 

@@ -24,6 +24,21 @@ install(TARGETS sortbench_lib EXPORT sortbenchTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
+# The lab: its header, and what sortbench_add_sort makes the counting program and the sweep's
+# timer from in another project, their mains' objects and the libraries under them.
+set(sortbench_lab_parts sortbench_lab)
+if(TARGET sortbench_counts_main AND TARGET sortbench_sweep_cell_main)
+  set_target_properties(sortbench_counts_main PROPERTIES EXPORT_NAME counts_program)
+  set_target_properties(sortbench_sweep_cell_main PROPERTIES EXPORT_NAME sweep_cell_program)
+  list(APPEND sortbench_lab_parts sortbench_counts_main sortbench_counts_run
+       sortbench_instrumented_lib sortbench_model sortbench_sweep_cell_main sortbench_sweep_cell
+       sortbench_common)
+endif()
+install(TARGETS ${sortbench_lab_parts} EXPORT sortbenchTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}/sortbench
+        OBJECTS DESTINATION ${CMAKE_INSTALL_LIBDIR}/sortbench/objects
+        FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
 set(sortbench_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/sortbench)
 install(EXPORT sortbenchTargets NAMESPACE sortbench:: DESTINATION ${sortbench_package_dir})
 configure_package_config_file(cmake/sortbenchConfig.cmake.in
@@ -39,7 +54,7 @@ endif()
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/sortbenchConfigVersion.cmake
                                  COMPATIBILITY ${sortbench_compatibility})
 install(FILES ${PROJECT_BINARY_DIR}/sortbenchConfig.cmake
-              ${PROJECT_BINARY_DIR}/sortbenchConfigVersion.cmake
+              ${PROJECT_BINARY_DIR}/sortbenchConfigVersion.cmake ${PROJECT_SOURCE_DIR}/cmake/lab.cmake
         DESTINATION ${sortbench_package_dir})
 
 # The prefix is known only when cmake --install runs (--prefix), so the .pc file finds it from

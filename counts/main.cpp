@@ -15,15 +15,28 @@
 #include "phases.hpp"
 #include "progress.hpp"
 #include "report.hpp"
+#include "run.hpp"
 
 namespace counts {
 namespace {
 
 constexpr const char* kProgram = "sortbench-counts";
 
+// Prints the lab sorts built in, one a line.
+void listLabSorts() {
+  for (const sortbench::lab::Entry& sort : sortbench::lab::registered()) {
+    std::printf("%s\n", sort.name);
+  }
+}
+
 // The program, from its command line to its exit status.
 int run(int argc, char** argv) {
   const Options options = common::readOrExit(kProgram, kUsage, readOptions, argc, argv);
+  if (options.labSorts) {
+    listLabSorts();
+    common::finish(kProgram);
+    return EXIT_SUCCESS;
+  }
   const unsigned seed = options.draws.seed.value_or(common::clockSeed());
   const std::size_t n = options.draws.count;
   const long values = options.draws.values;
@@ -46,8 +59,8 @@ int run(int argc, char** argv) {
         progress.emplace(estimate, n, stderr);
       }
     }
-    const RunCounts m =
-        measure(seed, n, values, options.insertion, progress ? &*progress : nullptr);
+    const RunCounts m = measure(seed, n, values, options.insertion, progress ? &*progress : nullptr,
+                                {options.lab, options.labPhase});
     if (progress) {
       progress->finish();
     }
@@ -59,6 +72,9 @@ int run(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     fail("memory exhausted");
   } catch (const common::CheckError& e) {
+    const std::string reason = std::string(e.what()) + " (seed " + std::to_string(seed) + ")";
+    fail(reason.c_str());
+  } catch (const sortbench::lab::Fault& e) {
     const std::string reason = std::string(e.what()) + " (seed " + std::to_string(seed) + ")";
     fail(reason.c_str());
   }

@@ -1,16 +1,21 @@
 #include "options.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "run.hpp"
 
 namespace counts {
 
 const char* const kUsage =
     "usage: sortbench-counts [--seed S] [--size N] [--values V] [--insertion]\n"
-    "                        [--json] [--progress]\n"
+    "                        [--lab NAME,...] [--lab-phase PHASE] [--json]\n"
+    "                        [--progress] [--lab-sorts]\n"
     "Runs the benchmark's three phases with the library's routines counting their\n"
     "operations, and prints each count beside the cost model's figures: expected,\n"
     "exact, at most or at least; the ratio count / figure for the first two, within\n"
@@ -22,9 +27,16 @@ const char* const kUsage =
     "  --values V   values drawn, from -(V - 1) to 0; 1 to RAND_MAX + 1 (default 300)\n"
     "  --insertion  also sort the insertion phase's array with triInsertion after its\n"
     "               fill, and count it: about N^2/4 steps, minutes at 2000000\n"
+    "  --lab NAMES  also count these lab sorts (comma-separated, or --lab again),\n"
+    "               each on a copy of one phase's array; they have no model figures\n"
+    "  --lab-phase PHASE\n"
+    "               the phase whose array the lab sorts sort: insertion, quicksort\n"
+    "               or merge (default quicksort)\n"
     "  --json       print the counts, the model and the ratios as JSON\n"
     "  --progress   say how long the run should take, and show its progress on a\n"
-    "               terminal, however short it is expected to be\n"
+    "               terminal, however short it is expected to be; the lab sorts'\n"
+    "               runs are not in it\n"
+    "  --lab-sorts  print the lab sorts built into this program, one a line\n"
     "  -h, --help   print this text\n"
     "The counts, by phase:\n"
     "  insertion fill         elements drawn for the insertion phase's array\n"
@@ -46,7 +58,79 @@ const char* const kUsage =
     "  merge merges           calls of fusion: one per range of 2 or more elements\n"
     "  merge allocations      buffers allocated: two per merge\n"
     "  merge copies           elements copied into the buffers: each merge copies\n"
-    "                         its whole range\n";
+    "                         its whole range\n"
+    "A lab sort's counts, under its name:\n"
+    "  comparisons            < <= > >= == != between two elements\n"
+    "  exchanges              swap(a, b)\n"
+    "  writes                 copies into the array from the array or a local\n"
+    "  scratch_in             copies into a scratch buffer\n"
+    "  scratch_out            copies out of a scratch buffer\n"
+    "  local_copies           copies into a local from the array or a local\n"
+    "  allocations            scratch buffers made\n"
+    "  scratch_peak           the most scratch elements live at once\n";
+
+namespace {
+
+// The names of the lab sorts built in, for a message: "a, b" or "none".
+std::string labNames() {
+  std::string names;
+  for (const sortbench::lab::Entry& e : sortbench::lab::registered()) {
+    names += (names.empty() ? "" : ", ") + std::string(e.name);
+  }
+  return names.empty() ? "none" : names;
+}
+
+// Adds the lab sorts of a comma-separated list to options, each once.
+void readLabSorts(std::string_view list, Options& options) {
+  while (true) {
+    const std::size_t comma = list.find(',');
+    const std::string_view name = list.substr(0, comma);
+    const sortbench::lab::Entry* sort = sortbench::lab::findSort(name);
+    if (sort == nullptr) {
+      throw common::UsageError("--lab: no lab sort '" + std::string(name) +
+                               "' in this program (built in: " + labNames() + ")");
+    }
+    if (std::find(options.lab.begin(), options.lab.end(), sort) == options.lab.end()) {
+      options.lab.push_back(sort);
+    }
+    if (comma == std::string_view::npos) {
+      return;
+    }
+    list.remove_prefix(comma + 1);
+  }
+}
+
+// Reads argv[k] when it is --lab or --lab-phase, with its value from "=value" or argv[k + 1];
+// returns false for any other argument.
+bool readLabOption(int argc, const char* const* argv, int& k, Options& options) {
+  const std::string_view arg = argv[k];
+  const std::size_t equals = arg.find('=');
+  const std::string_view name = arg.substr(0, equals);
+  if (name != "--lab" && name != "--lab-phase") {
+    return false;
+  }
+  std::string_view value;
+  if (equals != std::string_view::npos) {
+    value = arg.substr(equals + 1);
+  } else if (k + 1 < argc) {
+    value = argv[++k];
+  } else {
+    throw common::UsageError(std::string(name) + " needs a value");
+  }
+  if (name == "--lab") {
+    readLabSorts(value, options);
+    return true;
+  }
+  const std::optional<common::Sort> phase = common::sortNamed(value);
+  if (!phase) {
+    throw common::UsageError("--lab-phase: no phase '" + std::string(value) +
+                             "': insertion, quicksort or merge");
+  }
+  options.labPhase = *phase;
+  return true;
+}
+
+}  // namespace
 
 Options readOptions(int argc, const char* const* argv) {
   Options options;
@@ -54,6 +138,10 @@ Options readOptions(int argc, const char* const* argv) {
     std::string_view arg = argv[k];
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+      continue;
+    }
+    if (arg == "--lab-sorts") {
+      options.labSorts = true;
       continue;
     }
     if (arg == "--json") {
@@ -71,7 +159,8 @@ Options readOptions(int argc, const char* const* argv) {
     if (!arg.starts_with('-')) {
       throw common::UsageError("unexpected argument '" + std::string(arg) + "' (see --help)");
     }
-    if (!common::readDrawOption(argc, argv, k, options.draws, SIZE_MAX)) {
+    if (!common::readDrawOption(argc, argv, k, options.draws, SIZE_MAX) &&
+        !readLabOption(argc, argv, k, options)) {
       throw common::UsageError("unknown option '" + std::string(arg) + "' (see --help)");
     }
   }

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
+#include "common/draws.hpp"
 #include "common/options.hpp"
 #include "common/phases.hpp"
+#include "lab.hpp"
 
 namespace counts {
 
@@ -14,6 +17,10 @@ struct Options {
   bool json = false;
   bool insertion = false;  // also run triInsertion over the insertion phase's array
   bool progress = false;   // announce the run and show its progress whatever its length
+  // Lab sorts to count too, in the order named, on a copy of the array of labPhase's phase.
+  std::vector<const sortbench::lab::Entry*> lab;
+  common::Sort labPhase = common::Sort::quicksort;
+  bool labSorts = false;  // list the lab sorts built in, and stop
   bool help = false;
 };
 

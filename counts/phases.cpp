@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <vector>
+
 #include "common/draws.hpp"
 #include "heap_array.hpp"
+#include "run.hpp"
 #include "tris.hpp"
 
 namespace counts {
@@ -33,17 +36,23 @@ HeapArray countSort(const char* phase, void (*sort)(long*, std::size_t), long* T
 
 }  // namespace
 
-RunCounts measure(unsigned seed, std::size_t n, long values, bool insertion, Progress* progress) {
+RunCounts measure(unsigned seed, std::size_t n, long values, bool insertion, Progress* progress,
+                  const LabRun& lab) {
   using instrumented::counters;
   RunCounts m;
   m.seed = seed;
   m.n = n;
   m.values = values;
   m.insertion = insertion;
+  m.labPhase = lab.phase;
+  std::vector<long> labInput;
   const model::Distribution dist(static_cast<std::uint64_t>(values));
   // The first fill's draws are counted from zero.
   instrumented::reset();
   common::drawPhases(seed, n, values, [&](Sort sort, const HeapArray& T) {
+    if (sort == lab.phase && !lab.sorts.empty()) {
+      labInput.assign(T.get(), T.get() + n);
+    }
     if (progress != nullptr && (sort != Sort::insertion || insertion)) {
       progress->start(sort);
     }
@@ -70,6 +79,9 @@ RunCounts measure(unsigned seed, std::size_t n, long values, bool insertion, Pro
         break;
     }
   });
+  for (const sortbench::lab::Entry* sort : lab.sorts) {
+    m.lab.push_back({sort->name, sortbench::lab::count(*sort, labInput.data(), n)});
+  }
   return m;
 }
 

@@ -3,13 +3,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "common/check.hpp"
+#include "common/draws.hpp"
 #include "counters.hpp"
+#include "lab.hpp"
 #include "model.hpp"
 #include "progress.hpp"
 
 namespace counts {
+
+// The lab sorts a run counts too, each on a copy of the array that phase's phase sorts.
+struct LabRun {
+  std::vector<const sortbench::lab::Entry*> sorts;
+  common::Sort phase = common::Sort::quicksort;
+};
+
+// One lab sort's counts.
+struct LabCounts {
+  const char* name = "";
+  sortbench::lab::Counts counts;
+};
 
 // What one run counted, beside the model's figures for the data it drew.
 struct RunCounts {
@@ -24,14 +39,18 @@ struct RunCounts {
   model::Quicksort quicksortModel;
   instrumented::MergeCounts merge;
   model::Merge mergeModel;
+  common::Sort labPhase = common::Sort::quicksort;
+  std::vector<LabCounts> lab;  // in the order asked for
 };
 
 // Runs the insertion, quicksort and merge phases as the program does, on the arrays that
 // common::drawPhases draws from seed: n elements each, of values values, in [1, RAND_MAX + 1].
 // With insertion, also sorts the insertion phase's array with triInsertion after its fill. Each
-// sort, as it begins, is handed to progress when one is given. Throws std::bad_alloc when an
-// array cannot be had, and common::CheckError when a sort's result is wrong.
+// sort, as it begins, is handed to progress when one is given. Then counts each lab sort of lab,
+// once every array is drawn (a sort that calls rand() leaves the phases' draws alone). Throws
+// std::bad_alloc when an array cannot be had, common::CheckError when a library sort's result is
+// wrong, and sortbench::lab::Fault when a lab sort goes wrong.
 RunCounts measure(unsigned seed, std::size_t n, long values, bool insertion = false,
-                  Progress* progress = nullptr);
+                  Progress* progress = nullptr, const LabRun& lab = {});
 
 }  // namespace counts

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace counts {
 
@@ -84,10 +87,20 @@ std::string jsonFigure(const Figure& c) {
   return text;
 }
 
-void row(std::FILE* out, const char* phase, const char* count, const std::string& counted,
-         const char* kind, const std::string& model, const std::string& last) {
-  std::fprintf(out, "%-10s %-16s %15s %-8s %17s %8s\n", phase, count, counted.c_str(), kind,
+// One row of the table; the first column is width wide, as wide as the longest name in it.
+void row(std::FILE* out, int width, const char* phase, const char* count,
+         const std::string& counted, const char* kind, const std::string& model,
+         const std::string& last) {
+  std::fprintf(out, "%-*s %-16s %15s %-8s %17s %8s\n", width, phase, count, counted.c_str(), kind,
                model.c_str(), last.c_str());
+}
+
+// A lab sort's counts, named as the table and the JSON name them.
+std::vector<std::pair<const char*, std::uint64_t>> labCounts(const sortbench::lab::Counts& c) {
+  return {{"comparisons", c.comparisons}, {"exchanges", c.exchanges},
+          {"writes", c.writes},           {"scratch_in", c.scratchIn},
+          {"scratch_out", c.scratchOut},  {"local_copies", c.localCopies},
+          {"allocations", c.allocations}, {"scratch_peak", c.scratchPeak}};
 }
 
 // Writes one member of "phases", "model" or "ratio" per line of lines, grouped by phase;
@@ -148,18 +161,36 @@ std::vector<Line> reportLines(const RunCounts& m) {
   l.push_back({"merge", "merges", f.merges, {{Kind::exact, d(mf.merges)}}});
   l.push_back({"merge", "allocations", f.allocations, {{Kind::exact, d(mf.allocations)}}});
   l.push_back({"merge", "copies", f.copies, {{Kind::exact, d(mf.copies)}}});
+  for (const LabCounts& lab : m.lab) {
+    for (const auto& [name, value] : labCounts(lab.counts)) {
+      l.push_back({lab.name, name, value, {}});
+    }
+  }
   return l;
 }
 
 void writeTable(const RunCounts& m, std::FILE* out) {
-  std::fprintf(out, "seed %u, size %s, values %s\n", m.seed, thousands(m.n).c_str(),
+  std::fprintf(out, "seed %u, size %s, values %s", m.seed, thousands(m.n).c_str(),
                thousands(static_cast<std::uint64_t>(m.values)).c_str());
-  row(out, "phase", "count", "counted", "kind", "model", "ratio");
-  for (const Line& l : reportLines(m)) {
+  if (!m.lab.empty()) {
+    std::fprintf(out, "; lab sorts on the %s phase's array", common::sortName(m.labPhase));
+  }
+  std::fputc('\n', out);
+  const std::vector<Line> lines = reportLines(m);
+  int width = 10;
+  for (const Line& l : lines) {
+    width = std::max(width, static_cast<int>(std::strlen(l.phase)));
+  }
+  row(out, width, "phase", "count", "counted", "kind", "model", "ratio");
+  for (const Line& l : lines) {
+    if (l.figures.empty()) {
+      row(out, width, l.phase, l.count, thousands(l.value), "-", "-", "-");
+    }
     bool firstRow = true;
     for (const Figure& c : l.figures) {
-      row(out, firstRow ? l.phase : "", firstRow ? l.count : "", firstRow ? thousands(l.value) : "",
-          names(c.kind).table, tableFigure(c), verdict(l.value, c));
+      row(out, width, firstRow ? l.phase : "", firstRow ? l.count : "",
+          firstRow ? thousands(l.value) : "", names(c.kind).table, tableFigure(c),
+          verdict(l.value, c));
       firstRow = false;
     }
   }
@@ -168,6 +199,9 @@ void writeTable(const RunCounts& m, std::FILE* out) {
 void writeJson(const RunCounts& m, std::FILE* out) {
   std::fprintf(out, "{\n  \"seed\": %u,\n  \"size\": %zu,\n  \"values\": %ld,\n", m.seed, m.n,
                m.values);
+  if (!m.lab.empty()) {
+    std::fprintf(out, "  \"lab_phase\": \"%s\",\n", common::sortName(m.labPhase));
+  }
   const std::vector<Line> lines = reportLines(m);
   section(
       out, "phases", lines,

@@ -18,6 +18,7 @@
 #include "common/options.hpp"
 #include "common/phases.hpp"
 #include "common/stretch.hpp"
+#include "run.hpp"
 #include "timer.hpp"
 #include "tris.hpp"
 
@@ -29,10 +30,12 @@ constexpr const char* kProgram = "sortbench-sweep-cell";
 const char* const kUsage =
     "usage: sortbench-sweep-cell SORT [--seed S] [--arrays K] [--size N] [--values V]\n"
     "                            [--min-time T] [--min-repetitions R] [--long L]\n"
-    "Times SORT (insertion, quicksort or merge) over the arrays that its phase sorts\n"
-    "in runs seeded with S to S + K - 1, as sortbench-counts draws them (the\n"
-    "insertion phase's for insertion), each repetition sorting fresh copies of all K\n"
-    "in turn, and prints the figures as JSON: seconds are per sort.\n"
+    "       sortbench-sweep-cell --lab-sorts\n"
+    "Times SORT (insertion, quicksort, merge or a lab sort built in) over the arrays\n"
+    "that its phase sorts in runs seeded with S to S + K - 1, as sortbench-counts\n"
+    "draws them (the insertion phase's for insertion, the quicksort phase's for a\n"
+    "lab sort), each repetition sorting fresh copies of all K in turn, and prints\n"
+    "the figures as JSON: seconds are per sort.\n"
     "  --seed S             first seed, 0 to 4294967295 (default: the clock's\n"
     "                       seconds)\n"
     "  --arrays K           arrays, 1 to 1000000 (default: 2^18 / N, at least 1)\n"
@@ -42,15 +45,23 @@ const char* const kUsage =
     "  --min-time T         seconds the repetitions add up to at least (default 1)\n"
     "  --min-repetitions R  repetitions at least, 1 to 1000000 (default 5) ...\n"
     "  --long L             ... unless they add up to L seconds before (default 10)\n"
+    "  --lab-sorts          print the lab sorts built in, one a line\n"
     "  -h, --help           print this text\n";
 
 struct Options {
   common::DrawOptions draws{std::nullopt, common::kPhaseLength, common::kValueBound};
   std::optional<common::Sort> sort;
-  std::optional<std::size_t> arrays;  // none: as many as the size takes
+  const sortbench::lab::Entry* lab = nullptr;  // the sort, when it is a lab sort
+  std::optional<std::size_t> arrays;           // none: as many as the size takes
   sweep::StopRule rule;
+  bool labSorts = false;
   bool help = false;
 };
+
+// The sort's name, as it was given.
+const char* sortName(const Options& o) {
+  return o.lab != nullptr ? o.lab->name : common::sortName(*o.sort);
+}
 
 // The seconds that text, the value of option, spells: a decimal number above 0, at most a day.
 double readSeconds(std::string_view option, std::string_view text) {
@@ -94,30 +105,49 @@ bool readTimingOption(int argc, const char* const* argv, int& k, Options& option
   return true;
 }
 
+// Takes name as the sort to time: the library's, or a lab sort built in.
+void readSort(std::string_view name, Options& options) {
+  if (options.sort) {
+    throw common::UsageError("unexpected argument '" + std::string(name) + "' (see --help)");
+  }
+  options.sort = common::sortNamed(name);
+  if (options.sort) {
+    return;
+  }
+  options.lab = sortbench::lab::findSort(name);
+  if (options.lab == nullptr) {
+    throw common::UsageError("unknown sort '" + std::string(name) +
+                             "': insertion, quicksort, merge or a lab sort built in (see "
+                             "--lab-sorts)");
+  }
+  // A lab sort sorts the quicksort phase's arrays, as sortbench-counts --lab counts them.
+  options.sort = common::Sort::quicksort;
+}
+
 Options readOptions(int argc, const char* const* argv) {
   Options options;
   for (int k = 1; k < argc; ++k) {
     const std::string_view arg = argv[k];
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--lab-sorts") {
+      options.labSorts = true;
     } else if (!arg.starts_with('-')) {
-      if (options.sort) {
-        throw common::UsageError("unexpected argument '" + std::string(arg) + "' (see --help)");
-      }
-      options.sort = common::sortNamed(arg);
-      if (!options.sort) {
-        throw common::UsageError("unknown sort '" + std::string(arg) +
-                                 "': insertion, quicksort or merge");
-      }
+      readSort(arg, options);
     } else if (!common::readDrawOption(argc, argv, k, options.draws, SIZE_MAX) &&
                !readTimingOption(argc, argv, k, options)) {
       throw common::UsageError("unknown option '" + std::string(arg) + "' (see --help)");
     }
   }
-  if (!options.sort && !options.help) {
-    throw common::UsageError("name a sort: insertion, quicksort or merge (see --help)");
+  if (!options.sort && !options.help && !options.labSorts) {
+    throw common::UsageError("name a sort: insertion, quicksort, merge or a lab sort (see --help)");
   }
   return options;
+}
+
+// A lab sort's result, checked as sortbench-counts checks it: the first wrong position named.
+void labCheck(const char* name, const long* result, const long* expected, std::size_t n) {
+  sortbench::lab::check(name, result, expected, n);
 }
 
 sweep::SortRoutine routine(common::Sort sort) {
@@ -151,6 +181,7 @@ std::uint64_t digest(const std::vector<std::vector<long>>& arrays) {
 void writeJson(const Options& o, unsigned seed, const std::vector<std::vector<long>>& arrays,
                const sweep::Timing& m) {
   const sweep::StopRule& r = o.rule;
+  const sweep::Figures f = sweep::figures(m.seconds);
   std::printf(
       "{\"sort\": \"%s\", \"seed\": %u, \"arrays\": %zu, \"size\": %zu, \"values\": %ld, "
       "\"digest\": \"%016llx\",\n"
@@ -161,17 +192,36 @@ void writeJson(const Options& o, unsigned seed, const std::vector<std::vector<lo
       "\"min_repetitions\": %zu, \"long\": %.9g,\n"
       " \"clock_seconds\": %.9g, \"clock_resolution_seconds\": %.9g,\n"
       " \"compiler\": \"%s\", \"flags\": \"%s\", \"build_type\": \"%s\"}\n",
-      common::sortName(*o.sort), seed, arrays.size(), o.draws.count, o.draws.values,
-      static_cast<unsigned long long>(digest(arrays)), sweep::quantile(m.seconds, 0.5),
-      sweep::quantile(m.seconds, 0), sweep::quantile(m.seconds, 0.25),
-      sweep::quantile(m.seconds, 0.75), sweep::quantile(m.seconds, 1), m.seconds.size(),
-      m.perStretch, m.total, r.minTime, r.minRepetitions, r.enough, sweep::clockCost(),
-      sweep::clockResolution(), SORTBENCH_COMPILER, SORTBENCH_FLAGS, SORTBENCH_BUILD_TYPE);
+      sortName(o), seed, arrays.size(), o.draws.count, o.draws.values,
+      static_cast<unsigned long long>(digest(arrays)), f.median, f.fastest, f.lowerQuartile,
+      f.upperQuartile, f.slowest, m.seconds.size(), m.perStretch, m.total, r.minTime,
+      r.minRepetitions, r.enough, sweep::clockCost(), sweep::clockResolution(), SORTBENCH_COMPILER,
+      SORTBENCH_FLAGS, SORTBENCH_BUILD_TYPE);
+}
+
+sweep::Timing timeCell(const Options& o, const std::vector<std::vector<long>>& arrays) {
+  if (o.lab != nullptr) {
+    return sweep::timeSort(o.lab->plain, o.lab->name, arrays, o.rule, labCheck);
+  }
+  return sweep::timeSort(routine(*o.sort), common::sortName(*o.sort), arrays, o.rule);
+}
+
+// Fails with what the check of a result found, and the seed.
+[[noreturn]] void failChecked(const std::exception& e, unsigned seed) {
+  const std::string reason = std::string(e.what()) + " (seed " + std::to_string(seed) + ")";
+  common::fail(kProgram, EXIT_FAILURE, reason.c_str());
 }
 
 // The program, from its command line to its exit status.
 int run(int argc, char** argv) {
   const Options options = common::readOrExit(kProgram, kUsage, readOptions, argc, argv);
+  if (options.labSorts) {
+    for (const sortbench::lab::Entry& sort : sortbench::lab::registered()) {
+      std::printf("%s\n", sort.name);
+    }
+    common::finish(kProgram);
+    return EXIT_SUCCESS;
+  }
   const unsigned seed = options.draws.seed.value_or(common::clockSeed());
   const std::size_t k = options.arrays.value_or(common::inputsFor(options.draws.count));
   if (k - 1 > UINT_MAX - seed) {
@@ -186,13 +236,18 @@ int run(int argc, char** argv) {
       arrays.push_back(common::phaseArray(*options.sort, seed + static_cast<unsigned>(i),
                                           options.draws.count, options.draws.values));
     }
-    const sweep::Timing m = sweep::timeSort(routine(*options.sort), common::sortName(*options.sort),
-                                            arrays, options.rule);
+    const sweep::Timing m = timeCell(options, arrays);
     writeJson(options, seed, arrays, m);
   } catch (const std::bad_alloc&) {
     common::fail(kProgram, EXIT_FAILURE, "memory exhausted");
   } catch (const common::CheckError& e) {
-    const std::string reason = std::string(e.what()) + " (seed " + std::to_string(seed) + ")";
+    failChecked(e, seed);
+  } catch (const sortbench::lab::Fault& e) {
+    failChecked(e, seed);
+  } catch (const std::exception& e) {
+    // Only a lab sort throws anything else.
+    const std::string reason = "lab sort '" + std::string(sortName(options)) +
+                               "' threw: " + e.what() + " (seed " + std::to_string(seed) + ")";
     common::fail(kProgram, EXIT_FAILURE, reason.c_str());
   }
   common::finish(kProgram);

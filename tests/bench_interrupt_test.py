@@ -1,9 +1,9 @@
 """`make bench` and the suite interrupted: no report is left half written.
 
 The suite writes its report beside the name asked for and renames it into place once its run is
-done, so an interrupted run leaves no file of its own. `make bench` removes the report of an
-earlier run first, so after an interruption there is no report at all; the suite run by hand
-leaves an earlier report as it was. SIGINT to make alone, not to its process group as Ctrl-C
+done, so an interrupted run leaves no file of its own. `make bench` removes the report and the
+picture of an earlier run first, so after an interruption there is neither; the suite run by
+hand leaves an earlier report as it was. SIGINT to make alone, not to its process group as Ctrl-C
 sends it, lets the suite run on: make waits for it, and its report is then whole.
 
 Usage: bench_interrupt_test.py SOURCE_DIR BUILD_DIR SUITE
@@ -49,12 +49,21 @@ class Interrupted(unittest.TestCase):
         return self.start([SUITE, f"--benchmark_out={self.report}", "--benchmark_out_format=json",
                            *args])
 
-    def make(self, args):
+    def make(self, args, plot=""):
         bench_args = " ".join(f"'{a}'" for a in args)
+        env = None
+        if plot:
+            # make bench looks for gnuplot before anything runs; the run never gets to drawing.
+            bin_dir = os.path.join(self.dir.name, "bin")
+            os.makedirs(bin_dir, exist_ok=True)
+            with open(os.path.join(bin_dir, "gnuplot"), "w") as f:
+                f.write("#!/bin/sh\nexit 1\n")
+            os.chmod(os.path.join(bin_dir, "gnuplot"), 0o755)
+            env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"])
         # A session of its own, so that a signal to its group reaches make and the suite only.
         return self.start(["make", "-C", SOURCE, "bench", f"BUILD={BUILD}", "JOBS=1",
-                           f"BENCH_JSON={self.report}", "BENCH_PLOT=", f"BENCH_ARGS={bench_args}"],
-                          start_new_session=True)
+                           f"BENCH_JSON={self.report}", f"BENCH_PLOT={plot}",
+                           f"BENCH_ARGS={bench_args}"], start_new_session=True, env=env)
 
     def wait_for_first_result(self, run):
         """Reads the run's output up to its first result line; returns all read."""
@@ -70,12 +79,14 @@ class Interrupted(unittest.TestCase):
         return run.wait(timeout=300), rest
 
     def left(self):
-        return sorted(os.listdir(self.dir.name))
+        return sorted(name for name in os.listdir(self.dir.name) if name != "bin")
 
     def assertWhole(self, path, entries):
         with open(path) as f:
             report = json.load(f)
-        names = [b["name"].split("/min_time")[0] for b in report["benchmarks"]]
+        # Each entry's aggregates, one of them its median.
+        names = [b["name"].split("/min_time")[0] for b in report["benchmarks"]
+                 if b.get("aggregate_name") == "median"]
         self.assertEqual(names, entries)
 
     def test_a_signal_to_the_suite_leaves_no_report(self):
@@ -115,13 +126,17 @@ class Interrupted(unittest.TestCase):
         os.umask(mask)
         self.assertEqual(os.stat(self.report).st_mode & 0o777, 0o666 & ~mask)
 
-    def test_ctrl_c_and_sigterm_to_make_leave_no_report(self):
-        # Ctrl-C signals the whole foreground group; make passes SIGTERM on to the suite.
-        for sig, group in ((signal.SIGINT, True), (signal.SIGTERM, False)):
-            with self.subTest(signal=sig.name, group=group):
-                with open(self.report, "w") as f:
-                    f.write("{}\n")
-                run = self.make(LONG)
+    def test_ctrl_c_and_sigterm_to_make_leave_no_report_and_no_picture(self):
+        # Ctrl-C signals the whole foreground group; make passes SIGTERM on to the suite. The
+        # earlier run's report and picture are gone, whether a picture is asked for or not.
+        picture = os.path.join(self.dir.name, "bench.png")
+        for sig, group, plot in ((signal.SIGINT, True, ""), (signal.SIGTERM, False, ""),
+                                 (signal.SIGINT, True, picture)):
+            with self.subTest(signal=sig.name, group=group, plot=plot):
+                for path in [self.report] + ([plot] if plot else []):
+                    with open(path, "w") as f:
+                        f.write("{}\n")
+                run = self.make(LONG, plot)
                 self.wait_for_first_result(run)
                 if group:
                     os.killpg(run.pid, sig)

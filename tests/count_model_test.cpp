@@ -7,10 +7,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <numeric>
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "counters.hpp"
@@ -101,6 +104,101 @@ TEST(QuicksortExpectation, DistinctValuesGiveTheTextbookFigures) {
     EXPECT_EQ(m.partitionDepthMin, 0u);
   }
 }
+
+// The quicksort's expected counts over the arrangements of a multiset, from the process
+// itself rather than the model's chances: the pivot, the last element, is any element with equal
+// chance; the partition compares the others with it, exchanges each one not greater and then
+// the pivot; and each part is again a random arrangement of what it holds, since the scan keeps
+// the left part in its order and moves the right one by the pattern of the comparisons alone.
+// Exact where the arrangements are far too many to run, as where a! b! / (a + b)! is small.
+class Process {
+ public:
+  struct Expected {
+    double partitions = 0;
+    double comparisons = 0;
+    double exchanges = 0;
+  };
+
+  explicit Process(std::vector<std::uint64_t> k) : k_(std::move(k)) {}
+
+  Expected whole() { return range(0, k_.size() - 1, k_.back()); }
+
+ private:
+  // A range of the values [lo, hi]: k_[lo], ..., k_[hi - 1] copies, and top of value hi.
+  Expected range(std::size_t lo, std::size_t hi, std::uint64_t top) {
+    while (top == 0) {
+      if (hi == lo) {
+        return {};
+      }
+      top = k_[--hi];
+    }
+    const auto key = std::make_tuple(lo, hi, top);
+    if (const auto known = memo_.find(key); known != memo_.end()) {
+      return known->second;
+    }
+    double n = static_cast<double>(top);
+    for (std::size_t v = lo; v < hi; ++v) {
+      n += static_cast<double>(k_[v]);
+    }
+    Expected e;
+    if (n >= 2) {
+      e = {1, n - 1, 0};
+      double below = 0;  // elements of the values under the pivot's
+      for (std::size_t v = lo; v <= hi; ++v) {
+        const std::uint64_t copies = v == hi ? top : k_[v];
+        const double chance = static_cast<double>(copies) / n;
+        const Expected left = range(lo, v, copies - 1);
+        const Expected right = v == hi ? Expected{} : range(v + 1, hi, top);
+        e.partitions += chance * (left.partitions + right.partitions);
+        e.comparisons += chance * (left.comparisons + right.comparisons);
+        e.exchanges +=
+            chance * (left.exchanges + right.exchanges + below + static_cast<double>(copies));
+        below += static_cast<double>(copies);
+      }
+    }
+    memo_[key] = e;
+    return e;
+  }
+
+  std::vector<std::uint64_t> k_;
+  std::map<std::tuple<std::size_t, std::size_t, std::uint64_t>, Expected> memo_;
+};
+
+struct ProcessCase {
+  std::string name;
+  // cppcheck-suppress unusedStructMember
+  std::vector<std::uint64_t> k;
+};
+
+void PrintTo(const ProcessCase& c, std::ostream* os) { *os << c.name; }
+
+// Runs whose chance that the copies of one value are all picked before those of another,
+// a! b! / (a + b)!, is 4e-7 (12 and 12, beside each other or about a lone value), 7e-12 (20
+// and 20 about a lone value), 8e-18 and 1e-35, the last below what a sum of chances shows; and
+// two multisets that the arrangements test above runs, which tie the process to the routine.
+const ProcessCase kProcessCases[] = {
+    {"TwoRunsOfTwelve", {12, 12}},
+    {"LoneBetweenRunsOfTwelve", {12, 1, 12}},
+    {"LoneBetweenRunsOfTwenty", {4, 20, 1, 20, 2}},
+    {"TwoRunsOfThirty", {30, 30}},
+    {"TwoRunsOfSixty", {60, 60}},
+    {"LoneBetweenRuns", {2, 1, 3, 1}},
+    {"LonesInARow", {3, 1, 1, 1, 2}},
+};
+
+class QuicksortProcess : public ::testing::TestWithParam<ProcessCase> {};
+
+TEST_P(QuicksortProcess, TheModelIsTheProcessExpectation) {
+  const std::vector<std::uint64_t>& k = GetParam().k;
+  const Process::Expected want = Process(k).whole();
+  const model::Quicksort m = model::quicksort(k);
+  expectClose(m.partitions, want.partitions, 1e-12, "partitions");
+  expectClose(m.comparisons, want.comparisons, 1e-12, "comparisons");
+  expectClose(m.exchanges, want.exchanges, 1e-12, "exchanges");
+}
+
+INSTANTIATE_TEST_SUITE_P(Multisets, QuicksortProcess, ::testing::ValuesIn(kProcessCases),
+                         [](const auto& info) { return info.param.name; });
 
 struct Runs {
   std::string name;

@@ -17,7 +17,8 @@ SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)
 CMAKE, BUILD, CXX, VERSION, BINDIR, LIBDIR, INCLUDEDIR = sys.argv[1:8]
 del sys.argv[1:8]
 
-PUBLIC_HEADERS = ["tris.hpp", "utils.hpp"]
+# Each public header with the source folder it comes from.
+PUBLIC_HEADERS = {"tris.hpp": "src", "utils.hpp": "src", "lab.hpp": "lab"}
 PACKAGE_FILES = [os.path.join(LIBDIR, f) for f in (
     "cmake/sortbench/sortbenchConfig.cmake", "cmake/sortbench/sortbenchConfigVersion.cmake",
     "cmake/sortbench/sortbenchTargets.cmake", "pkgconfig/sortbench.pc")]
@@ -72,15 +73,17 @@ class InstallTest(unittest.TestCase):
         headers = {f for f in self.files if f.startswith(INCLUDEDIR + "/")}
         self.assertEqual(headers,
                          {os.path.join(INCLUDEDIR, "sortbench", h) for h in PUBLIC_HEADERS})
-        for header in PUBLIC_HEADERS:
-            with open(os.path.join(SOURCE, "src", header), "rb") as f:
+        for header, folder in PUBLIC_HEADERS.items():
+            with open(os.path.join(SOURCE, folder, header), "rb") as f:
                 source = f.read()
             with open(os.path.join(self.prefix, INCLUDEDIR, "sortbench", header), "rb") as f:
                 self.assertEqual(f.read(), source, header)
         leaked = {f for f in self.files
                   if os.path.basename(f) in internal_names() or f.endswith(".cpp")}
         self.assertEqual(leaked, set())
-        self.assertEqual({f for f in self.files if f.endswith(".a")},
+        # The lab's parts lie in a folder of their own, out of a linker's default search.
+        self.assertEqual({f for f in self.files if f.endswith(".a") and
+                          not f.startswith(os.path.join(LIBDIR, "sortbench") + "/")},
                          {os.path.join(LIBDIR, "libsortbench.a")})
         for package_file in PACKAGE_FILES:
             self.assertIn(package_file, self.files)
@@ -129,6 +132,28 @@ class InstallTest(unittest.TestCase):
             self.assertEqual(result.returncode, 0, result.stderr)
             with open(os.path.join(build, "found.txt")) as f:
                 return f.read()
+
+    def test_a_lab_sort_of_ones_own_is_counted_and_timed_through_the_tree(self):
+        # examples/lab_sort, outside this tree, gets a counting program and a timer of its own
+        # with its sort built in, from the package alone.
+        with tempfile.TemporaryDirectory() as build:
+            for step in ([CMAKE, "-S", os.path.join(SOURCE, "examples", "lab_sort"), "-B", build,
+                          f"-DCMAKE_PREFIX_PATH={self.prefix}", f"-DCMAKE_CXX_COMPILER={CXX}",
+                          "-DCMAKE_BUILD_TYPE=Release",
+                          "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Wpedantic -Werror"],
+                         [CMAKE, "--build", build]):
+                result = run(step)
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+            for program in ("sortbench-counts", "sortbench-sweep-cell"):
+                self.assertTrue(os.access(os.path.join(build, program), os.X_OK), program)
+            counts = run([os.path.join(build, "sortbench-counts"), "--lab", "shell_sort",
+                          "--size", "1000", "--json"])
+            self.assertEqual(counts.returncode, 0, counts.stderr)
+            self.assertIn('"shell_sort"', counts.stdout)
+            cell = run([os.path.join(build, "sortbench-sweep-cell"), "shell_sort", "--size",
+                        "1000", "--arrays", "1", "--min-time", "0.001"])
+            self.assertEqual(cell.returncode, 0, cell.stderr)
+            self.assertIn('"sort": "shell_sort"', cell.stdout)
 
     @unittest.skipIf(shutil.which("pkg-config") is None,
                      "pkg-config not found (Debian package: pkgconf)")

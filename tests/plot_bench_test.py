@@ -15,6 +15,15 @@ def entry(name, per_second, run_type="iteration"):
     return {"name": name, "run_type": run_type, "items_per_second": per_second}
 
 
+# A gnuplot that copies, in the order its script names them, the data files of the saw1000
+# panel to the file CAPTURE.
+CAPTURING_GNUPLOT = r"""#!/bin/sh
+for data in $(grep -o "'[^']*saw1000-[0-9]*\.dat'" | tr -d "'"); do
+  cat "$data" >>'CAPTURE'
+done
+"""
+
+
 class PlotBenchTest(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
@@ -35,8 +44,8 @@ class PlotBenchTest(unittest.TestCase):
         return subprocess.run([sys.executable, TOOL, source, self.out], capture_output=True,
                               text=True, timeout=60, env=env)
 
-    def assertRefused(self, result, message):
-        self.assertEqual(result.returncode, 1)
+    def assertRefused(self, result, message, status=1):
+        self.assertEqual(result.returncode, status)
         self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
         self.assertTrue(result.stderr.startswith("plot-bench: "), result.stderr)
         self.assertIn(message, result.stderr)
@@ -72,6 +81,31 @@ class PlotBenchTest(unittest.TestCase):
                     self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
                 os.remove(self.out)
 
+    def test_each_point_is_the_median_with_a_bar_from_the_fastest_to_the_slowest(self):
+        # The suite's aggregates (times in a unit of their own), or each repetition where the
+        # report holds them, as one gnuplot stand-in copies the data it is given.
+        def aggregate(n, kind, time, unit="ns"):
+            return {"name": f"triFusion/saw1000/{n}/min_time:0.030/repeats:3/manual_time_{kind}",
+                    "run_type": "aggregate", "aggregate_name": kind, "real_time": time,
+                    "time_unit": unit, "items_per_second": 1.0}
+        benchmarks = [aggregate(1024, "median", 2048), aggregate(1024, "min", 1024),
+                      aggregate(1024, "max", 4096), aggregate(1024, "mean", 9999),
+                      aggregate(1024, "cv", 0.5), aggregate(2048, "median", 4.096, "us"),
+                      aggregate(2048, "min", 2.048, "us"), aggregate(2048, "max", 8.192, "us")]
+        benchmarks += [entry("std::sort/saw1000/4096/min_time:0.030/manual_time", 1e9 / ns)
+                       for ns in (4, 1, 2)]
+        bin_dir = os.path.join(self.dir.name, "bin")
+        os.mkdir(bin_dir)
+        capture = os.path.join(self.dir.name, "data")
+        fake = os.path.join(bin_dir, "gnuplot")
+        with open(fake, "w") as f:
+            f.write(CAPTURING_GNUPLOT.replace("CAPTURE", capture))
+        os.chmod(fake, 0o755)
+        result = self.run_tool(self.report(benchmarks), bin_dir + os.pathsep + "/usr/bin:/bin")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(capture) as f:
+            self.assertEqual(f.read(), "1024 2.0 1.0 4.0\n2048 2.0 1.0 4.0\n4096 2.0 1.0 4.0\n")
+
     def test_refuses_a_report_without_sort_timings(self):
         # The input is judged before gnuplot is looked for, so these hold with or without it.
         cases = [
@@ -85,10 +119,11 @@ class PlotBenchTest(unittest.TestCase):
              self.report([entry("triRapide/program/big/manual_time", 1e6)], "big.json"),
              "cannot read"),
         ]
+        # A report that is not one is a bad input: status 2.
         for name, source, message in cases:
             with self.subTest(name):
                 for path in (None, self.dir.name):
-                    self.assertRefused(self.run_tool(source, path), message)
+                    self.assertRefused(self.run_tool(source, path), message, 2)
 
     def test_says_which_package_brings_gnuplot_when_it_is_absent(self):
         source = self.report([entry("triRapide/program/1024/manual_time", 5e7)])

@@ -1,9 +1,9 @@
 // The stores that leave a value where it was, seen through memory the routines may read but not
 // write: an exchange of an element with itself, a merge writing back an element already in its
-// place, a key stored where it was taken. Skipped, each would leave the same array and the same
-// counts; made, each must fault on a read-only page. Each case maps two pages, places its range
-// across the boundary between them, makes one of the two read-only and runs the routine in a
-// child process, which must die of SIGSEGV at a store into that page.
+// place, a key stored where it was taken, a shift onto an equal value. Skipped, each would leave
+// the same array and the same counts; made, each must fault on a read-only page. Each case maps
+// two pages, places its range across the boundary between them, makes one of the two read-only
+// and runs the routine in a child process, which must die of SIGSEGV at a store into that page.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -36,11 +36,28 @@ struct Fault {
 // The child's end of the pipe, for its fault handler.
 int reportFd = -1;
 
+// The two pages, when the first fault is to make its page writable and the other read-only;
+// none otherwise.
+char* flipPages = nullptr;
+std::size_t pageBytes = 0;
+
 void onFault(int signum, siginfo_t* info, void*) {
-  const Fault fault{signum, info->si_code, reinterpret_cast<std::uintptr_t>(info->si_addr)};
-  // Only write is safe here. The handler is gone once it has run (SA_RESETHAND): returning
-  // makes the store fault again, and the child dies of the signal.
+  auto* const at = static_cast<char*>(info->si_addr);
+  if (flipPages != nullptr && signum == SIGSEGV && at >= flipPages &&
+      at < flipPages + 2 * pageBytes) {
+    // Returning makes the store again, into a page now writable.
+    char* const page = at < flipPages + pageBytes ? flipPages : flipPages + pageBytes;
+    char* const other = page == flipPages ? flipPages + pageBytes : flipPages;
+    mprotect(page, pageBytes, PROT_READ | PROT_WRITE);
+    mprotect(other, pageBytes, PROT_READ);
+    flipPages = nullptr;
+    return;
+  }
+  const Fault fault{signum, info->si_code, reinterpret_cast<std::uintptr_t>(at)};
+  // Only write, mprotect and signal are safe here. With the handler gone, returning makes the
+  // store fault again, and the child dies of the signal.
   [[maybe_unused]] const ssize_t written = write(reportFd, &fault, sizeof fault);
+  signal(signum, SIG_DFL);
 }
 
 // How the child ended: normally with its status, or of a signal with what the fault reported.
@@ -50,9 +67,10 @@ struct Outcome {
   std::optional<Fault> fault;
 };
 
-// Runs f in a child process with its faults reported, and waits for it.
+// Runs f in a child process with its faults reported, and waits for it; with flip, the first
+// fault in the two pages at flip of pageSize bytes each swaps which of them is read-only.
 template <typename F>
-Outcome inChild(F f) {
+Outcome inChild(F f, char* flip = nullptr, std::size_t pageSize = 0) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) {
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
@@ -62,9 +80,11 @@ Outcome inChild(F f) {
   if (pid == 0) {
     close(pipeFds[0]);
     reportFd = pipeFds[1];
+    flipPages = flip;
+    pageBytes = pageSize;
     struct sigaction action {};
     action.sa_sigaction = onFault;
-    action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+    action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     // Over any handler a sanitizer set: the fault must end the child, not be reported as a bug.
     sigaction(SIGSEGV, &action, nullptr);
@@ -102,14 +122,18 @@ class TwoPages {
   TwoPages& operator=(const TwoPages&) = delete;
 
   bool ready() const { return base_ != nullptr; }
+  char* base() { return base_; }
+  std::size_t bytes() const { return page_; }
   std::size_t perPage() const { return page_ / sizeof(long); }
   // The whole mapping as one array; its second page starts at index perPage().
   long* array() { return reinterpret_cast<long*>(base_); }
-  // Makes the first or the second page read-only; returns its bytes [begin, end).
-  std::pair<std::uintptr_t, std::uintptr_t> protect(bool second) {
-    char* page = base_ + (second ? page_ : 0);
-    EXPECT_EQ(mprotect(page, page_, PROT_READ), 0) << std::strerror(errno);
-    const auto begin = reinterpret_cast<std::uintptr_t>(page);
+  // Makes the first or the second page read-only.
+  void protect(bool second) {
+    EXPECT_EQ(mprotect(base_ + (second ? page_ : 0), page_, PROT_READ), 0) << std::strerror(errno);
+  }
+  // The bytes [begin, end) of the first or the second page.
+  std::pair<std::uintptr_t, std::uintptr_t> bounds(bool second) const {
+    const auto begin = reinterpret_cast<std::uintptr_t>(base_ + (second ? page_ : 0));
     return {begin, begin + page_};
   }
 
@@ -148,6 +172,10 @@ struct Stores {
   // The element of the first store into the read-only page, where the routine fixes its order;
   // else any of the page's.
   std::optional<std::size_t> faultAt;
+  // Whether the first store into the read-only page makes it writable and the other page
+  // read-only: the store looked for is then the first into the other page after that one, to
+  // reach a store that comes only after the routine has written the read-only page.
+  bool flips = false;
 };
 
 void PrintTo(const Stores& c, std::ostream* os) { *os << c.name; }
@@ -163,6 +191,8 @@ std::vector<Stores> cases() {
       // A merge writes every element of its range, wherever it comes from.
       {"FusionTwoSingleInOrder", mergeRoutine, {1, 2}, 1, 2, false, std::nullopt},
       {"FusionTwoSingleEqual", mergeRoutine, {5, 5}, 1, 2, false, std::nullopt},
+      // The second store of two equal elements, the first one's page writable.
+      {"FusionTwoSingleEqualSecondStore", mergeRoutine, {5, 5}, 1, 1, true, 1},
       {"FusionLeftRunBackInPlace", mergeRoutine, {1, 2, 3, 7, 8, 9}, 3, 3, false, std::nullopt},
       // The left run is used up first: the right run's rest is copied onto itself, in place for
       // two elements, by block for more.
@@ -173,6 +203,9 @@ std::vector<Stores> cases() {
       {"FusionLongRightRest", mergeRoutine, rising(600), 300, 300, true, std::nullopt},
       // Ascending: each key is stored back where it was taken.
       {"InsertionKeysStoredInPlace", insertionRoutine, rising(9), 0, 9, false, 1},
+      // The key 1 shifts both 5s: its first shift, into the read-only page, swaps the pages;
+      // the second moves a 5 onto the 5 already there, at element 1, before the key lands at 0.
+      {"InsertionShiftOntoAnEqualValue", insertionRoutine, {5, 5, 1}, 0, 2, true, 1, true},
   };
   // The scan starts with i == j: its first exchange is the one an optimizer can prove to be of
   // an element with itself, on whichever of the unrolled loop's ways in the scan's length
@@ -196,9 +229,12 @@ TEST_P(StoresTest, ReadOnlyPageStopsTheRoutineAtItsStore) {
   const std::size_t size = first + c.values.size();
   long* const A = pages.array();
   std::copy(c.values.begin(), c.values.end(), A + first);
-  const auto [begin, end] = pages.protect(c.secondReadOnly);
+  pages.protect(c.secondReadOnly);
+  // After a swap, the store looked for is into the page that was writable.
+  const auto [begin, end] = pages.bounds(c.secondReadOnly != c.flips);
 
-  const Outcome outcome = inChild([&] { c.routine(A, first, c.middle, size); });
+  const Outcome outcome = inChild([&] { c.routine(A, first, c.middle, size); },
+                                  c.flips ? pages.base() : nullptr, pages.bytes());
 
   ASSERT_TRUE(outcome.signaled) << "the routine returned (status " << outcome.status
                                 << ") without a store into the read-only page";

@@ -1,11 +1,17 @@
-// The sweep's timing loop: which arrays each repetition sorts and in what stretches, when it
-// stops, that a wrong sort is caught, and the quantiles it reports.
+// The sweep's timing loop: which arrays each repetition sorts and in what stretches, what a timed
+// stretch holds, when it stops, that a wrong sort is caught, the quantiles it reports and the
+// clock's cost it names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <ostream>
+#include <ratio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/check.hpp"
@@ -80,6 +86,91 @@ TEST_P(Repetitions, SortEveryArrayOnceEachInTurn) {
 
 INSTANTIATE_TEST_SUITE_P(Rounds, Repetitions, ::testing::ValuesIn(kRounds),
                          [](const auto& info) { return info.param.name; });
+
+// A clock that the test drives: each read moves it on by the next of its steps, in turn, after
+// calling the test's hook with the read's number, from 0, which sees what the read comes after.
+struct ScriptedClock {
+  using rep = std::int64_t;
+  using period = std::nano;
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<ScriptedClock>;
+  static constexpr bool is_steady = true;
+
+  static inline std::vector<rep> steps;
+  static inline std::function<void(std::size_t read)> hook;
+  static inline std::size_t reads = 0;
+  static inline rep at = 0;
+
+  static time_point now() {
+    if (hook) {
+      hook(reads);
+    }
+    at += steps[reads % steps.size()];
+    ++reads;
+    return time_point(duration(at));
+  }
+
+  static void start(std::vector<rep> s, std::function<void(std::size_t)> h = {}) {
+    steps = std::move(s);
+    hook = std::move(h);
+    reads = 0;
+    at = 0;
+  }
+};
+
+// The array the sort was last handed: the start of the work area.
+const long* workArea = nullptr;
+
+void sortNotingWhere(long* A, std::size_t n) {
+  workArea = A;
+  std::sort(A, A + n);
+}
+
+TEST(TimedStretch, HoldsTheSortsAloneNotTheCopies) {
+  // Three arrays of 5,000 elements, one to a stretch, each descending from a first element of
+  // its own: a fresh copy starts with its largest element, a sorted one with its smallest.
+  std::vector<std::vector<long>> arrays(3, std::vector<long>(5000));
+  for (std::size_t i = 0; i < arrays.size(); ++i) {
+    for (std::size_t j = 0; j < arrays[i].size(); ++j) {
+      arrays[i][j] = static_cast<long>((i + 1) * 100'000 - j);
+    }
+  }
+  std::vector<long> atStart;
+  workArea = nullptr;
+  // Even reads start a stretch; the work area is known from the first sort on.
+  ScriptedClock::start({1}, [&](std::size_t read) {
+    if (read % 2 == 0 && workArea != nullptr) {
+      atStart.push_back(*workArea);
+    }
+  });
+  const sweep::Timing m =
+      sweep::timeSort<ScriptedClock>(sortNotingWhere, "test", arrays, {1e-9, 2, 1e3});
+  ASSERT_EQ(m.seconds.size(), 2U);
+  // Each stretch from the second on starts on the fresh copy of the array it sorts.
+  std::vector<long> expected;
+  for (std::size_t stretch = 1; stretch < 6; ++stretch) {
+    expected.push_back(arrays[stretch % 3][0]);
+  }
+  EXPECT_EQ(atStart, expected);
+  // One nanosecond a stretch, three stretches a repetition of three sorts.
+  EXPECT_DOUBLE_EQ(m.seconds[0], 1e-9);
+  EXPECT_DOUBLE_EQ(m.total, 6e-9);
+}
+
+TEST(ClockCost, IsTheMedianOfThePairsNotTheLeast) {
+  // Pairs of reads 1, 2 or 9 ns apart in turn, 100 ns between pairs: the median is 2 ns.
+  ScriptedClock::start({100, 1, 100, 2, 100, 9});
+  EXPECT_DOUBLE_EQ(sweep::clockCost<ScriptedClock>(), 2e-9);
+}
+
+TEST(Figures, AreTheQuantilesTheyAreNamedFor) {
+  const sweep::Figures f = sweep::figures({5, 1, 4, 2, 3});
+  EXPECT_DOUBLE_EQ(f.median, 3);
+  EXPECT_DOUBLE_EQ(f.fastest, 1);
+  EXPECT_DOUBLE_EQ(f.lowerQuartile, 2);
+  EXPECT_DOUBLE_EQ(f.upperQuartile, 4);
+  EXPECT_DOUBLE_EQ(f.slowest, 5);
+}
 
 struct StopCase {
   std::string name;

@@ -1,6 +1,6 @@
 """The JSON that tools/sweep writes: its one schema, which a report must follow exactly."""
 
-from sweep_plan import OPERATIONS
+from sweep_plan import operations
 from sweep_report import SCHEMA
 
 NUMBER = (int, float)
@@ -74,8 +74,8 @@ def check_report(test, report):
     test.assertEqual(problems(report, REPORT), [])
     test.assertEqual((report["tool"], report["schema"]), ("sweep", SCHEMA))
     for cell in report["cells"]:
-        test.assertLessEqual(set(OPERATIONS[cell["sort"]]), set(cell["counts"]))
+        test.assertLessEqual(set(operations(cell["sort"])), set(cell["counts"]))
     for sort, f in report["fit"].items():
         if f is not None:
-            test.assertEqual(f["operations"], OPERATIONS[sort])
-            test.assertEqual(list(f["coefficients"]), OPERATIONS[sort])
+            test.assertEqual(f["operations"], operations(sort))
+            test.assertEqual(list(f["coefficients"]), operations(sort))

@@ -158,9 +158,10 @@ class SmallGrids(Fixture):
 
     def test_names_each_insertion_cell_it_leaves_out(self):
         # 4,096 elements take about 16 times as long as 1,024: left out up front past 4 times
-        # the limit, else when the 1,024-element run is timed.
+        # the limit, else when the 1,024-element run is timed. The 1,024-element cell has 3
+        # and 6 times its time of a moment ago, for a load that comes meanwhile.
         t = self.insertion_run()
-        for when, limit in (("planned", 2 * t), ("timed", 6 * t)):
+        for when, limit in (("planned", 3 * t), ("timed", 6 * t)):
             with self.subTest(when):
                 done = run("--sizes", "2^10,2^12", "--values", "300", "--sorts", "insertion",
                            "--insertion-limit", repr(limit), "--json")
@@ -184,6 +185,31 @@ class SmallGrids(Fixture):
         with open(path, "w") as f:
             json.dump(report, f)
         return path
+
+    def test_lab_sorts_are_timed_and_counted_on_the_quicksort_cells_arrays(self):
+        # The lab's Lomuto makes the library quicksort's comparisons and exchanges on the same
+        # arrays, the ones the quicksort cell times: the cells' digests say they are.
+        done = run("--sizes", "2^10,2^12", "--values", "2,300", "--sorts",
+                   "quicksort,lomuto,one_buffer_merge", "--min-time", "0.02", "--json")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        report = json.loads(done.stdout)
+        check_report(self, report)
+        self.assertEqual(report["settings"]["sorts"], ["quicksort", "lomuto", "one_buffer_merge"])
+        cells = {(c["sort"], c["size"], c["values"]): c for c in report["cells"]}
+        for size in (1024, 4096):
+            for values in (2, 300):
+                with self.subTest(size=size, values=values):
+                    library = cells["quicksort", size, values]
+                    lomuto = cells["lomuto", size, values]
+                    self.assertEqual(lomuto["digest"], library["digest"])
+                    for count in ("comparisons", "exchanges"):
+                        self.assertEqual(lomuto["counts"][count], library["counts"][count])
+                    self.assertEqual(lomuto["counts"]["local_copies"],
+                                     library["counts"]["partitions"])
+                    self.assertEqual(cells["one_buffer_merge", size, values]["counts"]
+                                     ["allocations"], 1)
+        table = run("--from", self.write(report))
+        self.assertIn("\nlab sort lomuto: comparisons ", table.stdout)
 
     def test_a_long_cell_shows_how_long_it_has_run(self):
         # A cell that runs for two intervals of the progress lines away from a terminal: the
@@ -245,8 +271,10 @@ def fnv(arrays):
 
 class Timer(Fixture):
     def test_sorts_the_arrays_of_its_phase(self):
+        # A lab sort sorts the quicksort phase's arrays.
         cases = [("insertion", 1, 1, 1000, 300), ("quicksort", 7, 3, 500, 2),
-                 ("merge", 4294967293, 3, 64, 2 ** 31), ("quicksort", 0, 1, 1, 1)]
+                 ("merge", 4294967293, 3, 64, 2 ** 31), ("quicksort", 0, 1, 1, 1),
+                 ("hoare", 7, 3, 500, 2)]
         for sort, seed, arrays, size, values in cases:
             with self.subTest(sort=sort, seed=seed):
                 done = subprocess.run([TIMER, sort, "--seed", str(seed), "--arrays", str(arrays),
@@ -257,7 +285,8 @@ class Timer(Fixture):
                 cell = json.loads(done.stdout)
                 self.assertEqual((cell["sort"], cell["seed"], cell["arrays"], cell["size"],
                                   cell["values"]), (sort, seed, arrays, size, values))
-                self.assertEqual(cell["digest"], fnv(phase_arrays(sort, seed, arrays, size,
+                phase = sort if sort in SORTS else "quicksort"
+                self.assertEqual(cell["digest"], fnv(phase_arrays(phase, seed, arrays, size,
                                                                   values)))
                 self.assertGreaterEqual(cell["repetitions"], 2)
 
@@ -304,6 +333,9 @@ class CommandLine(Fixture):
             ("no values", ["--values", ","], ["--values: empty grid"]),
             ("no sorts", ["--sorts", ""], ["--sorts: empty grid"]),
             ("an unknown sort", ["--sorts", "quicksort,bubble"], ["bubble"]),
+            ("a lab sort the programs lack", ["--sorts", "lomuto,bubble"],
+             ["--sorts: no sort 'bubble' in ", "its lab sorts (", "lomuto"]),
+            ("a name no sort has", ["--sorts", "Bubble-Sort"], ["'Bubble-Sort'", "lab sort's"]),
             ("a size with a unit", ["--sizes", "10k"], ["'10k'"]),
             ("an unknown option", ["--fast"], ["--fast"]),
             ("a stray word", ["grid"], ["grid"]),

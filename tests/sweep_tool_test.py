@@ -91,6 +91,16 @@ class Runs(StandIns):
         self.assertIn(" 262,144 elements, 1 value", done.stderr)
         self.assertNotIn("1 values", done.stderr)
 
+    def test_a_sweep_whose_every_cell_comes_over_the_limit_says_so(self):
+        # 0.01 s at 1,024 elements: planned, under 4 times the 0.005 s limit, then left out
+        # when its turn comes, over the limit itself; nothing is left to report.
+        done = self.sweep("--sizes", "2^10", "--values", "300", "--sorts", "insertion",
+                          "--insertion-limit", "0.005", "--json",
+                          stand_ins=self.stand_ins(insertion="0.01"))
+        self.assertEqual((done.returncode, done.stdout), (1, ""), done.stderr)
+        self.assertRegex(done.stderr.splitlines()[-1], "^sweep: nothing timed: ")
+        self.assertNotIn("Traceback", done.stderr)
+
     def test_programs_are_found_beside_the_tool_wherever_it_runs(self):
         here = os.getcwd()
         self.addCleanup(os.chdir, here)
@@ -333,6 +343,14 @@ def replaced(report, value, *path):
     return report
 
 
+def lab_cell(report, sort):
+    """The report with its first cell made a lab sort's, counts and all."""
+    cell = report["cells"][0]
+    cell["sort"] = sort
+    cell["counts"] = {op: 1 for op in sweep_plan.LAB_OPERATIONS}
+    return report
+
+
 class KeptReports(StandIns):
     def test_refuses_what_is_not_a_sweeps_json_in_one_line(self):
         cases = [
@@ -343,11 +361,14 @@ class KeptReports(StandIns):
             ("another schema", json.dumps({"tool": "sweep", "schema": 0})),
             ("no context", json.dumps({"tool": "sweep", "schema": 1,
                                        "settings": {"sorts": ["merge"]}, "cells": []})),
-            ("an unknown sort", replaced(kept(), ["merge", "bubble"], "settings", "sorts")),
+            ("an unknown sort", replaced(kept(), ["merge", "Bubble Sort"], "settings", "sorts")),
             ("no sorts", replaced(kept(), [], "settings", "sorts")),
             ("a sort twice", replaced(kept(), ["merge", "merge"], "settings", "sorts")),
             ("a cell without its figures", replaced(kept(), [{"sort": "merge"}], "cells")),
-            ("a cell of an unknown sort", replaced(kept(), "bubble", "cells", 0, "sort")),
+            ("a cell of an unknown sort", replaced(kept(), "Bubble", "cells", 0, "sort")),
+            ("a cell of a sort not swept", lab_cell(kept(), "bubble")),
+            ("a cell left out of a sort not swept", replaced(kept(), "hoare", "left_out", 0,
+                                                             "sort")),
             ("a time as text", replaced(kept(), "1 s", "cells", 0, "seconds")),
             ("a time of 0", replaced(kept(), 0, "cells", 0, "seconds")),
             ("a count short", without(kept(), "cells", 0, "counts", "partitions")),

@@ -54,6 +54,14 @@ class Replacing(unittest.TestCase):
                             self.assertEqual(f.read(), before)
                         os.remove(self.path)
 
+    def test_a_device_is_written_in_place_and_never_replaced(self):
+        # Through a link of the test's own: if it were replaced, the link would be, not the device.
+        link = os.path.join(self.dir.name, "null")
+        os.symlink(os.devnull, link)
+        tool_common.write_file(link, "new\n")
+        self.assertTrue(os.path.islink(link))
+        self.assertEqual(os.listdir(self.dir.name), ["null"])
+
     def test_a_folder_that_is_not_there_is_an_os_error(self):
         with self.assertRaises(FileNotFoundError):
             tool_common.write_file(os.path.join(self.dir.name, "absent", "report.json"), "x")

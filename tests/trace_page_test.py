@@ -379,8 +379,11 @@ class Stepping(PageCase):
               texts.push(shown().text);
             }
             return texts;""", len(steps))
-        self.assertEqual(texts[3], "compare A[1] = 3 with pivot 3: <=, exchange A[0] and A[1]")
-        self.assertEqual(len(set(texts)), len(texts))
+        # A comparison says the comparison only: the exchange it leads to is the next step.
+        self.assertEqual(texts[3:5], ["compare A[1] = 3 with pivot 3: 3 <= 3",
+                                      "exchange A[0] and A[1]: 3 joins the part <= pivot, 5 "
+                                      "moves to the end of the part > pivot"])
+        self.assertTrue(all(a != b for a, b in zip(texts, texts[1:])), texts)
 
     def test_drawn_arrays_play_to_their_after_and_counts(self):
         for sort, seed, size, values in DRAWN:
@@ -482,6 +485,41 @@ class Stepping(PageCase):
                     }
                     return over;""", len(steps))
                 self.assertEqual(over, [])
+
+    def test_the_buffers_show_the_runs_of_the_merge_under_way(self):
+        # Each buffer's values as its canvas draws them, at every take and rest of every merge:
+        # distinct values, so that the left run and the right one differ.
+        _, steps = open_page(["merge", "--seed", 5, "--size", 12, "--values", 2**31])
+        checks = []
+        for k, e in enumerate(steps):
+            if e["event"] == "start":
+                runs = [[str(v) for v in e["left"]], [str(v) for v in e["right"]]]
+            elif e["event"] in ("take", "rest"):
+                checks.append([k + 1, *runs])
+        self.assertTrue(checks and all(left != right for _, left, right in checks))
+        wrong = DRIVER.execute_script(PRESS + """
+            const drawn = {"buffer-L": [], "buffer-R": []};
+            const fillText = CanvasRenderingContext2D.prototype.fillText;
+            CanvasRenderingContext2D.prototype.fillText = function (text, ...rest) {
+              if (this.canvas.id in drawn) { drawn[this.canvas.id].push(String(text)); }
+              return fillText.call(this, text, ...rest);
+            };
+            let at = 0;
+            const wrong = [];
+            for (const [step, left, right] of arguments[0]) {
+              while (at < step - 1) { press("ArrowRight"); ++at; }
+              drawn["buffer-L"] = [];
+              drawn["buffer-R"] = [];
+              press("ArrowRight");
+              ++at;
+              const got = [drawn["buffer-L"], drawn["buffer-R"]];
+              if (JSON.stringify(got) !== JSON.stringify([left, right])) {
+                wrong.push({step, left, right, got});
+              }
+            }
+            CanvasRenderingContext2D.prototype.fillText = fillText;
+            return wrong;""", checks)
+        self.assertEqual(wrong, [])
 
     def test_the_stack_shows_the_calls_live_and_the_work_under_way(self):
         # A call's stack depth and a partition or merge's depth in the recursion differ: the
@@ -658,16 +696,25 @@ class Controls(PageCase):
                     return apart;""")
                 self.assertEqual(apart, [])
 
-    def test_the_speed_is_named_in_steps_a_second(self):
-        open_page(EXAMPLES[0])
-        texts = DRIVER.execute_script("""
-            const speed = document.getElementById("speed");
-            return [0, 1, 10].map((notch) => {
-              speed.value = notch;
-              speed.dispatchEvent(new Event("input"));
-              return document.getElementById("speed-text").textContent;
-            });""")
-        self.assertEqual(texts, ["1 step/s", "2 steps/s", "1000 steps/s"])
+    def test_the_speed_is_named_in_steps_a_second_and_plays_all_in_a_minute_at_first(self):
+        # 35 steps take 35 s at 1 step a second; 1,003,997 take a minute at 16,733.
+        for args, first, last in [
+                (EXAMPLES[0], "1 step/s, all in 35 s", "20000 steps/s, all in under 1 s"),
+                (["quicksort", *[7] * 1000], "16733 steps/s, all in 60 s",
+                 "20000 steps/s, all in 50 s")]:
+            with self.subTest(args=args[:3]):
+                open_page(args)
+                texts = DRIVER.execute_script("""
+                    const speed = document.getElementById("speed");
+                    const texts = [document.getElementById("speed-text").textContent];
+                    for (const notch of [0, Number(speed.max)]) {
+                      speed.value = notch;
+                      speed.dispatchEvent(new Event("input"));
+                      texts.push(document.getElementById("speed-text").textContent);
+                    }
+                    return texts;""")
+                self.assertEqual(texts, [first, "1 step/s, all in " +
+                                         ("35 s" if args == EXAMPLES[0] else "279 h"), last])
 
 
 def broken(lines, k, change):

@@ -6,7 +6,10 @@ usage: trace_program_test.py SORTBENCH_TRACE SORTBENCH_COUNTS [unittest argument
 """
 
 import json
+import os
 import random
+import resource
+import signal
 import subprocess
 import sys
 import tempfile
@@ -17,9 +20,9 @@ from pathlib import Path
 TRACE = COUNTS = ""
 
 
-def run(program, *args, stdout=subprocess.PIPE):
+def run(program, *args, stdout=subprocess.PIPE, preexec_fn=None):
     return subprocess.run([program, *map(str, args)], stdout=stdout, stderr=subprocess.PIPE,
-                          text=True, check=False)
+                          text=True, check=False, preexec_fn=preexec_fn)
 
 
 def trace(*args):
@@ -370,6 +373,48 @@ def expect_counts_as_sortbench_counts(test, seed, size, values, evs_by_sort):
         test.assertEqual(counts, phases[sort], sort)
 
 
+class SeveralSorts(unittest.TestCase):
+    """Several sorts of one array: each sort's own output, in the order named."""
+
+    def test_each_sort_of_the_same_values_in_the_order_named(self):
+        values = [5, 3, 8, 3, 1, 3]
+        for sorts in (["merge", "quicksort"], ["insertion", "quicksort", "merge"]):
+            with self.subTest(sorts=sorts):
+                named = ",".join(sorts)
+                self.assertEqual(trace(named, "--json", "--steps", *values),
+                                 "".join(trace(s, "--json", "--steps", *values) for s in sorts))
+                self.assertEqual(trace(named, *values), "\n".join(
+                    f"{s}:\n" + trace(s, *values) for s in sorts))
+
+    def test_a_draw_is_the_first_sort_s_array_and_its_seed_comes_once(self):
+        draw = ["--seed", 3, "--size", 12, "--values", 5]
+        first = events("insertion", "--steps", *draw)
+        array = first[1]["array"]
+        text = trace("insertion,merge", "--json", "--steps", *draw)
+        self.assertEqual(text, trace("insertion", "--json", "--steps", *draw) +
+                         trace("merge", "--json", "--steps", *array))
+        self.assertNotEqual(array, events("merge", *draw)[1]["array"])
+        self.assertEqual(trace("insertion,merge", *draw), "seed 3, size 12, values 5\n" +
+                         "\n".join(f"{s}:\n" + trace(s, *array)
+                                   for s in ("insertion", "merge")))
+
+
+def c_time():
+    """The seconds that the C library's time() gives now. On Linux it reads the coarse real-time
+    clock, which lags time.time() by up to a tick: just after a second begins, time.time() is a
+    second ahead of it."""
+    if ON_LINUX:
+        return int(time.clock_gettime(CLOCK_REALTIME_COARSE))
+    return int(time.time())
+
+
+ON_LINUX = sys.platform.startswith("linux")
+# Linux's clock id (linux/time.h), which Python's time module does not name.
+CLOCK_REALTIME_COARSE = 5
+# How far behind c_time() the C library's time() may be: elsewhere than Linux, a second.
+C_TIME_LAG = 0 if ON_LINUX else 1
+
+
 class DrawnArrays(unittest.TestCase):
     def test_seed_1_peels_the_equal_runs_and_counts_as_sortbench_counts(self):
         evs = {sort: events(sort, "--steps", "--seed", 1, "--size", 12, "--values", 3)
@@ -403,9 +448,9 @@ class DrawnArrays(unittest.TestCase):
                 expect_counts_as_sortbench_counts(self, seed, size, values, evs)
 
     def test_defaults_seed_from_the_clock_with_12_elements_of_10_values(self):
-        before = int(time.time())
+        before = c_time() - C_TIME_LAG
         out = trace("merge")
-        after = int(time.time())
+        after = c_time()
         first, array = out.splitlines()[:2]
         words = first.split()
         self.assertEqual(words[0], "seed")
@@ -445,6 +490,21 @@ BAD_ARGS = [
     (["merge", "--html=", "1"], "--html needs a file name"),
     (["merge", "--html", "-", "9007199254740993"], "9007199254740993"),
     (["merge", "--html", "-", "-9007199254740993"], "-9007199254740993"),
+    (["quicksort,quicksort", "1"], "'quicksort' named twice"),
+    (["merge,insertion,merge", "1"], "'merge' named twice"),
+    (["quicksort,bubble", "1"], "'bubble'"),
+    (["quicksort,", "1"], "unknown sort ''"),
+    # Past "--", what looks like an option is a value.
+    (["merge", "--", "--steps"], "value '--steps'"),
+    (["merge", "--", "-x"], "value '-x'"),
+    (["merge", "1", "--", "--"], "value '--'"),
+    (["--", "--json", "merge"], "unknown sort '--json'"),
+    (["bubble_sort"], "lab sort built in: hoare"),
+    (["lomuto", "--html", "-", "1"], "--html: a lab sort's trace"),
+    (["quicksort", "--limit", "5", "1"], "--limit is for a lab sort"),
+    (["lomuto", "--limit", "0"], "--limit: '0'"),
+    (["lomuto", "--limit"], "--limit needs a value"),
+    (["lomuto,merge", "1"], "unknown sort 'lomuto'"),
 ]
 
 
@@ -459,6 +519,19 @@ class Arguments(unittest.TestCase):
                 self.assertEqual(r.stderr.count("\n"), 1, r.stderr)
                 self.assertTrue(r.stderr.endswith("\n"))
                 self.assertIn(mentions, r.stderr)
+
+    def test_double_dash_ends_the_options(self):
+        # The arguments after it are read as the sort and values, whatever they start with; the
+        # same trace as without it.
+        cases = [
+            (["quicksort", "--", "-3", "-1", "-2"], ["quicksort", "-3", "-1", "-2"]),
+            (["--steps", "--", "merge", "-9223372036854775808", "5", "-5"],
+             ["merge", "--steps", "-9223372036854775808", "5", "-5"]),
+            (["insertion", "--json", "--", "2", "-1"], ["insertion", "--json", "2", "-1"]),
+        ]
+        for args, same in cases:
+            with self.subTest(args=args):
+                self.assertEqual(trace(*args), trace(*same))
 
     def test_help_prints_usage_on_standard_output(self):
         for flag in ("--help", "-h"):
@@ -476,6 +549,90 @@ class Arguments(unittest.TestCase):
             r = run(TRACE, "merge", "3", "1", stdout=full)
         self.assertEqual(r.returncode, 1)
         self.assertEqual(r.stderr, "sortbench-trace: write error: No space left on device\n")
+
+
+LAB_SORTS = ["lomuto", "hoare", "three_way", "topdown_merge", "one_buffer_merge"]
+LAB_ARRAYS = [[5], [3, 1, 2], [2, 2, 2, 1], [4, -1, 4, 0, -1, 4, 7, -3]]
+
+
+def replay_lab(test, evs):
+    """Plays a lab sort's JSON Lines on the array they start from: each operand must hold the
+    value the trace says, and the array must end as the trace's after. Returns the operations
+    counted from the events."""
+    rows = {0: list(evs[0]["array"] if evs[0]["event"] == "before" else evs[1]["array"])}
+    ops = {"compare": 0, "exchange": 0, "write": 0}
+
+    def check(operand):
+        if operand["row"] != "local":
+            test.assertEqual(rows[operand["row"]][operand["index"]], operand["value"], operand)
+
+    for e in evs:
+        kind = e["event"]
+        if kind == "scratch":
+            rows[e["row"]] = [0] * e["size"]
+        elif kind == "release":
+            del rows[e["row"]]
+        elif kind == "compare":
+            check(e["a"])
+            check(e["b"])
+        elif kind == "exchange":
+            check(e["a"])
+            check(e["b"])
+            a, b = e["a"], e["b"]
+            rows[a["row"]][a["index"]], rows[b["row"]][b["index"]] = b["value"], a["value"]
+        elif kind == "write":
+            source = e["from"]
+            if source["row"] != "local":
+                test.assertEqual(rows[source["row"]][source["index"]], e["value"], e)
+            if e["to"]["row"] != "local":
+                rows[e["to"]["row"]][e["to"]["index"]] = e["value"]
+        elif kind == "after":
+            test.assertEqual(rows[0], e["array"])
+        ops[kind] = ops.get(kind, 0) + 1
+    test.assertEqual(list(rows), [0], "scratch rows left unreleased")
+    return ops
+
+
+class LabTraces(unittest.TestCase):
+    def test_each_operation_replays_to_the_sorted_array(self):
+        for sort in LAB_SORTS:
+            for values in LAB_ARRAYS:
+                with self.subTest(sort=sort, values=values):
+                    evs = events(sort, *values)
+                    self.assertEqual(evs[0], {"event": "before", "sort": sort, "array": values})
+                    self.assertEqual(evs[-2], {"event": "after", "array": sorted(values)})
+                    ops = replay_lab(self, evs)
+                    counts = evs[-1]
+                    self.assertEqual((counts["event"], counts["sort"]), ("counts", sort))
+                    self.assertEqual(ops["compare"], counts["comparisons"])
+                    self.assertEqual(ops["exchange"], counts["exchanges"])
+                    self.assertEqual(ops.get("scratch", 0), counts["allocations"])
+                    text = trace(sort, *values).splitlines()
+                    self.assertEqual(text[0], f"before {affichertab(values)}")
+                    self.assertEqual(text[-2], f"after {affichertab(sorted(values))}")
+                    self.assertEqual(len(text), len(evs))
+
+    def test_a_drawn_array_is_the_quicksort_phases(self):
+        # The library's quicksort trace of the same draw starts from the same array.
+        lab = events("hoare", "--seed", 7, "--size", 40, "--values", 5)
+        library = events("quicksort", "--seed", 7, "--size", 40, "--values", 5)
+        self.assertEqual(lab[0], library[0])
+        self.assertEqual(lab[1]["array"], library[1]["array"])
+        replay_lab(self, lab)
+
+    def test_a_trace_past_its_limit_shows_nothing_and_names_the_limit(self):
+        values = [5, 4, 3, 2, 1, 0]
+        evs = events("lomuto", *values)
+        operations = sum(e["event"] in ("compare", "exchange", "write", "scratch") for e in evs)
+        for flag in ("--json", "--steps"):
+            with self.subTest(flag=flag):
+                self.assertEqual(trace("lomuto", flag, "--limit", operations, *values),
+                                 trace("lomuto", flag, *values))
+                r = run(TRACE, "lomuto", flag, f"--limit={operations - 1}", *values)
+                self.assertEqual((r.returncode, r.stdout), (1, ""))
+                self.assertEqual(r.stderr, f"sortbench-trace: lab sort 'lomuto' makes more than "
+                                           f"{operations - 1} operations, the trace's limit "
+                                           "(--limit)\n")
 
 
 class Page(unittest.TestCase):
@@ -508,20 +665,85 @@ class Page(unittest.TestCase):
         # Its style and script are inside it, and it names nothing to fetch.
         self.assertIn("<style>", html)
         self.assertNotRegex(html, r"<script[^>]* src=|<link[^>]* href=\"(?!data:)|https?://")
-        self.assertEqual(html.count("<script"), 2)
+        self.assertEqual(html.count("<script"), 4)
 
     def test_a_page_to_standard_output_is_the_same_page(self):
         args = ["insertion", "--seed", 3, "--size", 20]
         self.assertEqual(trace(*args, "--html", "-"), self.page(*args))
 
-    def test_a_page_that_cannot_be_written_is_reported(self):
-        for target, reason in [(Path(self.dir.name) / "no" / "q.html", "cannot open"),
-                               ("/dev/full", "write error on /dev/full")]:
-            with self.subTest(target=target):
-                r = run(TRACE, "merge", "--html", target, 3, 1)
-                self.assertEqual(r.returncode, 1)
-                self.assertTrue(r.stderr.startswith(f"sortbench-trace: {reason}"), r.stderr)
-                self.assertEqual(r.stderr.count("\n"), 1)
+    def test_a_page_replaces_the_file_whole(self):
+        path = Path(self.dir.name) / "q.html"
+        path.write_text("old page\n")
+        self.assertEqual(trace("merge", "--html", path, 3, 1), "")
+        self.assertTrue(path.read_text().startswith("<!DOCTYPE html>"))
+        self.assertEqual(os.listdir(self.dir.name), ["q.html"])
+
+    def test_a_page_that_cannot_be_written_is_reported_and_leaves_the_old_one(self):
+        # /dev/full through a link of the test's own: a page put in its place would replace the
+        # link, not the device.
+        folder = Path(self.dir.name)
+        os.symlink("/dev/full", folder / "full")
+        for name, target, limit, status, reason in UNWRITABLE:
+            with self.subTest(name):
+                page = folder / "q.html"
+                page.write_text("old page\n")
+                before = sorted(os.listdir(folder))
+                r = subprocess.run([TRACE, "merge", "--html", folder / target, "3", "1"],
+                                   capture_output=True, text=True, preexec_fn=limit)
+                self.assertEqual(r.returncode, status, r.stderr)
+                if reason is None:
+                    self.assertEqual(r.stderr, "")
+                else:
+                    self.assertEqual(r.stderr.count("\n"), 1, r.stderr)
+                    self.assertTrue(r.stderr.startswith(
+                        f"sortbench-trace: {reason.format(folder / target)}"), r.stderr)
+                self.assertEqual(page.read_text(), "old page\n")
+                self.assertEqual(sorted(os.listdir(folder)), before)
+                self.assertTrue((folder / "full").is_symlink())
+
+    def test_the_code_shown_is_the_library_s_own_lines(self):
+        html = self.page("merge", 2, 1)
+        start = html.index('<script type="application/json" id="code-text">') + len(
+            '<script type="application/json" id="code-text">')
+        code = json.loads(html[start:html.index("</script>", start)])
+        source = (Path(__file__).resolve().parent.parent / "src" / "tris.cpp").read_text()
+        lines = source.splitlines()
+        for sort in ("quicksort", "merge", "insertion"):
+            with self.subTest(sort=sort):
+                shown = [(n, text) for n, text in code[sort]["lines"] if n > 0]
+                self.assertEqual(shown, [(n, lines[n - 1]) for n, _ in shown])
+                # Whole routines: each runs from its definition to its closing brace.
+                starts = [n for n, text in shown if text and not text.startswith((" ", "#", "}"))]
+                self.assertEqual(len(starts), code[sort]["lines"].count([0, ""]) + 1)
+                for n in starts:
+                    self.assertRegex(lines[n - 1], r"^\w.*\w+\(.*\) (noexcept )?[{]")
+                self.assertTrue(shown[-1][1] == "}" or shown[-1][1].endswith("}"))
+        self.assertIn(f"kBranchlessMergeMax = {code['branchlessMergeMax']};", source)
+
+    def test_a_page_of_several_sorts_holds_each_trace_in_the_order_named(self):
+        html = self.page("quicksort,merge", 4, 1, 3)
+        self.assertIn(trace("quicksort", "--json", "--steps", 4, 1, 3) +
+                      trace("merge", "--json", "--steps", 4, 1, 3) + "</script>", html)
+
+
+def size_limit(on_signal):
+    """Files of at most 4 kB in the child, less than a page, reached with SIGXFSZ as on_signal:
+    ignored, the write fails; by default, the signal ends the program."""
+    def limit():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+        signal.signal(signal.SIGXFSZ, on_signal)
+    return limit
+
+
+# Where a page cannot be written, under what limit, the status and the start of the one line.
+UNWRITABLE = [
+    ("folder not there", "no/q.html", None, 1, "cannot open {}: No such file"),
+    ("a folder", ".", None, 1, "cannot open {}: Is a directory"),
+    ("a full device", "full", None, 1, "write error on {}: No space left on device"),
+    ("a file size limit", "q.html", size_limit(signal.SIG_IGN), 1,
+     "write error on {}: File too large"),
+    ("a file size limit's signal", "q.html", size_limit(signal.SIG_DFL), -signal.SIGXFSZ, None),
+]
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // The trace page's reader and player, run by Node's own test runner (node --test): the errors
-// a malformed trace gets, line and reason, and what good traces read into, played forward and
-// back. What needs a browser, the page's drawing and controls, is in trace_page_test.py.
+// a malformed trace gets, line and reason, and what good traces read into, alone or side by
+// side, played forward and back. What needs a browser, the page's drawing and controls, is in
+// trace_page_test.py.
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -8,7 +9,7 @@ const path = require("node:path");
 const { test } = require("node:test");
 
 const page = path.join(__dirname, "..", "trace", "page");
-const { readTrace } = require(path.join(page, "trace_reader.js"));
+const { readTraces } = require(path.join(page, "trace_reader.js"));
 const { Player } = require(path.join(page, "player.js"));
 const { SORTS, TraceError } = require(path.join(page, "trace_format.js"));
 
@@ -52,6 +53,21 @@ const QUICKSORT = `{"event":"before","sort":"quicksort","steps":true,"array":[5,
 {"event":"return","stack":1,"first":0,"size":6}
 {"event":"after","array":[1,3,3,3,5,8]}
 {"event":"counts","sort":"quicksort","comparisons":9,"exchanges":8,"partitions":4,"partition_depth":3,"stack_depth":3}
+`;
+// The quicksort of the insertion's array, to set beside it.
+const QUICKSORT_312 = `{"event":"before","sort":"quicksort","steps":true,"array":[3,1,2]}
+{"event":"call","stack":1,"first":0,"size":3}
+{"event":"start","depth":1,"first":0,"size":3,"pivot":2}
+{"event":"compare","depth":1,"first":0,"size":3,"i":0,"j":0,"value":3,"pivot":2,"outcome":">"}
+{"event":"compare","depth":1,"first":0,"size":3,"i":0,"j":1,"value":1,"pivot":2,"outcome":"<="}
+{"event":"exchange","depth":1,"first":0,"size":3,"i":0,"j":1,"self":false,"places_pivot":false}
+{"event":"exchange","depth":1,"first":0,"size":3,"i":1,"j":2,"self":false,"places_pivot":true}
+{"event":"partition","depth":1,"first":0,"size":3,"pivot":2,"middle":1,"range":[1,2,3]}
+{"event":"call","stack":2,"first":2,"size":3}
+{"event":"return","stack":2,"first":2,"size":3}
+{"event":"return","stack":1,"first":0,"size":3}
+{"event":"after","array":[1,2,3]}
+{"event":"counts","sort":"quicksort","comparisons":2,"exchanges":2,"partitions":1,"partition_depth":1,"stack_depth":2}
 `;
 const INSERTION = `{"event":"before","sort":"insertion","steps":true,"array":[3,1,2]}
 {"event":"start","first":0,"size":2,"key":1,"from":1}
@@ -136,6 +152,11 @@ const AFTER = lineOf(QUICKSORT, "after");
 const MSTART = lineOf(MERGE, "start");
 const MTAKE = lineOf(MERGE, "take");
 const MREST = lineOf(MERGE, "rest");
+const MEND = lineOf(MERGE, "merge");
+// The insertion and the quicksort of [3, 1, 2], one after the other, to play side by side.
+const BOTH = INSERTION + QUICKSORT_312;
+const ILAST = INSERTION.trimEnd().split("\n").length;
+const Q312LAST = QUICKSORT_312.trimEnd().split("\n").length;
 
 // Malformed traces: [what is wrong, the trace, the line named, the reason given].
 const MALFORMED = [
@@ -176,7 +197,17 @@ const MALFORMED = [
     '"return" after the "after" event'],
   ["counts before after", q(AFTER, () => null), AFTER, '"counts" before the "after" event'],
   ["an event after the counts", inserted(QUICKSORT, QLAST + 1, QLINES[AFTER - 1]), QLAST + 1,
-    'nothing may follow the "counts" event'],
+    '"after" after the "counts" event: a trace that follows starts with "seed" or "before"'],
+  // Traces side by side: each whole, of the same array, at most one of each sort.
+  ["a second trace of another array", INSERTION + QUICKSORT, ILAST + 1,
+    "this trace sorts [ 5 , 3 , 8 , 3 , 1 , 3 ], not the array of the trace before it, " +
+    "[ 3 , 1 , 2 ]"],
+  ["a fourth trace", BOTH + INSERTION + QUICKSORT_312, 2 * ILAST + Q312LAST + 1,
+    "a trace after 3: at most one of each sort plays side by side"],
+  ["a second trace that ends early", BOTH.trimEnd().split("\n").slice(0, -1).join("\n"),
+    ILAST + Q312LAST, 'the trace ends without its "counts" event'],
+  ["a second trace with a bad step", broken(BOTH, ILAST + 4, (e) => { e.value = 7; }),
+    ILAST + 4, "A[0] is 3, not 7"],
   ["no events", "", 1, 'the trace ends without its "before" event'],
   ["no after", `${QLINES.slice(0, AFTER - 1).join("\n")}\n`, AFTER,
     'the trace ends without its "after" event'],
@@ -242,6 +273,8 @@ const MALFORMED = [
     "a take from L once the other run is used up"],
   ["a merge that ends short", m(MREST, () => null), MREST,
     "the merge ends with 1 elements not written"],
+  ["sides not the takes made", m(MEND, (e) => { e.sides = "LR"; }), MEND,
+    '"sides" is "LR", but the steps took "RL"'],
   // The insertion: the key 1 from A[1], then the key 2 from A[2].
   ["a key with another range", ins(2, (e) => { e.size = 3; }), 2,
     "a key from 1 with the range [0, 3)"],
@@ -256,7 +289,7 @@ const MALFORMED = [
 
 for (const [what, text, line, reason] of MALFORMED) {
   test(`a trace with ${what} is refused at line ${line}`, () => {
-    assert.throws(() => readTrace(text), (e) => {
+    assert.throws(() => readTraces(text), (e) => {
       assert.ok(e instanceof TraceError, e);
       assert.equal(e.line, line);
       if (reason instanceof RegExp) {
@@ -270,6 +303,46 @@ for (const [what, text, line, reason] of MALFORMED) {
 }
 
 const GOOD = [["quicksort", QUICKSORT], ["merge", MERGE], ["insertion", INSERTION]];
+
+// The one trace that text holds.
+function readTrace(text) {
+  const traces = readTraces(text);
+  assert.equal(traces.length, 1);
+  return traces[0];
+}
+
+test("traces one after another read each as it reads alone, its lines counted from the first", () => {
+  const both = readTraces(BOTH);
+  const alone = [readTrace(INSERTION), readTrace(QUICKSORT_312)];
+  assert.equal(both.length, 2);
+  both.forEach((t, k) => {
+    for (const field of ["sortName", "origin", "counts"]) {
+      assert.deepEqual(t[field], alone[k][field], field);
+    }
+    for (const field of ["before", "kind", "ctx", "a", "b", "v", "flag"]) {
+      assert.deepEqual(Array.from(t[field]), Array.from(alone[k][field]), field);
+    }
+    assert.deepEqual(Array.from(t.lineOf), Array.from(alone[k].lineOf, (line) =>
+      line + (k === 0 ? 0 : ILAST)));
+  });
+});
+
+test("a merged element keeps its run's colour until its merge ends", () => {
+  const [steps] = stepsOf(MERGE);
+  const p = new Player(readTrace(MERGE));
+  const run = [0, 0, 0];
+  steps.forEach((e, k) => {
+    if (e.event === "take" || e.event === "rest") {
+      for (let c = 0; c < (e.count || 1); ++c) {
+        run[e.to + c] = e.side === "L" ? 1 : 2;
+      }
+    } else if (e.event === "merge") {
+      run.fill(0, e.first, e.size);
+    }
+    p.goTo(k + 1);
+    assert.deepEqual(Array.from(p.run), run, `after step ${k + 1}, ${e.event}`);
+  });
+});
 
 // The step events of a trace (every event between before and after), and the line of the
 // first.
@@ -355,7 +428,8 @@ for (const [sort, text] of GOOD) {
 // What a player shows, as plain values.
 function snapshot(p) {
   return { at: p.at, A: Array.from(p.A), count: Array.from(p.count),
-    isFinal: Array.from(p.isFinal), live: [...p.live], unit: p.unit, heads: [...p.heads] };
+    isFinal: Array.from(p.isFinal), run: Array.from(p.run), live: [...p.live], unit: p.unit,
+    heads: [...p.heads] };
 }
 
 // Checks that a move from the state was to the state now names everything that differs.
@@ -363,6 +437,7 @@ function assertNamed(changes, was, now) {
   was.A.forEach((x, k) => assert.ok(x === now.A[k] || changes.elements.has(k), `A[${k}]`));
   was.isFinal.forEach((x, k) => assert.ok(x === now.isFinal[k] || changes.finals.has(k),
     `final ${k}`));
+  was.run.forEach((x, k) => assert.ok(x === now.run[k] || changes.runs.has(k), `run ${k}`));
   was.count.forEach((x, c) => assert.ok(x === now.count[c] || changes.counts.has(c),
     `count ${c}`));
   if (was.unit !== now.unit || was.live.join() !== now.live.join()) {

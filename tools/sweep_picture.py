@@ -108,7 +108,7 @@ def panel(report, sort, row, datadir):
         if per == "size":
             plots.append(f"{data} using 1:3 with lines {colour} dt 2 lw 1.5 notitle")
         plots.append(f"{data} using 1:4 with points {colour} pt 6 ps 0.9 notitle")
-    title = TITLES[sort] + ("" if row == 0 else ", per comparison")
+    title = TITLES.get(sort, f"lab sort {sort}") + ("" if row == 0 else ", per comparison")
     return [f"set title {quoted(title)}",
             "plot " + ", ".join(plots) if plots else "set multiplot next"]
 

@@ -2,6 +2,7 @@
 the commands that time and count one cell, and what each cell is expected to take."""
 
 import math
+import re
 
 SORTS = ["quicksort", "merge", "insertion"]
 # What each sort's time is fitted against, named as sortbench-counts --json names the counts.
@@ -10,6 +11,14 @@ OPERATIONS = {
     "merge": ["comparisons", "copies", "allocations"],
     "insertion": ["comparisons", "shifts"],
 }
+# A lab sort's, which sortbench-counts --lab gives every lab sort alike: all but its peak.
+LAB_OPERATIONS = ["comparisons", "exchanges", "writes", "scratch_in", "scratch_out",
+                  "local_copies", "allocations"]
+# How a lab sort may be named, as the programs register it.
+LAB_NAME = re.compile(r"[a-z][a-z0-9_]*")
+# A lab sort's counted run takes about this many times its timed one (sortbench-counts --lab
+# against sortbench-sweep-cell at 2,000,000 elements and 300 values, to a factor of two).
+LAB_COUNTING = 10
 FULL_SIZES = sorted([2 ** k for k in range(10, 22)] + [2_000_000])
 QUICK_SIZES = [2 ** k for k in range(10, 14)]
 VALUES = [1, 2, 10, 300, 10_000, 2 ** 31]
@@ -38,6 +47,16 @@ class Failure(Exception):
         self.status = status
 
 
+def is_lab(sort):
+    """Whether a sort of the grid is a lab sort, built into the programs, not the library's."""
+    return sort not in SORTS
+
+
+def operations(sort):
+    """What a sort's time is fitted against."""
+    return LAB_OPERATIONS if is_lab(sort) else OPERATIONS[sort]
+
+
 def arrays_for(size):
     """How many arrays, of seeds [seed, seed + k), a cell of size elements sorts."""
     return max(1, ARRAY_ELEMENTS // size)
@@ -52,9 +71,13 @@ def timer_command(args, sort, size, values, rule=None):
 
 
 def counts_command(args, seed, size, values, insertion):
-    """The counting program's command line for one of a cell's arrays."""
+    """The counting program's command line for one of a cell's arrays: the library's sorts, and
+    the grid's lab sorts on the quicksort phase's array, which the timer sorts too."""
     command = [args.counts, "--seed", str(seed), "--size", str(size), "--values",
                str(values), "--json"]
+    lab = [sort for sort in args.sorts if is_lab(sort)]
+    if lab:
+        command += ["--lab", ",".join(lab)]
     return command + ["--insertion"] if insertion else command
 
 
@@ -74,7 +97,10 @@ def harmonic(m):
 def work(sort, n, values):
     """A rough expectation of a sort's operations, only to scale a timed run to another size:
     quicksort's comparisons (pairs of equal values, then those a pivot splits), the merge's
-    n log2 n, insertion's shifts and comparisons."""
+    n log2 n, insertion's shifts and comparisons; a lab sort's n log2 n, as nothing more is
+    known of it."""
+    if is_lab(sort):
+        return n * max(math.log2(n), 1)
     if sort == "quicksort":
         if values >= n:
             return max(2 * (n + 1) * harmonic(n) - 4 * n, n)
@@ -108,6 +134,7 @@ class Plan:
         self.rule = (args.min_time, args.min_repetitions, args.long)
         self.limit = args.insertion_limit
         self.insertion = "insertion" in args.sorts
+        self.lab = [sort for sort in args.sorts if is_lab(sort)]
         self.base = calibration_size(args)
         self.known = {key: (self.base, run) for key, run in calibration.items()}
         self.cells, self.left_out = [], []
@@ -139,6 +166,7 @@ class Plan:
         """The counting runs of one size and value count, one per array."""
         cost = sum(1.2 * self.expected_run(s, size, values)
                    for s in SORTS if s != "insertion" or with_insertion)
+        cost += sum(LAB_COUNTING * self.expected_run(s, size, values) for s in self.lab)
         return [{"size": size, "values": values, "seed": s, "insertion": with_insertion,
                  "wall": cost + 1e-7 * size + 0.003}
                 for s in range(seed, seed + arrays_for(size))]

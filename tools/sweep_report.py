@@ -8,8 +8,8 @@ import os
 import platform
 
 import sweep_fit
-from sweep_plan import OPERATIONS, SORTS, Failure, arrays_for, cell_name, grouped, size_name
-from sweep_plan import values_name
+from sweep_plan import LAB_NAME, SORTS, Failure, arrays_for, cell_name, grouped, is_lab
+from sweep_plan import operations, size_name, values_name
 from tool_common import cpu_model, git_revision, write_file
 
 NAME = "sweep"
@@ -69,7 +69,7 @@ def judge(cell):
 
 
 def fit_sorts(cells, sorts):
-    return sweep_fit.fit_sorts(cells, {sort: OPERATIONS[sort] for sort in sorts})
+    return sweep_fit.fit_sorts(cells, {sort: operations(sort) for sort in sorts})
 
 
 def derive(report):
@@ -163,8 +163,8 @@ def build_report(args, plan, sweep, start, seconds_taken):
         "context": context(args, sweep.timings, start, seconds_taken),
         "settings": settings(args),
         "cells": cells,
-        "left_out": sorted(plan.left_out, key=lambda c: (SORTS.index(c["sort"]), c["values"],
-                                                         c["size"])),
+        "left_out": sorted(plan.left_out, key=lambda c: (args.sorts.index(c["sort"]),
+                                                         c["values"], c["size"])),
         "fit": fit_sorts(cells, args.sorts),
     }
 
@@ -200,7 +200,8 @@ POSITIVE = need(lambda v: is_number(v) and v > 0, "a number above 0")
 WHOLE = need(is_whole, "a whole number")
 COUNT = need(lambda v: is_whole(v) and v >= 1, "a whole number from 1 up")
 TEXT = need(lambda v: isinstance(v, str), "text")
-SORT = need(lambda v: v in SORTS, "one of " + ", ".join(SORTS))
+SORT = need(lambda v: v in SORTS or (isinstance(v, str) and LAB_NAME.fullmatch(v)),
+            "one of " + ", ".join(SORTS) + " or a lab sort's name")
 
 
 def fields(**shapes):
@@ -230,7 +231,7 @@ def items(shape, least=0, length=None):
 def cell_shape(value, where):
     """A cell: its own figures, and the counts its sort is fitted against."""
     fields(sort=SORT)(value, where)
-    ops = {op: NON_NEGATIVE for op in OPERATIONS[value["sort"]]}
+    ops = {op: NON_NEGATIVE for op in operations(value["sort"])}
     fields(size=COUNT, values=COUNT, arrays=COUNT, repetitions=COUNT, sorts_per_stretch=COUNT,
            seconds=POSITIVE, quartile_seconds=items(NUMBER, length=2),
            clock_seconds=NON_NEGATIVE, clock_resolution_seconds=NON_NEGATIVE,
@@ -253,6 +254,17 @@ REPORT = fields(
 )
 
 
+def swept_sorts(report):
+    """Refuses a cell, or a cell left out, of a sort the settings do not name: a lab sort's
+    name alone says nothing of what was swept."""
+    sorts = report["settings"]["sorts"]
+    for part in ("cells", "left_out"):
+        for k, cell in enumerate(report[part]):
+            if cell["sort"] not in sorts:
+                raise Malformed(f"report.{part}[{k}].sort '{cell['sort']}' is not among "
+                                "report.settings.sorts")
+
+
 def read_report(path):
     """A kept sweep's report, its cells judged and fitted again; a file that is none is a
     Failure of status 2."""
@@ -269,6 +281,7 @@ def read_report(path):
         raise Failure(f"cannot read {path}: schema {report.get('schema')!r}, not {SCHEMA}", 2)
     try:
         REPORT(report, "report")
+        swept_sorts(report)
         return derive(report)
     except Malformed as e:
         raise Failure(f"cannot read {path}: {e}", 2)
@@ -299,9 +312,10 @@ def coefficient_text(op, c):
 
 
 def fit_line(sort, f):
+    name = f"lab sort {sort}" if is_lab(sort) else sort
     if f is None:
-        return f"{sort}: no cell timed to 1 %, nothing fitted"
-    return (f"{sort}: " + ", ".join(coefficient_text(op, c) for op, c in f["coefficients"].items())
+        return f"{name}: no cell timed to 1 %, nothing fitted"
+    return (f"{name}: " + ", ".join(coefficient_text(op, c) for op, c in f["coefficients"].items())
             + f"; {f['within_10_percent']} of {f['cells']} fitted cells within 10 %")
 
 
@@ -327,7 +341,7 @@ def table(report):
     lines = [f"{ctx['cpu']}, {ctx['compiler']} {ctx['flags']} ({ctx['build_type']}), "
              f"{ctx['date']}, clock {ctx['clock_seconds'] * 1e9:.0f} ns for two reads"]
     for sort in report["settings"]["sorts"]:
-        ops = OPERATIONS[sort]
+        ops = operations(sort)
         header = (["size", "values", "arrays", "reps", "median", "spread", "ns/elem"] + ops +
                   ["fitted", "meas/fit", ""])
         rows = [cell_row(c, ops) for c in report["cells"] if c["sort"] == sort]

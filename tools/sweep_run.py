@@ -14,7 +14,8 @@ import sys
 import time
 
 from sweep_plan import CALIBRATION_RULE, SORTS, Failure, calibration_size, cell_name
-from sweep_plan import counting_runs, counts_command, duration, timer_command, values_text
+from sweep_plan import counting_runs, counts_command, duration, is_lab, timer_command
+from sweep_plan import values_text
 from tool_common import GuardedGroup
 
 NAME = "sweep"
@@ -140,13 +141,36 @@ def refused(children, program, option, value):
     return lines[-1] if lines else f"status {status}"
 
 
+def lab_sorts(children, program):
+    """The lab sorts built into one of the two programs."""
+    status, out, err = children.run([program, "--lab-sorts"])
+    if status != 0:
+        said = err.strip().splitlines()
+        raise Failure(f"{program} --lab-sorts failed: {said[-1] if said else f'status {status}'}")
+    return out.split()
+
+
+def check_lab_sorts(args, children):
+    """Refuses a lab sort of the grid that the timer or the counting program lacks."""
+    wanted = [sort for sort in args.sorts if is_lab(sort)]
+    if not wanted:
+        return
+    for program in (args.timer, args.counts):
+        built = lab_sorts(children, program)
+        missing = [sort for sort in wanted if sort not in built]
+        if missing:
+            raise Failure(f"--sorts: no sort '{missing[0]}' in {program}: quicksort, merge, "
+                          f"insertion or its lab sorts ({', '.join(built) or 'none'})", 2)
+
+
 def check_programs(args, children, unrunnable):
-    """Refuses, before any run, a program that cannot be started, and a size or value count
-    the counting program would refuse."""
+    """Refuses, before any run, a program that cannot be started, a lab sort either program
+    lacks, and a size or value count the counting program would refuse."""
     for path in (args.timer, args.counts):
         reason = unrunnable(path)
         if reason:
             raise Failure(f"cannot run {path}: {reason}")
+    check_lab_sorts(args, children)
     for option, ours, values in (("size", "sizes", args.sizes), ("values", "values", args.values)):
         for value in values:
             said = refused(children, args.counts, option, value)
@@ -163,7 +187,8 @@ def calibrate(args, children, progress):
     base = calibration_size(args)
     calibration = {}
     # The counting program runs quicksort and merge sort whatever the sweep times.
-    for sort in [s for s in SORTS if s != "insertion" or s in args.sorts]:
+    library = [s for s in SORTS if s != "insertion" or s in args.sorts]
+    for sort in library + [s for s in args.sorts if is_lab(s)]:
         for values in args.values:
             progress.show(f"estimating: {cell_name(sort, base, values)}", True)
             result = run_json(children, timer_command(args, sort, base, values, CALIBRATION_RULE),

@@ -308,7 +308,12 @@ def fresh_file(folder, name):
 def replacing(path):
     """Yields a new file beside path to write into. It takes path's place when the block ends
     well, and is removed on any failure, an interrupt included: path is then as it was. Beside
-    it, the rename stays within one file system, and cannot be half done."""
+    it, the rename stays within one file system, and cannot be half done. A path that names a
+    device or a pipe is yielded itself, written in place: renamed over, a device would be gone
+    for every program."""
+    if os.path.exists(path) and not os.path.isfile(path):
+        yield path
+        return
     folder, name = os.path.split(os.path.abspath(path))
     scratch = None
     try:

@@ -8,17 +8,25 @@
 #include <string_view>
 #include <system_error>
 
+#include "run.hpp"
+
 namespace trace {
 
 const char* const kTraceUsage =
-    "usage: sortbench-trace quicksort|merge|insertion [--steps]\n"
-    "                       [--json | --html FILE] [VALUE ...]\n"
-    "       sortbench-trace quicksort|merge|insertion [--steps]\n"
-    "                       [--json | --html FILE] [--seed S] [--size N] [--values V]\n"
+    "usage: sortbench-trace SORT[,SORT...] [--steps] [--json | --html FILE]\n"
+    "                       [--] [VALUE ...]\n"
+    "       sortbench-trace SORT[,SORT...] [--steps] [--json | --html FILE]\n"
+    "                       [--seed S] [--size N] [--values V]\n"
+    "       sortbench-trace LAB_SORT [--json] [--limit L] [--] [VALUE ...]\n"
+    "       sortbench-trace LAB_SORT [--json] [--limit L] [--seed S] [--size N]\n"
+    "                       [--values V]\n"
     "Sorts a small array with the library's own routine and shows each call it makes:\n"
     "every partition, merge or inserted key, indented by its depth in the plain\n"
     "recursion (none for the whole array, two blanks a level), then the sorted array\n"
     "and the operations counted.\n"
+    "  SORT        quicksort, merge or insertion; several, each once, sort the same\n"
+    "              array (drawn for the first), shown one after another, or side by\n"
+    "              side in the page\n"
     "  VALUE       an element to sort, a signed integer; at most 1000 of them\n"
     "  --seed S    seed for srand, 0 to 4294967295 (default: the clock)\n"
     "  --size N    elements drawn, 0 to 1000 (default 12)\n"
@@ -31,20 +39,59 @@ const char* const kTraceUsage =
     "              key), compare, exchange, take, rest and shift\n"
     "  --json      the calls as JSON Lines, one object a line, in the order made\n"
     "  --html FILE write a page that plays every step, - for standard output\n"
-    "  --help, -h  print this text\n";
+    "  --help, -h  print this text\n"
+    "  --          ends the options: what follows is the sort and VALUEs\n"
+    "A lab sort built in (see --lab-sorts of sortbench-counts) is traced operation by\n"
+    "operation: each comparison with the places it compares, each write with its\n"
+    "place and value, each exchange, each scratch row made (S1, S2, ...) and\n"
+    "released; drawn, its array is the quicksort phase's.\n"
+    "  --limit L   the most operations its trace holds, 1 to 100000000 (default\n"
+    "              100000): a sort that makes more is stopped, and nothing shown\n";
 
 namespace {
 
 using common::Sort;
 
-// The sort that name names; throws otherwise.
+// The library's sort that name names; throws otherwise, naming the lab sorts built in too.
 Sort readSort(std::string_view name) {
   const std::optional<Sort> sort = common::sortNamed(name);
   if (!sort) {
+    std::string built;
+    for (const sortbench::lab::Entry& e : sortbench::lab::registered()) {
+      built += std::string(built.empty() ? "" : ", ") + e.name;
+    }
     throw common::UsageError("unknown sort '" + std::string(name) +
-                             "' (quicksort, merge or insertion)");
+                             "' (quicksort, merge, insertion or a lab sort built in: " +
+                             (built.empty() ? "none" : built) + ")");
   }
   return *sort;
+}
+
+// --limit's value: a whole number from 1 to 10^8; throws otherwise.
+std::size_t readLimit(std::string_view text) {
+  std::size_t limit = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), limit);
+  if (error != std::errc() || end != text.data() + text.size() || limit < 1 ||
+      limit > 100'000'000) {
+    throw common::UsageError("--limit: '" + std::string(text) +
+                             "' is not a whole number from 1 to 100000000");
+  }
+  return limit;
+}
+
+// The sorts that names, "quicksort,merge", names in order, each once; throws otherwise.
+std::vector<Sort> readSorts(std::string_view names) {
+  std::vector<Sort> sorts;
+  for (std::size_t from = 0; from <= names.size();) {
+    const std::size_t comma = std::min(names.find(',', from), names.size());
+    const Sort sort = readSort(names.substr(from, comma - from));
+    if (std::find(sorts.begin(), sorts.end(), sort) != sorts.end()) {
+      throw common::UsageError("sort '" + std::string(common::sortName(sort)) + "' named twice");
+    }
+    sorts.push_back(sort);
+    from = comma + 1;
+  }
+  return sorts;
 }
 
 // The signed decimal number that text spells; throws otherwise.
@@ -68,50 +115,84 @@ bool isOption(std::string_view arg) {
          (arg.size() >= 2 && arg[0] == '-' && (arg[1] < '0' || arg[1] > '9'));
 }
 
+// Reads the option argv[k] into options, and its value if it takes one (k then moves past it).
+void readOption(int argc, const char* const* argv, int& k, TraceOptions& options, bool& drawGiven) {
+  const std::string_view arg = argv[k];
+  if (arg == "--help" || arg == "-h") {
+    options.help = true;
+  } else if (arg == "--json") {
+    options.json = true;
+  } else if (arg == "--steps") {
+    options.steps = true;
+  } else if (arg == "--html" || arg.starts_with("--html=")) {
+    if (arg == "--html" && k + 1 == argc) {
+      throw common::UsageError("--html needs a file name, or - for standard output");
+    }
+    options.html = arg == "--html" ? argv[++k] : std::string(arg.substr(7));
+    if (options.html->empty()) {
+      throw common::UsageError("--html needs a file name, or - for standard output");
+    }
+  } else if (common::readDrawOption(argc, argv, k, options.draws, kMaxTraceLength)) {
+    drawGiven = true;
+  } else {
+    throw common::UsageError("unknown option '" + std::string(arg) + "' (see --help)");
+  }
+}
+
+// Reads arg, the sorts' names when none was given yet, else a value to sort.
+void readOperand(std::string_view arg, TraceOptions& options) {
+  if (options.sorts.empty() && sortbench::lab::findSort(arg) != nullptr) {
+    // A lab sort is traced alone, on the quicksort phase's array when drawn.
+    options.lab = arg;
+    options.sorts = {Sort::quicksort};
+  } else if (options.sorts.empty()) {
+    options.sorts = readSorts(arg);
+  } else if (options.values.size() == kMaxTraceLength) {
+    throw common::UsageError("more than " + std::to_string(kMaxTraceLength) +
+                             " values to sort: the trace is for reading");
+  } else {
+    options.values.push_back(readValue(arg));
+  }
+}
+
 }  // namespace
 
 TraceOptions readTraceOptions(int argc, const char* const* argv) {
   TraceOptions options;
-  bool sortGiven = false;
   bool drawGiven = false;
+  bool limitGiven = false;
+  // Past "--" every argument is the sort or a value, whatever it starts with.
+  bool optionsEnded = false;
   for (int k = 1; k < argc; ++k) {
     const std::string_view arg = argv[k];
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--json") {
-      options.json = true;
-    } else if (arg == "--steps") {
-      options.steps = true;
-    } else if (arg == "--html" || arg.starts_with("--html=")) {
-      if (arg == "--html" && k + 1 == argc) {
-        throw common::UsageError("--html needs a file name, or - for standard output");
+    if (optionsEnded || !isOption(arg)) {
+      readOperand(arg, options);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--limit" || arg.starts_with("--limit=")) {
+      if (arg == "--limit" && k + 1 == argc) {
+        throw common::UsageError("--limit needs a value");
       }
-      options.html = arg == "--html" ? argv[++k] : std::string(arg.substr(7));
-      if (options.html->empty()) {
-        throw common::UsageError("--html needs a file name, or - for standard output");
-      }
-    } else if (common::readDrawOption(argc, argv, k, options.draws, kMaxTraceLength)) {
-      drawGiven = true;
-    } else if (isOption(arg)) {
-      throw common::UsageError("unknown option '" + std::string(arg) + "' (see --help)");
-    } else if (!sortGiven) {
-      options.sort = readSort(arg);
-      sortGiven = true;
-    } else if (options.values.size() == kMaxTraceLength) {
-      throw common::UsageError("more than " + std::to_string(kMaxTraceLength) +
-                               " values to sort: the trace is for reading");
+      options.limit = readLimit(arg == "--limit" ? argv[++k] : arg.substr(8));
+      limitGiven = true;
     } else {
-      options.values.push_back(readValue(arg));
+      readOption(argc, argv, k, options, drawGiven);
     }
   }
   if (options.help) {
     return options;
   }
-  if (!sortGiven) {
+  if (options.sorts.empty()) {
     throw common::UsageError("name a sort: quicksort, merge or insertion (see --help)");
   }
   if (!options.values.empty() && drawGiven) {
     throw common::UsageError("values to sort and --seed, --size or --values do not go together");
+  }
+  if (!options.lab.empty() && options.html) {
+    throw common::UsageError("--html: a lab sort's trace is text or --json");
+  }
+  if (options.lab.empty() && limitGiven) {
+    throw common::UsageError("--limit is for a lab sort's trace");
   }
   if (options.html && options.json) {
     throw common::UsageError("--html and --json do not go together: the page holds the JSON Lines");

@@ -20,7 +20,12 @@ inline constexpr long kTraceValues = 10;
 inline constexpr long kMaxPageValue = 1L << 53;
 
 struct TraceOptions {
-  common::Sort sort = common::Sort::quicksort;
+  // The sorts named, in order, each once: several sort the same array, side by side.
+  std::vector<common::Sort> sorts;
+  // The lab sort named instead of the library's sort, which it is drawn for as quicksort's.
+  std::string lab;
+  // The most operations a lab sort's trace holds.
+  std::size_t limit = 100'000;
   bool steps = false;
   bool json = false;
   bool help = false;

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "page.hpp"
 #include "utils.hpp"
 
 namespace trace {
@@ -336,12 +335,6 @@ void writeJsonLines(const Trace& trace, const Origin& origin, bool steps, std::F
     std::fprintf(out, ",\"%s\":%" PRIu64, name, value);
   }
   std::fputs("}\n", out);
-}
-
-void writeHtml(const Trace& trace, const Origin& origin, std::FILE* out) {
-  std::fputs(page::kBefore, out);
-  writeJsonLines(trace, origin, true, out);
-  std::fputs(page::kAfter, out);
 }
 
 }  // namespace trace

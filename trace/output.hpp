@@ -1,4 +1,4 @@
-// sortbench-trace's output: a trace as lines to read, as JSON Lines, or as a page that plays it.
+// sortbench-trace's output: a trace as lines to read or as JSON Lines (html.hpp: the page).
 #pragma once
 
 #include <cstddef>
@@ -23,8 +23,5 @@ void writeText(const Trace& trace, const Origin& origin, bool steps);
 // Writes the calls as JSON Lines in the order made, one object a line, its kind under "event";
 // with steps, every step of every call too.
 void writeJsonLines(const Trace& trace, const Origin& origin, bool steps, std::FILE* out);
-
-// Writes one page that holds the JSON Lines with every step, and the script that plays them.
-void writeHtml(const Trace& trace, const Origin& origin, std::FILE* out);
 
 }  // namespace trace

@@ -1,6 +1,7 @@
 # Makes the page of sortbench-trace --html: page.html with page.css and its scripts put inside
 # it, cut where the trace goes, as two C++ string constants in OUTPUT.
-#   cmake -DPAGE_DIR=<trace/page> -DSCRIPTS=<a.js,b.js,...> -DOUTPUT=<page.cpp> -P page.cmake
+#   cmake -DPAGE_DIR=<trace/page> -DSCRIPTS=<a.js,b.js,...> -DLIBRARY=<src/tris.cpp>
+#         -DOUTPUT=<page.cpp> [-DMODULE=<routines.wasm> -DBASE64=<base64>] -P page.cmake
 #
 # The script comes in parts, each a classic script that declares one name, a namespace made by
 # a function called at once from the namespaces of parts before it. page.html loads them in the
@@ -9,6 +10,7 @@
 # that touch no page element also hand their namespace to module.exports when there is one, and
 # take the parts before them from require() when those are not in scope: Node loads them as
 # they are, for their tests.
+cmake_minimum_required(VERSION 3.25)
 file(READ ${PAGE_DIR}/page.html html)
 file(READ ${PAGE_DIR}/page.css css)
 string(REPLACE "," ";" scripts "${SCRIPTS}")
@@ -48,6 +50,20 @@ sortbench_page_put("${tags}" "<script>\n(function () {\n\"use strict\";\n${js}})
 string(FIND "${html}" "<script src=" at)
 if(NOT at EQUAL -1)
   message(FATAL_ERROR "page.cmake: page.html loads a script that is not in ${SCRIPTS}")
+endif()
+
+# The routines' code, with the line of each step (code.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/code.cmake)
+sortbench_code_json(${LIBRARY} code)
+set(element "<script type=\"application/json\" id=\"code-text\">")
+sortbench_page_put("${element}</script>" "${element}${code}</script>")
+
+# The page's own routines, when the build made them, go inside their element as base64.
+if(MODULE)
+  execute_process(COMMAND ${BASE64} -w0 ${MODULE} OUTPUT_VARIABLE module
+                  COMMAND_ERROR_IS_FATAL ANY)
+  set(element "<script type=\"application/wasm;base64\" id=\"routines\">")
+  sortbench_page_put("${element}</script>" "${element}${module}</script>")
 endif()
 
 # The trace goes inside this element, as its text.

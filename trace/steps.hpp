@@ -98,7 +98,7 @@ struct Trace {
 };
 
 // Sorts A with sort's routine from fresh counts, writing down each step; throws common::CheckError
-// (verification.hpp) when the result is not A's elements in ascending order, std::bad_alloc when a
+// (common/check.hpp) when the result is not A's elements in ascending order, std::bad_alloc when a
 // merge buffer cannot be had. Meant for small arrays: every step is kept, and every call keeps a
 // copy of the range it leaves.
 Trace traceSort(Sort sort, std::vector<long> A);

@@ -1,34 +1,110 @@
-// The page's controls and its start: the buttons, keys, speed and slider that move the player,
-// playing, and opening a trace (the one the page holds, or a file opened or dropped on it).
+// The page's controls and its start: the panels, one a trace, and the one set of buttons, keys,
+// speed and slider that moves them all by the clock (race.js); playing; and opening traces (those
+// the page holds, a file opened or dropped on it, or those its own routines make).
 "use strict";
 
-(() => {
+/* exported controls */
+const controls = (() => {
   const { TraceError } = traceFormat;
-  const { readTrace } = traceReader;
-  const { Player } = player;
-  const ui = draw.ui;
+  const { readTraces } = traceReader;
+  const { Player, endOfCall, nextCall } = player;
+  const { Clock, speeds, outcome } = race;
+  const { Picture, copyPanel } = draw;
+  const { StepView } = stepView;
+  const { CodeView } = codeView;
 
-  // Steps a second at each notch of the speed control.
-  const RATES = [1, 2, 4, 8, 15, 30, 60, 120, 250, 500, 1000];
+  const $ = (id) => document.getElementById(id);
+  const ui = {
+    title: $("title"), origin: $("origin"), message: $("message"), player: $("player"),
+    race: $("race"), clock: $("clock"), outcome: $("outcome"), toStart: $("to-start"),
+    back: $("back"), play: $("play"), forward: $("forward"), toEnd: $("to-end"),
+    over: $("over"), nextCall: $("next-call"), speed: $("speed"), speedText: $("speed-text"),
+    slider: $("slider"), position: $("position"), file: $("file"),
+  };
+  const held = $("code-text").textContent.trim();
+  const code = held === "" ? null : JSON.parse(held);
 
-  let state = null; // the player of the trace shown
+  // The panels shown, each {player, picture, view, code}, and the clock over them.
+  let panels = [];
+  let clock = null;
+  let tick = 0;
+  let rates = [1];
   let playing = false;
   let playFrom = 0;
   let playAt = 0;
 
-  // Shows the state after `to` steps, redrawing only what the steps between changed.
-  function goTo(to) {
-    draw.redraw(state.goTo(to));
-    stepView.drawStep();
+  // The panel of number k (from 0): the first is the page's own markup, the others copies.
+  function panelOf(k) {
+    if (k > 0 && $(`panel-${k + 1}`) === null) {
+      ui.race.appendChild(copyPanel(k + 1));
+    }
+    const picture = new Picture(k === 0 ? "" : `-${k + 1}`);
+    return { picture, view: new StepView(picture), code: new CodeView(picture) };
   }
 
-  function present(t) {
+  // Shows the state after `to` ticks, redrawing only what the steps between changed.
+  function goTo(to) {
+    tick = Math.max(0, Math.min(clock.ticks, to));
+    panels.forEach((p, k) => {
+      p.picture.redraw(p.player.goTo(clock.stepAt(k, tick)));
+      p.view.drawStep();
+      p.code.show();
+    });
+    ui.slider.value = tick;
+    ui.position.textContent = `step ${tick} of ${clock.ticks}`;
+    if (panels.length > 1) {
+      ui.outcome.hidden = tick < clock.ticks;
+    }
+  }
+
+  function titleOf(traces) {
+    const names = traces.map((t) => t.sortName);
+    const sorts = names.length > 1 ? `${names.slice(0, -1).join(", ")} and ${names.at(-1)}` :
+      names[0];
+    return `sortbench-trace: ${sorts} of ${traces[0].n} elements`;
+  }
+
+  // Where the array came from: drawn, typed here, or given on the command line.
+  function originOf(traces, where) {
+    const o = traces[0].origin;
+    if (o !== null) {
+      return `drawn with seed ${o.seed}, size ${o.size}, values ${o.values}` +
+        (where === "here" ? ", here" : "");
+    }
+    return where === "here" ? "the values typed here" : "the values given on the command line";
+  }
+
+  function present(traces, where) {
     pause();
-    state = new Player(t);
-    draw.present(state);
+    while (ui.race.children.length > traces.length) {
+      ui.race.lastElementChild.remove();
+    }
+    ui.race.classList.toggle("several", traces.length > 1);
+    panels = traces.map((t, k) => ({ ...panelOf(k), player: new Player(t) }));
+    clock = new Clock(traces);
+    tick = 0;
+    ({ rates } = speeds(clock.ticks));
+    ui.speed.max = rates.length - 1;
+    ui.speed.value = speeds(clock.ticks).standard;
+    ui.slider.max = clock.ticks;
+    ui.title.textContent = titleOf(traces);
+    ui.origin.textContent = originOf(traces, where);
+    ui.clock.hidden = traces.length === 1;
+    ui.outcome.hidden = true;
+    ui.outcome.textContent = traces.length > 1 ? outcome(traces, clock) : "";
+    ui.player.hidden = false;
+    for (const p of panels) {
+      p.picture.present(p.player);
+      p.picture.ui.panelTitle.hidden = traces.length === 1;
+      p.picture.ui.panelTitle.textContent = p.player.trace.sortName;
+      p.code.present(p.player, code);
+    }
     keepRoom();
-    draw.keepRoom();
-    stepView.present(state);
+    for (const p of panels) {
+      p.picture.keepRoom();
+      p.view.present(p.player);
+    }
+    goTo(0);
   }
 
   // The texts beside the sliders keep the room of their largest, so that nothing beside them
@@ -39,11 +115,19 @@
       e.textContent = text;
       return `${Math.ceil(e.getBoundingClientRect().width)}px`;
     };
-    const steps = state.trace.steps;
-    ui.position.style.minWidth = widthOf(ui.position, `step ${steps} of ${steps}`);
-    ui.speedText.style.minWidth = widthOf(ui.speedText, speedText(RATES[RATES.length - 1]));
+    const ticks = clock.ticks;
+    ui.position.style.minWidth = widthOf(ui.position, `step ${ticks} of ${ticks}`);
+    const widths = rates.map((rate) => parseFloat(widthOf(ui.speedText, speedText(rate))));
+    ui.speedText.style.minWidth = `${Math.max(...widths)}px`;
     showSpeed();
   }
+
+  window.addEventListener("resize", () => {
+    for (const p of panels) {
+      p.view.sizeBuffers();
+      p.code.resize();
+    }
+  });
 
   function pause() {
     playing = false;
@@ -55,12 +139,12 @@
     if (!playing) {
       return;
     }
-    const rate = RATES[Number(ui.speed.value)];
+    const rate = rates[Number(ui.speed.value)];
     const due = playAt + Math.floor(((now - playFrom) * rate) / 1000);
-    if (due > state.at) {
+    if (due > tick) {
       goTo(due);
     }
-    if (state.at >= state.trace.steps) {
+    if (tick >= clock.ticks) {
       pause();
       return;
     }
@@ -68,26 +152,26 @@
   }
 
   function togglePlay() {
-    if (state === null) {
+    if (clock === null) {
       return;
     }
     if (playing) {
       pause();
       return;
     }
-    if (state.at >= state.trace.steps) {
+    if (tick >= clock.ticks) {
       goTo(0);
     }
     playing = true;
     playFrom = performance.now();
-    playAt = state.at;
+    playAt = tick;
     ui.play.textContent = "pause";
     ui.play.setAttribute("aria-pressed", "true");
     requestAnimationFrame(frame);
   }
 
   function stepTo(to) {
-    if (state !== null) {
+    if (clock !== null) {
       pause();
       goTo(to);
     }
@@ -95,20 +179,36 @@
 
   // Steps by delta from the step shown.
   function stepBy(delta) {
-    if (state !== null) {
-      stepTo(state.at + delta);
+    if (clock !== null) {
+      stepTo(tick + delta);
     }
   }
 
+  // Goes to the tick where the first panel reaches the step that target gives it (endOfCall,
+  // nextCall), at least one tick on.
+  function byCall(target) {
+    if (clock === null) {
+      return;
+    }
+    const first = panels[0].player;
+    stepTo(Math.max(tick + 1, clock.tickOf(0, target(first.trace, first.at))));
+  }
+
   function speedText(rate) {
-    return rate === 1 ? "1 step/s" : `${rate} steps/s`;
+    const all = Math.round(clock.ticks / rate);
+    const time = all < 1 ? "under 1 s" : all < 120 ? `${all} s` : all < 7200 ? `${Math.round(all / 60)} min` :
+      `${Math.round(all / 3600)} h`;
+    return `${rate === 1 ? "1 step/s" : `${rate} steps/s`}, all in ${time}`;
   }
 
   function showSpeed() {
-    ui.speedText.textContent = speedText(RATES[Number(ui.speed.value)]);
+    if (clock === null) {
+      return;
+    }
+    ui.speedText.textContent = speedText(rates[Number(ui.speed.value)]);
     if (playing) {
       playFrom = performance.now();
-      playAt = state.at;
+      playAt = tick;
     }
   }
 
@@ -117,6 +217,8 @@
   ui.play.addEventListener("click", togglePlay);
   ui.forward.addEventListener("click", () => stepBy(1));
   ui.toEnd.addEventListener("click", () => stepTo(Infinity));
+  ui.over.addEventListener("click", () => byCall(endOfCall));
+  ui.nextCall.addEventListener("click", () => byCall(nextCall));
   ui.slider.addEventListener("input", () => stepTo(Number(ui.slider.value)));
   ui.speed.addEventListener("input", showSpeed);
 
@@ -126,48 +228,58 @@
     ArrowRight: () => stepBy(1),
     Home: () => stepTo(0),
     End: () => stepTo(Infinity),
+    o: () => byCall(endOfCall),
+    n: () => byCall(nextCall),
   };
   document.addEventListener("keydown", (e) => {
-    const action = KEYS[e.key];
-    if (action === undefined || e.altKey || e.ctrlKey || e.metaKey || state === null) {
+    const action = KEYS[e.key.length === 1 ? e.key.toLowerCase() : e.key];
+    const typing = e.target instanceof HTMLInputElement && e.target.type !== "range" ||
+      e.target instanceof HTMLSelectElement;
+    if (action === undefined || e.altKey || e.ctrlKey || e.metaKey || clock === null ||
+        typing) {
       return;
     }
-    // The keys mean the same wherever the focus is: on a button Space would click it too,
-    // and on a slider the arrows would move it.
+    // The keys mean the same wherever the focus is but in a field: on a button Space would
+    // click it too, and on a slider the arrows would move it.
     e.preventDefault();
     action();
   });
   document.addEventListener("keyup", (e) => {
-    if (e.key === " ") {
+    if (e.key === " " && !(e.target instanceof HTMLInputElement && e.target.type !== "range")) {
       e.preventDefault();
     }
   });
 
+  // Shows error, one line, over the page's top: it moves nothing. A click puts it away.
   function report(error) {
     ui.message.textContent = error;
     ui.message.hidden = false;
   }
+  ui.message.addEventListener("click", () => {
+    ui.message.hidden = true;
+  });
 
-  // Plays the trace in text, from the file called name (null: the one the page holds), or
-  // says why it cannot and leaves the trace shown.
-  function open(text, name) {
-    let t;
+  // Plays the traces in text, from the file called name, or made here (where "here"), or the
+  // ones the page holds (null); or says why it cannot and leaves the traces shown.
+  function open(text, name, where = null) {
+    let traces;
     try {
-      t = readTrace(text);
+      traces = readTraces(text);
     } catch (e) {
       if (!(e instanceof TraceError)) {
         throw e;
       }
       report(name === null ? `The trace in this page cannot be played: ${e.message}` :
         `${name} is not a trace this page can play: ${e.message}; the trace shown stays.`);
-      return;
+      return false;
     }
     ui.message.hidden = true;
     ui.message.textContent = "";
-    present(t);
+    present(traces, where);
     if (name !== null) {
       ui.origin.textContent += `, from ${name}`;
     }
+    return true;
   }
 
   function openFile(file) {
@@ -193,9 +305,10 @@
     }
   });
 
-  showSpeed();
-  const held = document.getElementById("trace").textContent;
-  if (held.trim() !== "") {
-    open(held.trimStart(), null);
+  const trace = $("trace").textContent;
+  if (trace.trim() !== "") {
+    open(trace.trimStart(), null);
   }
+
+  return { open, report };
 })();

@@ -14,15 +14,24 @@ const parts = {
   "trace_replay.js": { ...node, traceFormat: "readonly" },
   "trace_reader.js": { ...node, traceFormat: "readonly", traceReplay: "readonly" },
   "player.js": { ...node, traceFormat: "readonly" },
-  "draw.js": browser,
+  "race.js": { ...node, traceFormat: "readonly" },
+  "code_lines.js": { ...node, traceFormat: "readonly" },
+  "routines.js": { ...node, atob: "readonly", TextDecoder: "readonly",
+    WebAssembly: "readonly" },
+  "draw.js": { ...browser, traceFormat: "readonly" },
   "step_view.js": { ...browser, traceFormat: "readonly", draw: "readonly" },
+  "code_view.js": { ...browser, codeLines: "readonly", draw: "readonly" },
   "controls.js": { ...browser, performance: "readonly", requestAnimationFrame: "readonly",
-    traceFormat: "readonly", traceReader: "readonly", player: "readonly", draw: "readonly",
-    stepView: "readonly" },
+    HTMLInputElement: "readonly", HTMLSelectElement: "readonly", traceFormat: "readonly",
+    traceReader: "readonly", player: "readonly", race: "readonly", draw: "readonly",
+    stepView: "readonly", codeView: "readonly" },
+  "make_form.js": { ...browser, crypto: "readonly", Option: "readonly",
+    traceFormat: "readonly", routines: "readonly",
+    controls: "readonly" },
 };
 
 const page = (file) => `trace/page/${file}`;
-const tests = ["tests/trace_reader_test.js"];
+const tests = ["tests/trace_reader_test.js", "tests/trace_race_test.js"];
 
 const rules = {
   curly: "error",

@@ -1,17 +1,19 @@
 // The player's state: a trace read, the steps applied, and the array, counts, calls and work
 // under way that they leave. A step forward or back touches only what that step changed, and
-// says what that was, for the picture to redraw. No page element here: Node loads it too.
+// says what that was, for the picture to redraw; and the steps where a call ends or the next
+// begins. No page element here: Node loads it too.
 "use strict";
 
 const player = ((format) => {
   const { CALL, RETURN, START, TAKE, REST, END } = format;
 
   // What the steps between two states changed: the elements written, those whose final place
-  // was found or lost, the counts, and whether the stack did.
+  // was found or lost, those whose run's colour changed, the counts, and whether the stack did.
   class Changes {
     constructor() {
       this.elements = new Set();
       this.finals = new Set();
+      this.runs = new Set();
       this.counts = new Set();
       this.stack = false;
     }
@@ -25,6 +27,7 @@ const player = ((format) => {
       this.A = Float64Array.from(trace.before);
       this.count = new Float64Array(trace.sort.counts.length);
       this.isFinal = new Uint8Array(trace.n);
+      this.run = new Uint8Array(trace.n); // the run each merged element came from: 1 L, 2 R
       this.live = []; // the frames live, innermost last
       this.unit = -1; // the partition, merge or key under way
       this.heads = [0, 0]; // the merge's heads
@@ -49,6 +52,7 @@ const player = ((format) => {
     apply(k, forward, changes) {
       this.applyWrites(k, forward, changes);
       this.applyFinals(k, forward, changes);
+      this.applyRuns(k, forward, changes);
       this.applyCounts(k, forward, changes);
       this.applyContext(k, forward, changes);
     }
@@ -69,6 +73,16 @@ const player = ((format) => {
       for (let p = f.off[k]; p < f.off[k + 1]; ++p) {
         this.isFinal[f.at[p]] = forward ? 1 : 0;
         changes.finals.add(f.at[p]);
+      }
+    }
+
+    applyRuns(k, forward, changes) {
+      const r = this.trace.runs;
+      const last = r.off[k + 1] - 1;
+      for (let p = r.off[k]; p <= last; ++p) {
+        const q = forward ? p : last - (p - r.off[k]);
+        this.run[r.at[q]] = forward ? r.now[q] : r.old[q];
+        changes.runs.add(r.at[q]);
       }
     }
 
@@ -108,7 +122,31 @@ const player = ((format) => {
     }
   }
 
-  return { Player };
+  // The steps to go to, from the state after `at` of trace's steps, to the end of a call: the
+  // innermost live then, or just called, else the next to begin (the insertion's keys stand for
+  // its calls); and to just after the next call's start. The last step when there is none.
+  function calls(trace) {
+    return trace.frames.length > 0 ? trace.frames : trace.units;
+  }
+
+  function endOfCall(trace, at) {
+    const all = calls(trace);
+    let inner = null;
+    for (const c of all) {
+      if (c.start < at && c.end >= at && (inner === null || c.start > inner.start)) {
+        inner = c;
+      }
+    }
+    const next = inner !== null ? inner : all.find((c) => c.start >= at);
+    return next === undefined ? trace.steps : next.end + 1;
+  }
+
+  function nextCall(trace, at) {
+    const next = calls(trace).find((c) => c.start >= at);
+    return next === undefined ? trace.steps : next.start + 1;
+  }
+
+  return { Player, endOfCall, nextCall };
 })(typeof traceFormat === "undefined" ? require("./trace_format.js") : traceFormat);
 
 if (typeof module !== "undefined") {

@@ -16,11 +16,20 @@ const traceFormat = (() => {
 
   const CALL_FIELDS = { stack: "index", first: "index", size: "index" };
 
-  // Each sort's events and their fields, its counts as sortbench-counts names them, and the
-  // routine whose calls the call events report.
+  // Each sort's events and their fields, its counts as sortbench-counts names them, the
+  // routine whose calls the call events report, and what each of its routines is: they keep
+  // the French names they were given.
   const SORTS = {
     quicksort: {
       routine: "sousTriRapide",
+      routines: [
+        ["triRapide", "quick sort: sorts A[0, n) by one call of sousTriRapide"],
+        ["sousTriRapide", "quick sub-sort: sorts A[first, size) by partitions, calling itself " +
+          "on the smaller part and looping on the larger"],
+        ["partition", "puts the pivot A[size - 1] in its final place, the elements <= it " +
+          "before it, those > it after, and returns where it went"],
+        ["permuter", "to exchange: A[i] and A[j]"],
+      ],
       counts: ["comparisons", "exchanges", "partitions", "partition_depth", "stack_depth"],
       events: {
         call: [CALL, CALL_FIELDS],
@@ -36,6 +45,14 @@ const traceFormat = (() => {
     },
     merge: {
       routine: "sousTriFusion",
+      routines: [
+        ["triFusion", "merge sort: sorts A[0, size) by one call of sousTriFusion"],
+        ["sousTriFusion", "merge sub-sort: sorts A[first, size) by sorting each half with a " +
+          "call of itself, then merging them"],
+        ["fusion", "merging: copies the sorted runs A[first, middle) and A[middle, size) to " +
+          "the buffers L and R, then writes back the smaller head each time"],
+        ["copySousTable", "copies a run, the sub-table, from A to a buffer"],
+      ],
       counts: ["comparisons", "merges", "allocations", "copies"],
       events: {
         call: [CALL, CALL_FIELDS],
@@ -52,6 +69,10 @@ const traceFormat = (() => {
     },
     insertion: {
       routine: "triInsertion",
+      routines: [
+        ["triInsertion", "insertion sort: takes each key cle out in turn, shifts the greater " +
+          "elements before it one place right, and puts it in the hole left"],
+      ],
       counts: ["comparisons", "shifts"],
       events: {
         start: [START, { first: "index", size: "index", key: "value", from: "index" }],
@@ -140,8 +161,11 @@ const traceFormat = (() => {
     return true;
   }
 
+  // The most traces a page plays side by side: one of each sort.
+  const MOST_TRACES = Object.keys(SORTS).length;
+
   return { CALL, RETURN, START, COMPARE, EXCHANGE, TAKE, REST, SHIFT, END, SORTS, OTHER_EVENTS,
-    ALL_EVENTS, TraceError, checkFields, show, same };
+    ALL_EVENTS, MOST_TRACES, TraceError, checkFields, show, same };
 })();
 
 if (typeof module !== "undefined") {

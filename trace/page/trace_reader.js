@@ -1,24 +1,47 @@
 // Reads a trace's JSON Lines into steps to play: each line an event, the events in the order a
 // trace makes them, the steps between "before" and "after" replayed and checked on the array.
-// No page element here: Node loads it too.
+// Several traces of one array, one after another, are played side by side. No page element
+// here: Node loads it too.
 "use strict";
 
 const traceReader = ((format, replay) => {
-  const { SORTS, OTHER_EVENTS, ALL_EVENTS, TraceError, checkFields, show, same } = format;
+  const { SORTS, OTHER_EVENTS, ALL_EVENTS, MOST_TRACES, TraceError, checkFields, show, same } =
+    format;
   const { Replay } = replay;
 
-  // Reads the JSON Lines text into a trace to play; throws TraceError at the first line that
-  // is not one.
-  function readTrace(text) {
+  // Reads the JSON Lines text into the traces to play, one or several of the same array, each
+  // after the counts of the one before; throws TraceError at the first line that is not one.
+  function readTraces(text) {
     const lines = text.split("\n");
     if (lines.length > 0 && lines[lines.length - 1] === "") {
       lines.pop();
     }
-    const builder = new Builder();
+    const traces = [];
+    let builder = new Builder();
     for (let k = 0; k < lines.length; ++k) {
-      builder.add(parseEvent(lines[k], k + 1), k + 1);
+      const ev = parseEvent(lines[k], k + 1);
+      if (builder.phase === "done" && (ev.event === "seed" || ev.event === "before")) {
+        traces.push(another(builder.finish(k), traces, builder.firstLine));
+        builder = new Builder();
+      }
+      builder.add(ev, k + 1);
     }
-    return builder.finish(lines.length);
+    traces.push(another(builder.finish(lines.length), traces, builder.firstLine));
+    return traces;
+  }
+
+  // Checks that trace, from line, can stand beside the traces before it: the same array, and
+  // no more of them than there are sorts.
+  function another(trace, before, line) {
+    if (before.length === MOST_TRACES) {
+      throw new TraceError(line, `a trace after ${MOST_TRACES}: at most one of each sort ` +
+        "plays side by side");
+    }
+    if (before.length > 0 && !same(trace.before, before[0].before)) {
+      throw new TraceError(line, `this trace sorts ${show(trace.before)}, not the array of the ` +
+        `trace before it, ${show(before[0].before)}`);
+    }
+    return trace;
   }
 
   // The event on a line: a JSON object whose "event" names one.
@@ -48,11 +71,16 @@ const traceReader = ((format, replay) => {
       super();
       this.phase = "start"; // then "steps", "after", "done"
       this.origin = null;
+      this.firstLine = 0;
     }
 
     add(ev, line) {
       if (this.phase === "done") {
-        throw new TraceError(line, 'nothing may follow the "counts" event');
+        throw new TraceError(line, `"${ev.event}" after the "counts" event: a trace that ` +
+          'follows starts with "seed" or "before"');
+      }
+      if (this.firstLine === 0) {
+        this.firstLine = line;
       }
       if (ev.event === "seed") {
         this.seed(ev, line);
@@ -172,6 +200,8 @@ const traceReader = ((format, replay) => {
         writes: { off: int32(this.writes.off), at: int32(this.writes.at),
           old: f64(this.writes.old), now: f64(this.writes.now) },
         finals: { off: int32(this.finals.off), at: int32(this.finals.at) },
+        runs: { off: int32(this.runs.off), at: int32(this.runs.at),
+          old: Uint8Array.from(this.runs.old), now: Uint8Array.from(this.runs.now) },
         changes: { off: int32(this.changes.off), at: int32(this.changes.at),
           old: f64(this.changes.old), now: f64(this.changes.now) },
         counts: this.finalCounts,
@@ -192,7 +222,7 @@ const traceReader = ((format, replay) => {
     return [low, high];
   }
 
-  return { readTrace };
+  return { readTraces };
 })(typeof traceFormat === "undefined" ? require("./trace_format.js") : traceFormat,
   typeof traceReplay === "undefined" ? require("./trace_replay.js") : traceReplay);
 

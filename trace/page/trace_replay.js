@@ -32,6 +32,8 @@ const traceReplay = ((format) => {
       this.units = [];
       this.writes = { off: [0], at: [], old: [], now: [] };
       this.finals = { off: [0], at: [] };
+      // The run each element merged so far came from, 1 for L and 2 for R, 0 for none.
+      this.runs = { off: [0], at: [], old: [], now: [] };
       this.changes = { off: [0], at: [], old: [], now: [] };
       this.live = [];
       this.unit = null;
@@ -45,6 +47,7 @@ const traceReplay = ((format) => {
       this.A = Float64Array.from(array);
       this.n = this.A.length;
       this.isFinal = new Uint8Array(this.n);
+      this.run = new Uint8Array(this.n);
       this.count = new Float64Array(this.sort.counts.length);
     }
 
@@ -55,6 +58,7 @@ const traceReplay = ((format) => {
       this.lineOf.push(line);
       this.writes.off.push(this.writes.at.length);
       this.finals.off.push(this.finals.at.length);
+      this.runs.off.push(this.runs.at.length);
       this.changes.off.push(this.changes.at.length);
     }
 
@@ -121,6 +125,15 @@ const traceReplay = ((format) => {
       this.A[k] = value;
     }
 
+    // Gives element k the colour of the run it came from (1 for L, 2 for R, 0 for none).
+    colour(k, run) {
+      const r = this.runs;
+      r.at.push(k);
+      r.old.push(this.run[k]);
+      r.now.push(run);
+      this.run[k] = run;
+    }
+
     markFinal(k) {
       if (!this.isFinal[k]) {
         this.isFinal[k] = 1;
@@ -162,7 +175,8 @@ const traceReplay = ((format) => {
         this.fail(line, `a call at stack depth ${ev.stack} with ${this.live.length} calls live`);
       }
       const ctx = this.frames.length;
-      this.frames.push({ first: ev.first, size: ev.size, stack: ev.stack });
+      this.frames.push({ first: ev.first, size: ev.size, stack: ev.stack,
+        start: this.kind.length });
       this.live.push(ctx);
       if (this.sortName === "quicksort") {
         this.raiseCount("stack_depth", ev.stack);
@@ -179,6 +193,7 @@ const traceReplay = ((format) => {
           "innermost call");
       }
       const ctx = this.live.pop();
+      this.frames[ctx].end = this.kind.length;
       if (this.sortName === "quicksort") {
         // A call that returns has sorted its range, every element in its final place.
         for (let k = ev.first; k < ev.size; ++k) {
@@ -280,6 +295,7 @@ const traceReplay = ((format) => {
       u.R = Float64Array.from(ev.right);
       u.heads = [0, 0];
       u.out = ev.first;
+      u.sides = "";
       this.addCount("allocations", 2);
       this.addCount("copies", ev.size - ev.first);
       this.keep(this.open(u), 0, 0, 0, 0);
@@ -303,7 +319,9 @@ const traceReplay = ((format) => {
       }
       for (let k = 0; k < count; ++k) {
         this.write(ev.to + k, run[ev.from + k]);
+        this.colour(ev.to + k, side + 1);
       }
+      u.sides += ev.side.repeat(count);
       u.heads[side] += count;
       u.out += count;
       this.keep(this.units.length - 1, ev.from, ev.to, kind === TAKE ? ev.value : ev.count, side);
@@ -325,6 +343,13 @@ const traceReplay = ((format) => {
       const u = this.inUnit(ev, line);
       if (u.out !== ev.size) {
         this.fail(line, `the merge ends with ${ev.size - u.out} elements not written`);
+      }
+      if (ev.sides !== u.sides) {
+        this.fail(line, `"sides" is "${ev.sides}", but the steps took "${u.sides}"`);
+      }
+      // Merged, the range is one run: its elements lose their runs' colours.
+      for (let k = ev.first; k < ev.size; ++k) {
+        this.colour(k, 0);
       }
       this.addCount("merges", 1);
       this.close(ev, line);

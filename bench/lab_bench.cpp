@@ -1,0 +1,71 @@
+// The lab sorts built into the suite, each by its name on the program's array (2,000,000 values
+// from 300), and two of them beside the same code written on long*: the pairs that show what
+// the lab's long instantiation costs.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/phases.hpp"
+#include "inputs.hpp"
+#include "lab_bench.hpp"
+#include "lab_plain.hpp"
+#include "run.hpp"
+#include "timing.hpp"
+
+namespace {
+
+constexpr std::size_t kPhase = common::kPhaseLength;
+// A Lomuto quicksort takes seconds on the program's array: each repetition is one cold run.
+constexpr int kRuns = 3;
+
+double fewest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double most(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
+void programArray(benchmark::State& state, void (*sort)(long*, std::size_t)) {
+  bench::timeSort(state, {bench::programData(kPhase)}, sort, bench::Check::SameValues);
+}
+
+void add(const std::string& name, void (*sort)(long*, std::size_t)) {
+  benchmark::RegisterBenchmark(name.c_str(), programArray, sort)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Repetitions(kRuns)
+      ->ComputeStatistics("min", fewest)
+      ->ComputeStatistics("max", most)
+      ->Unit(benchmark::kMillisecond);
+}
+
+// The pair of the lab sort called name and plain, its code on long*, when the suite holds it:
+// each timed for a second, a few percent being what they are to tell apart.
+void addPair(const char* name, void (*plain)(long*, std::size_t)) {
+  const sortbench::lab::Entry* entry = sortbench::lab::findSort(name);
+  if (entry == nullptr) {
+    return;
+  }
+  for (const auto& [which, sort] :
+       {std::pair{"/long_pointer", plain}, {"/lab_long", entry->plain}}) {
+    benchmark::RegisterBenchmark((std::string("lab/cost/") + name + which).c_str(), programArray,
+                                 sort)
+        ->UseManualTime()
+        ->MinTime(1.0)
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
+}  // namespace
+
+namespace bench {
+
+void addLabEntries() {
+  for (const sortbench::lab::Entry& sort : sortbench::lab::registered()) {
+    add(std::string("lab/program/") + sort.name, sort.plain);
+  }
+  addPair("hoare", plain::hoare);
+  addPair("one_buffer_merge", plain::oneBufferMerge);
+}
+
+}  // namespace bench

@@ -1,0 +1,11 @@
+// The suite's entries for the lab sorts, added at run time: the sorts register themselves in
+// static initializers of other units, which may run after this one's.
+#pragma once
+
+namespace bench {
+
+// Adds an entry for each lab sort built in, on the program's array, and the pairs that set a
+// lab sort's long instantiation beside the same code on long*.
+void addLabEntries();
+
+}  // namespace bench

@@ -1,0 +1,61 @@
+# sortbench_add_sort(NAME SOURCE...): builds a lab sort's sources, which register it with
+# SORTBENCH_LAB_SORT, into the programs that take lab sorts by name. In this tree those are
+# sortbench-counts, sortbench-sweep-cell, sortbench-trace and the benchmark suite; in a project
+# that found the installed package, sortbench-counts and sortbench-sweep-cell of its own, made
+# at the first call, in that call's build folder.
+#
+# The sources become an object library, linked into each program whole: a static library's
+# registering objects, which nothing refers to, would be left out by the linker.
+
+# The lab's programs, each with the part of the package its main comes from.
+set(SORTBENCH_LAB_PROGRAMS sortbench-counts=sortbench::counts_program
+                           sortbench-sweep-cell=sortbench::sweep_cell_program
+                           sortbench-trace= sortbench_bench=)
+
+# Makes the lab sort NAME's object library from its sources, for the programs, or a test, to
+# link.
+function(sortbench_lab_sort_objects name)
+  if(NOT name MATCHES "^[a-z][a-z0-9_]*$")
+    message(FATAL_ERROR "sortbench_add_sort: '${name}' is not a lab sort's name: lower case "
+                        "letters, digits and _, from a letter")
+  endif()
+  if(NOT ARGN)
+    message(FATAL_ERROR "sortbench_add_sort(${name}): give the sort's sources")
+  endif()
+  add_library(sortbench_sort_${name} OBJECT ${ARGN})
+  target_link_libraries(sortbench_sort_${name} PUBLIC sortbench::lab)
+  if(TARGET sortbench_warnings)
+    target_link_libraries(sortbench_sort_${name} PRIVATE sortbench_warnings)
+  endif()
+endfunction()
+
+# The programs this project has that take lab sorts, made from the package's parts where this
+# project has none of its own.
+function(sortbench_lab_programs out)
+  set(programs "")
+  foreach(pair IN LISTS SORTBENCH_LAB_PROGRAMS)
+    string(REGEX REPLACE "=.*" "" program "${pair}")
+    string(REGEX REPLACE "^[^=]*=" "" part "${pair}")
+    if(NOT TARGET ${program} AND part AND TARGET ${part})
+      add_executable(${program})
+      target_link_libraries(${program} PRIVATE ${part})
+    endif()
+    if(TARGET ${program})
+      list(APPEND programs ${program})
+    endif()
+  endforeach()
+  set(${out} ${programs} PARENT_SCOPE)
+endfunction()
+
+function(sortbench_add_sort name)
+  sortbench_lab_sort_objects(${name} ${ARGN})
+  if(NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$"
+     AND NOT CMAKE_CONFIGURATION_TYPES)
+    message(WARNING "sortbench_add_sort(${name}): the build type is '${CMAKE_BUILD_TYPE}', so "
+                    "the sort is timed unoptimized; configure with -DCMAKE_BUILD_TYPE=Release")
+  endif()
+  sortbench_lab_programs(programs)
+  foreach(program IN LISTS programs)
+    target_link_libraries(${program} PRIVATE sortbench_sort_${name})
+  endforeach()
+endfunction()

@@ -1,0 +1,38 @@
+// What the tools do with a registered sort: find it by name, run it counted, and check what it
+// left. Not installed: the tools' own.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "lab.hpp"
+
+namespace sortbench::lab {
+
+// The sorts registered in this program, in the order of their names.
+const std::vector<Entry>& registered();
+
+// The sort registered as name, or null.
+const Entry* findSort(std::string_view name);
+
+// A lab sort that went wrong; what() is one line naming the sort and what it did.
+class Fault : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Sorts a copy of [0, n) of input with sort's counted instantiation, reporting each operation
+// to recorder when one is given, and returns its counts; its result goes to *after when given.
+// Throws Fault at the sort's first stray access, when it throws, or when its result is not the
+// input in ascending order; std::bad_alloc when memory runs out; a recorder's Stop as it is.
+Counts count(const Entry& sort, const long* input, std::size_t n, Recorder* recorder = nullptr,
+             std::vector<long>* after = nullptr);
+
+// Throws Fault, naming the sort called name, unless [0, n) of result is [0, n) of sorted, its
+// input in ascending order: at the first position out of order, else the first that holds
+// another value than sorted does.
+void check(std::string_view name, const long* result, const long* sorted, std::size_t n);
+
+}  // namespace sortbench::lab

@@ -1,0 +1,41 @@
+// The counted run as the tools make it: its start and end, and what the elements hold, out of a
+// sort's reach. Not installed: a sort needs lab.hpp alone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "lab.hpp"
+
+namespace sortbench::lab::detail {
+
+// Guard elements on each side of the array and of every scratch row: a touch of one is a
+// stray access, named by its index.
+inline constexpr std::size_t kGuard = 16;
+
+struct Access {
+  static long get(const Counted& c) noexcept { return c.value_; }
+  static void set(Counted& c, long value) noexcept { c.value_ = value; }
+};
+
+// A touch outside what the sort was given: index in row (of rowSize elements), or, not placed,
+// at no address of the array, its scratch rows or the stack.
+struct Stray {
+  std::uint32_t row = kArray;
+  std::ptrdiff_t index = 0;
+  std::size_t rowSize = 0;
+  bool placed = true;
+};
+
+// Thrown at a stray access, to stop the sort there.
+struct StrayStop {};
+
+// Begins the run over [0, n) of A, which has kGuard elements before and after it, from fresh
+// counts, reporting to recorder when one is given.
+void begin(Counted* A, std::size_t n, Recorder* recorder) noexcept;
+
+// Ends the run: its counts, which stay in current, and its first stray access, if any.
+std::optional<Stray> end() noexcept;
+
+}  // namespace sortbench::lab::detail

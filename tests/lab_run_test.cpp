@@ -1,0 +1,122 @@
+// The counted run of a registered sort, as the tools make it: its counts, and every way a sort
+// can go wrong caught and named in one line, with the first wrong position.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "lab.hpp"
+#include "run.hpp"
+
+namespace {
+
+using sortbench::lab::Fault;
+
+const std::vector<long> kInput = {5, 3, 8, 3, 1, 3};
+
+const sortbench::lab::Entry& sortNamed(const char* name) {
+  const sortbench::lab::Entry* sort = sortbench::lab::findSort(name);
+  if (sort == nullptr) {
+    throw std::logic_error(std::string("no lab sort ") + name + " in the test");
+  }
+  return *sort;
+}
+
+// What count() says of the sort called name over kInput; empty when it says nothing.
+std::string fault(const char* name) {
+  try {
+    sortbench::lab::count(sortNamed(name), kInput.data(), kInput.size());
+  } catch (const Fault& e) {
+    return e.what();
+  }
+  return "";
+}
+
+struct Wrong {
+  const char* sort;
+  std::string says;
+};
+
+void PrintTo(const Wrong& c, std::ostream* os) { *os << c.sort; }
+
+const Wrong kWrong[] = {
+    {"leaves_two_exchanged", "left its array out of order at position 1: 3 after 8"},
+    {"loses_the_last",
+     "lost or invented an element: position 5 holds 5 where its input "
+     "sorted holds 8"},
+    {"reads_unwritten_scratch",
+     "lost or invented an element: position 0 holds 0 where its "
+     "input sorted holds 1"},
+    {"reads_before_the_array", "indexed outside its array of 6 elements: index -1"},
+    {"writes_past_the_array", "indexed outside its array of 6 elements: index 6"},
+    {"overruns_its_scratch", "indexed outside its scratch row 1 of 6 elements: index 6"},
+    {"keeps_a_static_buffer",
+     "touched an element outside its array, its scratch rows and the stack"},
+    {"swallows_the_stop", "indexed outside its array of 6 elements: index 7"},
+    {"strays_then_throws", "indexed outside its array of 6 elements: index 6"},
+    {"throws_a_runtime_error", "threw: no pivot to be had"},
+    {"throws_an_int", "threw something that is not a std::exception"},
+};
+
+class WrongSort : public ::testing::TestWithParam<Wrong> {};
+
+TEST_P(WrongSort, IsCaughtAndNamedInOneLine) {
+  const Wrong& c = GetParam();
+  EXPECT_EQ(fault(c.sort), "lab sort '" + std::string(c.sort) + "' " + c.says);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lab, WrongSort, ::testing::ValuesIn(kWrong),
+                         [](const auto& info) { return std::string(info.param.sort); });
+
+TEST(CountedRun, GivesTheCountsAndTheSortedArray) {
+  std::vector<long> after;
+  const sortbench::lab::Counts c = sortbench::lab::count(sortNamed("exchange_sort"), kInput.data(),
+                                                         kInput.size(), nullptr, &after);
+  EXPECT_EQ(after, (std::vector<long>{1, 3, 3, 3, 5, 8}));
+  // 5 3 8 3 1 3 holds 9 inversions, one exchange each, and each of the 5 keys compares once
+  // more unless it reaches index 0, as the first 3 and the 1 do.
+  EXPECT_EQ(c.exchanges, 9u);
+  EXPECT_EQ(c.comparisons, 9u + 5u - 2u);
+  EXPECT_EQ(c.writes + c.scratchIn + c.scratchOut + c.localCopies + c.allocations, 0u);
+}
+
+TEST(CountedRun, TakesAnEmptyArray) {
+  const sortbench::lab::Counts c = sortbench::lab::count(sortNamed("exchange_sort"), nullptr, 0);
+  EXPECT_EQ(c.comparisons, 0u);
+}
+
+// A recorder's Stop, a step limit say, ends the run and leaves count() as it is.
+TEST(CountedRun, LetsARecordersStopThrough) {
+  class StopAtTheThird : public sortbench::lab::Recorder {
+   public:
+    void compare(const sortbench::lab::Operand&, const sortbench::lab::Operand&,
+                 sortbench::lab::Relation, bool) override {
+      if (++seen_ == 3) {
+        throw sortbench::lab::Stop("three comparisons");
+      }
+    }
+
+   private:
+    int seen_ = 0;
+  } recorder;
+  EXPECT_THROW(
+      sortbench::lab::count(sortNamed("exchange_sort"), kInput.data(), kInput.size(), &recorder),
+      sortbench::lab::Stop);
+}
+
+TEST(Registry, HoldsTheSortsInTheOrderOfTheirNames) {
+  std::vector<std::string> names;
+  const auto& all = sortbench::lab::registered();
+  std::transform(all.begin(), all.end(), std::back_inserter(names),
+                 [](const sortbench::lab::Entry& e) { return std::string(e.name); });
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_EQ(names.size(), std::size(kWrong) + 1);
+  EXPECT_EQ(sortbench::lab::findSort("quicksort"), nullptr);
+}
+
+}  // namespace

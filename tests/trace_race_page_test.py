@@ -1,0 +1,470 @@
+"""The trace page's own routines and its panels side by side, in headless Chromium, read by what
+the page shows (the harness of trace_page_test.py): arrays typed or drawn in the page, sorted by
+the library's routines compiled to WebAssembly, trace what the command line traces; a page of
+several sorts plays each to its own counts, lighting the code line of each step; its messages and
+its form move nothing.
+
+usage: trace_race_page_test.py SORTBENCH_TRACE [unittest arguments]
+       trace_race_page_test.py SORTBENCH_TRACE --step-times   (a step of two panels, 1,000 each)
+The page's routines are expected unless SORTBENCH_PAGE_ROUTINES is 0 (the build left them out).
+"""
+
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+import trace_page_test as page
+from trace_page_test import PAINT, PRESS, SHOWN, PageCase, json_lines, open_page, shown
+
+SOURCE = (Path(__file__).resolve().parent.parent / "src" / "tris.cpp").read_text().splitlines()
+ROUTINES = os.environ.get("SORTBENCH_PAGE_ROUTINES", "1") != "0"
+LONG_MIN, LONG_MAX = -2**31, 2**31 - 1
+
+
+def spread(n, seed):
+    """n values over the whole 32-bit range, the same for a seed."""
+    out, x = [], seed
+    for _ in range(n):
+        x = (x * 1664525 + 1013904223) % 2**32
+        out.append(x - 2**32 if x >= 2**31 else x)
+    return out
+
+
+TYPED = {
+    "one element": [42],
+    "duplicates": [5, 3, 8, 3, 1, 3, 5, 5],
+    "negatives": [-1, -7, 0, -3, -7, 2, -100],
+    "sorted": list(range(1, 10)),
+    "all equal": [4] * 6,
+    "the extremes": [LONG_MAX, LONG_MIN, 0, -1, LONG_MAX, LONG_MIN, 1],
+    "1000 spread": spread(1000, 7),
+}
+# (seed, size, values): none, one, the largest values the page draws, 1,000 elements.
+DRAWN = [(0, 12, 10), (7, 0, 10), (1, 1, 1), (4294967295, 50, LONG_MAX), (123456, 1000, 10)]
+
+# Fills the form's fields, arguments[0] as {id: value}, and presses the button arguments[1];
+# returns the trace the page then holds and what it shows.
+MAKE = SHOWN + """
+const [fields, button] = arguments;
+for (const [id, v] of Object.entries(fields)) { document.getElementById(id).value = v; }
+document.getElementById(button).click();
+return {trace: document.getElementById("trace").textContent, shown: shown(),
+        origin: document.getElementById("origin").textContent,
+        open: document.getElementById("make-here").open};
+"""
+
+
+def form(sorts, **fields):
+    """The form's fields for sorts (one to three, in the panels' order) and the others given."""
+    padded = list(sorts) + [""] * (3 - len(sorts))
+    chosen = {f"make-sort-{k + 1}": s for k, s in enumerate(padded)}
+    return {**chosen, **{f"make-{name}": str(v) for name, v in fields.items()}}
+
+
+class Routines(PageCase):
+    def setUp(self):
+        super().setUp()
+        if not ROUTINES:
+            self.skipTest("the build left the page's routines out")
+        open_page(["quicksort", 5, 3, 8, 3, 1, 3])
+        WebDriverWait(page.DRIVER, 20).until(
+            lambda d: d.find_element(By.ID, "make-here").get_attribute("hidden") is None)
+        page.DRIVER.execute_script('document.getElementById("make-here").open = true;')
+
+    def make(self, fields, button):
+        return page.DRIVER.execute_script(MAKE, fields, button)
+
+    def test_a_typed_array_traces_as_the_command_line_does(self):
+        for sort in ("quicksort", "merge", "insertion"):
+            for name, values in TYPED.items():
+                with self.subTest(sort=sort, array=name):
+                    got = self.make(form([sort], values=" ".join(map(str, values))),
+                                    "make-typed")
+                    self.assertEqual(got["shown"]["message"], "")
+                    self.assertEqual(got["trace"], json_lines([sort, *values]))
+                    self.assertEqual(got["shown"]["bars"], values)
+                    self.assertEqual(got["origin"], "the values typed here")
+                    self.assertFalse(got["open"])
+                    page.DRIVER.execute_script(
+                        'document.getElementById("make-here").open = true;')
+
+    def test_a_drawn_array_is_the_command_line_s_draw(self):
+        for sort in ("quicksort", "merge", "insertion"):
+            for seed, size, values in DRAWN:
+                with self.subTest(sort=sort, seed=seed, size=size, values=values):
+                    got = self.make(form([sort], seed=seed, size=size, count=values),
+                                    "make-drawn")
+                    self.assertEqual(got["trace"], json_lines(
+                        [sort, "--seed", seed, "--size", size, "--values", values]))
+                    self.assertEqual(got["origin"], f"drawn with seed {seed}, size {size}, "
+                                                    f"values {values}, here")
+
+    def test_sorts_side_by_side_trace_as_the_command_line_does(self):
+        for sorts, fields, args in [
+                (["merge", "quicksort"], {"values": "5 3 8 3 1 3"}, [5, 3, 8, 3, 1, 3]),
+                (["insertion", "merge", "quicksort"], {"seed": 3, "size": 30, "count": 7},
+                 ["--seed", 3, "--size", 30, "--values", 7])]:
+            with self.subTest(sorts=sorts):
+                got = self.make(form(sorts, **fields),
+                                "make-typed" if "values" in fields else "make-drawn")
+                self.assertEqual(got["trace"], json_lines([",".join(sorts), *args]))
+                titles = page.DRIVER.execute_script(
+                    'return Array.from(document.querySelectorAll(".panel-title"), '
+                    '(t) => t.textContent)')
+                self.assertEqual(titles, sorts)
+                page.DRIVER.execute_script('document.getElementById("make-here").open = true;')
+
+    def test_what_the_routines_cannot_take_gets_one_line_and_the_trace_shown_stays(self):
+        before = page.picture()
+        for fields, button, said in [
+                (form(["merge"], values="2147483648"), "make-typed",
+                 "value 2147483648 is out of range (-2147483648 to 2147483647)"),
+                (form(["merge"], values="-2147483649"), "make-typed",
+                 "value -2147483649 is out of range (-2147483648 to 2147483647)"),
+                (form(["merge"], values="1 2 x"), "make-typed",
+                 "value 'x' is not an integer (-2147483648 to 2147483647)"),
+                (form(["merge"], values=" ".join(["1"] * 1001)), "make-typed",
+                 "more than 1000 values to sort: the trace is for reading"),
+                (form(["merge"], values=""), "make-typed", "type the values to sort, or draw them"),
+                (form(["merge", "merge"], values="1"), "make-typed",
+                 "merge is chosen twice: each sort runs once"),
+                (form(["merge"], size=12, count=2147483648, seed=1), "make-drawn",
+                 "values 2147483648 is out of range (1 to 2147483647)"),
+                (form(["merge"], size=1001, count=10, seed=1), "make-drawn",
+                 "size 1001 is out of range (0 to 1000)")]:
+            with self.subTest(said=said):
+                got = self.make(fields, button)
+                self.assertEqual(got["shown"]["message"], said)
+                self.assertTrue(got["open"])
+                self.assertEqual(page.picture(), before)
+
+    def test_a_page_without_its_routines_offers_no_form(self):
+        path = Path(page.WORK) / "bare.html"
+        page.run_trace("merge", "--html", path, 2, 1)
+        html = path.read_text()
+        path.write_text(re.sub(r'(id="routines">)[^<]*', r"\1", html))
+        page.DRIVER.get(path.as_uri())
+        self.assertFalse(page.DRIVER.find_element(By.ID, "make-here").is_displayed())
+        self.assertEqual(shown()["bars"], [2, 1])
+
+
+def stops(steps):
+    """The steps a trace has played after each tick of the side-by-side clock: each comparison
+    (a merge's take) ends a tick, and the steps after the last make one more."""
+    out = [0] + [k + 1 for k, e in enumerate(steps) if e["event"] in ("compare", "take")]
+    return out + [len(steps)] if out[-1] < len(steps) else out
+
+
+def race_steps(sorts, args):
+    """Each sort's step events, from its own trace of the same array."""
+    text = json_lines([",".join(sorts), *args])
+    traces = re.split(r'\n(?=\{"event":"(?:seed|before)")', text.strip())
+    return [page.steps_of(t)[1] for t in traces if '"before"' in t]
+
+
+# The merge's three ways to merge, by the branch that their code lines follow.
+BRANCHES = ["if (n1 == 1 && n2 == 1) {", "if (size - first < kBranchlessMergeMax) {",
+            "if (*left < *right) {"]
+
+
+def branch(number):
+    """The merge branch that line `number` of src/tris.cpp is in: the nearest above it."""
+    for k in range(number - 1, -1, -1):
+        for b in BRANCHES:
+            if SOURCE[k].strip() == b:
+                return b
+    return None
+
+
+def expected_line(sort, e):
+    """What the line lit after step e holds, and for a merge's take the branch it is in (single
+    elements, runs shorter than 512 elements, longer), as for the rest of single elements."""
+    size = e.get("size", 0) - e.get("first", 0)
+    if sort == "merge" and e["event"] in ("take", "rest"):
+        way = BRANCHES[0] if e["middle"] - e["first"] == 1 and size == 2 else \
+            BRANCHES[1] if size < 512 else BRANCHES[2]
+        if e["event"] == "take":
+            return "hook.comparison(left);", way
+        # Both loops end in the same copies of the rest.
+        return ("out[1] = takeLeft ? other : head;", way) if way == BRANCHES[0] else \
+            (f"copyRun({'left' if e['side'] == 'L' else 'right'}, out", None)
+    return {
+        ("quicksort", "call"): "const hooks::Frame frame(A, first, size);",
+        ("quicksort", "return"): "}",
+        ("quicksort", "start"): "hooks::Partition hook(A, first, size);",
+        ("quicksort", "compare"): "hook.comparison(i, j, x <= pivot);",
+        ("quicksort", "exchange"): "hook.exchange(i, last);" if e.get("places_pivot") else
+        "hook.exchange(i, j);",
+        ("quicksort", "partition"): "hook.end(middle);",
+        ("merge", "call"): "const hooks::Call call(A, first, size);",
+        ("merge", "return"): "return;" if size <= 1 else "}",
+        ("merge", "start"): "hooks::Merge hook(A, first, middle, size);",
+        ("merge", "merge"): "hook.end();",
+        ("insertion", "start"): "hook.keyStart(i);",
+        ("insertion", "compare"): "hook.comparison(j, cle < A[j - 1]);",
+        ("insertion", "shift"): "hook.shift(j);",
+        ("insertion", "insertion"): "hook.placed(i, j);",
+    }[sort, e["event"]], None
+
+
+# Steps the clock through every tick, keeping each panel's lit line (its number and text), its
+# step's text and the values the bars show that the text names (A[k] = v, "into A[k]").
+WALK = PRESS + SHOWN + """
+const ticks = arguments[0];
+const panels = () => Array.from(document.querySelectorAll(".panel"));
+const out = [];
+for (let t = 0; t <= ticks; ++t) {
+  out.push(panels().map((p) => {
+    const lit = p.querySelector(".code-line.lit");
+    const text = p.querySelector(".step-text").textContent;
+    const named = {};
+    for (const m of text.matchAll(/A\\[(\\d+)\\]/g)) {
+      const bar = p.querySelectorAll(".row > .bar")[Number(m[1])];
+      named[m[1]] = Number(bar.dataset.value);
+    }
+    return [lit ? Number(lit.firstChild.textContent) : 0,
+            lit ? lit.lastChild.textContent : "", text, named];
+  }));
+  if (t < ticks) { press("ArrowRight"); }
+}
+return {out, position: position(), outcome: document.getElementById("outcome").hidden ? "" :
+        document.getElementById("outcome").textContent,
+        counts: Array.from(document.querySelectorAll(".counts"), (table) =>
+            Object.fromEntries(Array.from(table.querySelectorAll("td.count"),
+                (c) => [c.dataset.count, Number(c.textContent)])))};
+"""
+
+
+def said(text):
+    """What a step's text says the bars show: element k is v, for each A[k] it gives a value,
+    each element an exchange moves, the pivot's place, a take's place and a key's."""
+    says = {int(k): int(v) for k, v in re.findall(r"A\[(\d+)\] = (-?\d+)", text)}
+    m = re.search(r"exchange A\[(\d+)\] and A\[(\d+)\]: (-?\d+) joins the part <= pivot, "
+                  r"(-?\d+) moves", text)
+    if m:
+        says |= {int(m.group(1)): int(m.group(3)), int(m.group(2)): int(m.group(4))}
+    m = re.search(r"the pivot (-?\d+) (?:goes to|stays at) A\[(\d+)\]", text)
+    if m:
+        says[int(m.group(2))] = int(m.group(1))
+    m = re.search(r"compare L\[\d+\] = (-?\d+) with R\[\d+\] = (-?\d+): .*; take ([LR])\[\d+\] "
+                  r"into A\[(\d+)\]", text)
+    if m:
+        says[int(m.group(4))] = int(m.group(1) if m.group(3) == "L" else m.group(2))
+    m = re.search(r"the key (-?\d+) lands at A\[(\d+)\]", text)
+    if m:
+        says[int(m.group(2))] = int(m.group(1))
+    return says
+
+
+class Race(PageCase):
+    def walk(self, sorts, args):
+        """Opens the page of sorts side by side and steps through it; returns each sort's step
+        events, the steps each has played after each tick, and what the walk saw."""
+        open_page([",".join(sorts), *args])
+        steps = race_steps(sorts, args)
+        clock = [stops(s) for s in steps] if len(sorts) > 1 else \
+            [list(range(len(steps[0]) + 1))]
+        ticks = max(len(c) for c in clock) - 1
+        return steps, clock, ticks, page.DRIVER.execute_script(WALK, ticks)
+
+    def test_each_panel_ends_with_its_sort_s_own_counts_and_the_race_s_outcome(self):
+        for sorts, args in [(["quicksort", "merge"], [5, 3, 8, 3, 1, 3]),
+                            (["merge", "quicksort", "insertion"],
+                             ["--seed", 4, "--size", 40, "--values", 9])]:
+            with self.subTest(sorts=sorts):
+                steps, clock, ticks, seen = self.walk(sorts, args)
+                # Each sort of the array drawn for the first, on its own.
+                array = json.loads(json_lines([sorts[0], *args]).splitlines()[
+                    1 if "--seed" in args else 0])["array"]
+                alone = [json.loads(json_lines([s, *array]).splitlines()[-1]) for s in sorts]
+                self.assertEqual(seen["counts"], [{k: v for k, v in c.items()
+                                                   if k not in ("event", "sort")}
+                                                  for c in alone])
+                self.assertEqual(seen["position"], f"step {ticks} of {ticks}")
+                finished = sorted(range(len(sorts)), key=lambda p: len(clock[p]))
+                self.assertTrue(seen["outcome"].startswith("Finished: " + ", then ".join(
+                    f"{sorts[p]} at step {len(clock[p]) - 1}" for p in finished)),
+                    seen["outcome"])
+                fewest = min(c["comparisons"] for c in alone)
+                for s, c in zip(sorts, alone):
+                    ratio = "" if c["comparisons"] == fewest else \
+                        f" ({c['comparisons'] / fewest:.2f} times the fewest)"
+                    self.assertIn(f"{s} {c['comparisons']}{ratio}", seen["outcome"])
+
+    def test_the_lit_line_is_the_step_s_and_the_text_says_what_the_bars_show(self):
+        # Alone, every step shows, exchanges too; side by side, each panel's comparisons. At
+        # 600 elements the merges of 512 or more take the branch that long runs take.
+        for sorts, args in [(["quicksort"], [5, 3, 8, 3, 1, 3]),
+                            (["quicksort"], [7, 7, 7]),
+                            (["merge"], [1, 3, 3, 2, 3, 4]),
+                            (["insertion"], [3, 1, 2, 2, -1]),
+                            (["quicksort", "merge"], [5, 3, 8, 3, 1, 3]),
+                            (["insertion", "quicksort"], [3, 1, 2, 2]),
+                            (["merge", "quicksort"], ["--seed", 5, "--size", 600,
+                                                      "--values", LONG_MAX])]:
+            with self.subTest(sorts=sorts, args=args[:3]):
+                steps, clock, _, seen = self.walk(sorts, args)
+                ways = set()
+                for t, row in enumerate(seen["out"]):
+                    for p, (number, text, step_text, named) in enumerate(row):
+                        at = clock[p][min(t, len(clock[p]) - 1)]
+                        where = f"step {t}, {sorts[p]}'s {at}: {step_text}"
+                        says = said(step_text)
+                        self.assertEqual({str(k): v for k, v in says.items()},
+                                         {k: named[k] for k in map(str, says)}, where)
+                        if at == 0:
+                            self.assertEqual((number, text), (0, ""), where)
+                            continue
+                        want, way = expected_line(sorts[p], steps[p][at - 1])
+                        self.assertEqual(text, SOURCE[number - 1], where)
+                        self.assertIn(want, text, where)
+                        if way is not None:
+                            self.assertEqual(branch(number), way, where)
+                            ways.add(way)
+                if "--size" in args:
+                    self.assertEqual(ways, set(BRANCHES))
+
+
+# Whether each element named is in the window, whole, and shown at its middle (no message or
+# form over it); arguments[0] lists their ids.
+IN_VIEW = """
+return arguments[0].filter((id) => {
+  const e = document.getElementById(id);
+  const r = e.getBoundingClientRect();
+  const top = document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  return r.top < 0 || r.bottom > innerHeight || r.right > innerWidth ||
+      !(top !== null && (e.contains(top) || top.contains(e)));
+});
+"""
+PLACES = """
+return arguments[0].map((id) =>
+    JSON.stringify(document.getElementById(id).getBoundingClientRect()));
+"""
+
+
+class Layout(PageCase):
+    def setUp(self):
+        super().setUp()
+        page.DRIVER.set_window_size(1400, 900)
+        self.addCleanup(page.DRIVER.set_window_size, 1280, 900)
+
+    def test_a_message_or_the_form_leaves_the_controls_and_the_legend_in_view(self):
+        seen = ["controls", "legend", "counts", "slider"]
+        for args in [["quicksort", "--seed", 5, "--size", 1000],
+                     ["merge", "--seed", 5, "--size", 100]]:
+            with self.subTest(args=args[:1]):
+                open_page(args)
+                places = page.DRIVER.execute_script(PLACES, seen)
+                self.assertEqual(page.DRIVER.execute_script(IN_VIEW, seen), [])
+                page.DRIVER.find_element(By.ID, "file").send_keys(
+                    str(Path(page.WORK) / "page.html"))
+                WebDriverWait(page.DRIVER, 10).until(lambda _: shown()["message"])
+                self.assertEqual(page.DRIVER.execute_script(IN_VIEW, seen), [])
+                if ROUTINES:
+                    page.DRIVER.execute_script(
+                        'document.getElementById("make-here").open = true;')
+                    self.assertEqual(page.DRIVER.execute_script(IN_VIEW, ["controls"]), [])
+                self.assertEqual(page.DRIVER.execute_script(PLACES, seen), places)
+                page.DRIVER.find_element(By.ID, "message").click()
+                self.assertEqual(shown()["message"], "")
+
+    def test_the_call_keys_go_over_a_call_and_to_the_next(self):
+        # The quicksort example's calls: [0, 6) from step 1 to 35, [4, 6) from 13 to 20.
+        open_page(["quicksort", 5, 3, 8, 3, 1, 3])
+        got = page.DRIVER.execute_script(PRESS + SHOWN + """
+            const out = [];
+            for (const key of ["n", "n", "o", "o", "Home", "N", "O"]) {
+              press(key);
+              out.push(position());
+            }
+            document.getElementById("to-start").click();
+            document.getElementById("next-call").click();
+            document.getElementById("next-call").click();
+            out.push(position());
+            document.getElementById("over").click();
+            out.push(position());
+            return out;""")
+        self.assertEqual(got, [f"step {k} of 35" for k in (1, 13, 20, 35, 0, 1, 35, 13, 20)])
+
+    def test_a_merged_element_keeps_its_run_s_colour_until_its_merge_ends(self):
+        _, steps = open_page(["merge", 1, 3, 3, 2, 3, 4])
+        checks = []
+        runs = {}
+        for k, e in enumerate(steps):
+            if e["event"] in ("take", "rest"):
+                for c in range(e.get("count", 1)):
+                    runs[e["to"] + c] = e["side"] + ":"
+            elif e["event"] == "merge":
+                runs = {}
+            checks.append([k + 1, sorted(runs.items())])
+        wrong = page.DRIVER.execute_script(PRESS + PAINT + """
+            const wrong = [];
+            for (const [step, runs] of arguments[0]) {
+              press("ArrowRight");
+              for (const [k, meaning] of runs) {
+                const pixels = column(Number(k), 4, false)[legend(meaning)] || 0;
+                if (pixels < 8) { wrong.push({step, k, meaning, pixels}); }
+              }
+            }
+            return wrong;""", checks)
+        self.assertEqual(wrong, [])
+
+    def test_the_readme_picture_is_two_panels_mid_sort_as_the_page_shows_them(self):
+        png = Path(page.WORK) / "race.png"
+        tool = Path(__file__).resolve().parent.parent / "tools" / "race-picture"
+        r = subprocess.run([sys.executable, tool, page.TRACE, png, "40"], capture_output=True,
+                           text=True, check=False)
+        self.assertEqual((r.returncode, r.stderr), (0, ""))
+        open_page(["quicksort,merge", "--seed", 3, "--size", 24, "--values", 30])
+        texts = page.DRIVER.execute_script(PRESS + """
+            for (let k = 0; k < 40; ++k) { press("ArrowRight"); }
+            return Array.from(document.querySelectorAll(".panel .step-text"),
+                              (p) => p.textContent);""")
+        self.assertEqual(len(texts), 2)
+        self.assertEqual(r.stdout, f"{png}: {' | '.join(texts)}\n")
+        head = png.read_bytes()[:24]
+        self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(int.from_bytes(head[16:20], "big"), 1400)
+
+
+# Times one step of the clock at points spread over a race (see trace_page_test.STEP_TIMES).
+def step_times():
+    print("ms a step at 1,000 elements, two panels: the key's handler, then style and layout; "
+          "median, 99th percentile, max of 400")
+    for sorts, seed, values in [("quicksort,merge", 5, LONG_MAX), ("quicksort,merge", 5, 10)]:
+        args = [sorts, "--seed", seed, "--size", 1000, "--values", values]
+        open_page(args)
+        ticks = int(shown()["position"].split()[-1])
+        for key in ("ArrowRight", "ArrowLeft"):
+            times = sorted(page.DRIVER.execute_script(page.STEP_TIMES, ticks, 400, key))
+            print(f"{sorts} values {values:10} {ticks:7} steps {key:10} "
+                  f"{statistics.median(times):6.2f} {times[int(len(times) * 0.99)]:6.2f} "
+                  f"{times[-1]:6.2f}")
+
+
+def main():
+    page.TRACE = os.path.abspath(sys.argv[1])
+    rest = sys.argv[2:]
+    with tempfile.TemporaryDirectory(prefix="trace-race-") as page.WORK:
+        page.DRIVER = page.chromium()
+        try:
+            if rest[:1] == ["--step-times"]:
+                step_times()
+                return 0
+            program = unittest.main(argv=sys.argv[:1] + rest, exit=False)
+            return 0 if program.result.wasSuccessful() else 1
+        finally:
+            page.DRIVER.quit()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

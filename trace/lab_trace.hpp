@@ -1,0 +1,30 @@
+// sortbench-trace for a lab sort: every operation its counted run makes, as lines to read or as
+// JSON Lines, written once the sort has finished and its result is checked.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+#include "output.hpp"
+#include "run.hpp"
+
+namespace trace {
+
+// The most operations a lab sort's trace holds unless --limit says otherwise.
+inline constexpr std::size_t kStepLimit = 100'000;
+
+// A trace that would have held more operations than its limit; what() names the limit.
+class StepLimit : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Runs sort counted on A and writes each operation, the sorted array and the counts to out, as
+// text or JSON Lines. Throws StepLimit, writing nothing, when the run makes more than limit
+// operations; sortbench::lab::Fault when the sort goes wrong.
+void writeLabTrace(const sortbench::lab::Entry& sort, const std::vector<long>& A,
+                   const Origin& origin, bool json, std::size_t limit, std::FILE* out);
+
+}  // namespace trace
