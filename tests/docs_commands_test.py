@@ -13,9 +13,9 @@
 Checked elsewhere or left out, and why:
 - `make test` and the build by hand (README, development.md): CI runs them (.ci/run), and the
   program's own output is checked there and in program_test.
-- `make run`, `make bench`, `make times`, `make compare`, tools/phase-times: what they print is
-  measured time, never the same twice; CI runs the suite briefly and the phase timer once, and
-  tools/ have their own tests. Only their make -n command lines are checked here.
+- `make run`, `make bench`, `make times`, `make compare`, tools/phase-times, tools/placement: what
+  they print is measured time, never the same twice; CI runs the suite briefly and the phase
+  timer once, and tools/ have their own tests. Only their make -n command lines are checked here.
 - The estimate's line that counting.md shows for --values 1 at the default size, a run of 17
   minutes: counts_progress_test reads it and ends the run.
 - The inline examples of the trace page (`merge 1 3 3 2 3 4`, `insertion 3 1 2`, the seeded

@@ -286,6 +286,63 @@ class AgainstTest(Fixture):
                                                 "first in half of them\n" if note else "")
 
 
+class PlacementTest(Fixture):
+    """The comparison's rows beside the spread that tools/placement measured."""
+
+    def spreads(self, phases, name="placement.json"):
+        path = os.path.join(self.dir.name, name)
+        with open(path, "w") as f:
+            json.dump({"phases": {k: {"across": v, "run_to_run": 0.01}
+                                  for k, v in phases.items()}}, f)
+        return path
+
+    def test_rows_say_whether_placement_alone_moves_a_phase_that_far(self):
+        fast, slow = self.program(FAST, "fast"), self.program(SLOW, "slow")
+        # FAST against SLOW: quicksort about 0.5, merge about 0.5; no figure for the insertion.
+        spreads = {"quicksort": 0.9, "merge": 0.1, "total": 0.9}
+        # Named first, while no report lies beside the programs.
+        for name, args in (("named", ["--placement", self.spreads(spreads, "other.json")]),
+                           ("beside the program", [])):
+            with self.subTest(name):
+                if not args:
+                    self.spreads(spreads)
+                report = self.report("-n", "2", fast, "--against", slow, *args)
+                marks = {k: r["within_placement"] for k, r in report["ratio"].items()}
+                self.assertEqual(marks, {"insertion": None, "quicksort": True, "merge": False,
+                                         "total": True})
+                net = {k: r["within_placement"] for k, r in report["ratio_net_of_fill"].items()}
+                self.assertEqual(net, {"quicksort": True, "merge": False})
+                out = self.run_tool("-n", "2", fast, "--against", slow, *args).stdout
+                rows = {row.split("  ")[0]: row for row in out.split("A against B")[1]
+                        .splitlines()[2:8]}
+                self.assertIn("within the 90.0 % placement alone moves it: may be layout, not "
+                              "code", rows["quicksort"])
+                self.assertIn("beyond the 10.0 % placement alone moves it", rows["merge"])
+                self.assertTrue(rows["insertion"].endswith("too few runs"), rows["insertion"])
+                self.assertIn("placement: how far moving the code alone shifted each phase", out)
+
+    def test_a_row_without_an_estimate_gets_no_mark(self):
+        # A phase less its fill that comes out at or below zero has no ratio.
+        tool = load_tool()
+        ratio = {"merge": {"estimate": None}, "quicksort": {"estimate": 1.01}}
+        net = {"merge": {"estimate": None}}
+        tool.with_placement(ratio, net, {"merge": 0.05, "quicksort": 0.05})
+        self.assertEqual([r["within_placement"] for r in (ratio["merge"], ratio["quicksort"],
+                                                          net["merge"])], [None, True, None])
+        self.assertEqual(tool.placement_words(ratio["merge"]), "")
+
+    def test_a_report_named_must_be_one(self):
+        fast = self.program(FAST, "fast")
+        bad = os.path.join(self.dir.name, "bad.json")
+        with open(bad, "w") as f:
+            f.write("[]")
+        for args, word in ((["--placement", os.path.join(self.dir.name, "none")], "no report"),
+                           (["--placement", bad], "not a report of tools/placement")):
+            with self.subTest(word):
+                result = self.run_tool("-n", "2", fast, "--against", fast, *args)
+                self.assertOneLineError(result, word, status=2)
+
+
 class RatioTest(unittest.TestCase):
     """The estimate, the interval and the verdict on runs whose figures are fixed."""
 

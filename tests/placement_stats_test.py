@@ -1,0 +1,89 @@
+"""The statistics of tools/placement on figures fixed here."""
+
+import json
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+sys.dont_write_bytecode = True
+
+import placement_stats  # noqa: E402
+
+
+def runs(table):
+    """{placement: [{"merge": s}, ...]} from {placement: [s, ...]}."""
+    return {p: [{"merge": s} for s in values] for p, values in table.items()}
+
+
+class Spreads(unittest.TestCase):
+    CASES = [
+        # name, seconds per placement, medians, across, run to run
+        ("one placement, one run", {0: [2.0]}, {0: 2.0}, 0.0, 0.0),
+        ("placements apart, runs tight", {0: [1.0, 1.0, 1.01], 16: [2.0, 2.0, 2.02]},
+         {0: 1.0, 16: 2.0}, 1.0, 0.01),
+        ("runs loose, medians together", {0: [1.0, 1.5, 2.0], 16: [1.5, 1.0, 2.0]},
+         {0: 1.5, 16: 1.5}, 0.0, 1.0),
+        ("an even count's median is the middle pair's mean", {0: [1.0, 3.0], 16: [2.0, 2.0]},
+         {0: 2.0, 16: 2.0}, 0.0, 1.0),
+        # The median of each placement's own spread, not their mean: one loose placement does
+        # not make the runs loose.
+        ("one loose placement of three", {0: [1.0, 1.0], 16: [1.0, 1.0], 32: [1.0, 3.0]},
+         {0: 1.0, 16: 1.0, 32: 2.0}, 1.0, 0.0),
+    ]
+
+    def test_cases(self):
+        for name, table, medians, across, run_to_run in self.CASES:
+            with self.subTest(name):
+                row = placement_stats.phase_spreads(runs(table), ["merge"])["merge"]
+                self.assertEqual(row["medians"], medians)
+                self.assertAlmostEqual(row["across"], across)
+                self.assertAlmostEqual(row["run_to_run"], run_to_run)
+
+    def test_moved_by_placement_and_within(self):
+        cases = [(placement_stats.moved_by_placement, (0.05, 0.01), True),
+                 (placement_stats.moved_by_placement, (0.01, 0.01), False),
+                 (placement_stats.moved_by_placement, (0.01, 0.05), False),
+                 (placement_stats.within, (1.03, 0.05), True),
+                 (placement_stats.within, (0.97, 0.05), True),
+                 (placement_stats.within, (1.04, 0.05), True),
+                 (placement_stats.within, (1.06, 0.05), False),
+                 (placement_stats.within, (0.9, 0.05), False),
+                 (placement_stats.within, (1.0, 0.0), True)]
+        for function, args, expected in cases:
+            with self.subTest(function.__name__, args=args):
+                self.assertEqual(function(*args), expected)
+
+
+class Report(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+
+    def written(self, text):
+        path = os.path.join(self.dir.name, "placement.json")
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    def test_a_report_gives_each_phase_s_spread(self):
+        report = {"phases": {"merge": {"across": 0.02, "run_to_run": 0.01},
+                             "quicksort": {"across": 0.5}}}
+        self.assertEqual(placement_stats.read_report(self.written(json.dumps(report))),
+                         {"merge": 0.02, "quicksort": 0.5})
+
+    def test_no_report_is_no_spread(self):
+        self.assertEqual(placement_stats.read_report(os.path.join(self.dir.name, "none")), {})
+
+    def test_a_file_that_is_no_report_is_refused(self):
+        for name, text in [("not JSON", "{"), ("no phases", "{}"), ("a list", "[]"),
+                           ("no across", '{"phases": {"merge": {}}}'),
+                           ("across not a number", '{"phases": {"merge": {"across": "x"}}}')]:
+            with self.subTest(name):
+                with self.assertRaisesRegex(ValueError, "placement.json"):
+                    placement_stats.read_report(self.written(text))
+
+
+if __name__ == "__main__":
+    unittest.main()

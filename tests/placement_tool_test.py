@@ -1,0 +1,107 @@
+"""tools/placement with a stand-in build: a compiler that records its command lines and links
+a stand-in program with known phases. Nothing is timed against a figure."""
+
+import json
+import os
+import shlex
+import stat
+import sys
+
+from tool_fixture import Fixture, QUICK, TOOLS
+
+TOOL = os.path.join(TOOLS, "placement")
+# The stand-in compiler: notes each command line, one a line, and writes at -o either an empty
+# object or, for a link, the stand-in program given in its environment.
+COMPILER = """#!/bin/sh
+printf '%s\\n' "$*" >> "$LOG"
+out=; prev=; link=yes
+for a in "$@"; do
+  [ "$prev" = -o ] && out=$a; [ "$a" = -c ] && link=; prev=$a
+done
+if [ -n "$link" ]; then cp "$PROGRAM" "$out"; else : > "$out"; fi
+"""
+
+
+class PlacementTool(Fixture):
+    def build(self):
+        """A build folder holding what tools/placement reads of a CMake build."""
+        build = os.path.join(self.dir.name, "build")
+        os.makedirs(os.path.join(build, "CMakeFiles", "sortbench.dir"))
+        cxx = os.path.join(self.dir.name, "c++")
+        with open(cxx, "w") as f:
+            f.write(COMPILER)
+        os.chmod(cxx, stat.S_IRWXU)
+        with open(os.path.join(build, "CMakeFiles", "sortbench.dir", "link.txt"), "w") as f:
+            f.write(f"{cxx} -O3 main.o -o sortbench  libsortbench.a common/libcommon.a\n")
+        units = [{"directory": build, "file": f"src/{u}.cpp",
+                  "command": f"{cxx} -O3 -falign-functions=64 -falign-loops=64 -o "
+                             f"CMakeFiles/sortbench_lib.dir/src/{u}.cpp.o -c src/{u}.cpp"}
+                 for u in ("tris", "utils")]
+        units.append({"directory": build, "file": "src/main.cpp",
+                      "command": f"{cxx} -O3 -falign-loops=64 -o CMakeFiles/sortbench.dir/"
+                                 "src/main.cpp.o -c src/main.cpp"})
+        with open(os.path.join(build, "compile_commands.json"), "w") as f:
+            json.dump(units, f)
+        return build
+
+    def placed(self, *args):
+        build, log = self.build(), os.path.join(self.dir.name, "log")
+        env = dict(os.environ, LOG=log, PROGRAM=self.program(QUICK))
+        result = self.run_tool("--build", build, *args, tool=TOOL, env=env)
+        with open(log) as f:
+            return result, build, [shlex.split(line) for line in f]
+
+    def test_links_the_build_s_objects_behind_each_padding(self):
+        result, build, commands = self.placed("--paddings", "0,16,4096", "-n", "2", "--json")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        links = [c for c in commands if "-c" not in c]
+        self.assertEqual(len(links), 3)
+        for padding, link in zip((0, 16, 4096), links):
+            with self.subTest(padding):
+                # The padding first, then the build's own command, its output elsewhere.
+                self.assertEqual(os.path.basename(link[0]), f"pad{padding}.o")
+                out = link[link.index("-o") + 1]
+                self.assertEqual(os.path.basename(out), f"sortbench-{padding}")
+                self.assertNotEqual(os.path.dirname(out), build)
+                rest = [w for w in link if w not in (link[0], out)]
+                self.assertEqual(rest, ["-O3", "main.o", "-o", "libsortbench.a",
+                                        "common/libcommon.a"])
+        report = json.loads(result.stdout)
+        self.assertEqual(report["paddings"], [0, 16, 4096])
+        self.assertTrue(report["aligned"])
+        for phase in ("insertion", "quicksort", "merge", "total"):
+            row = report["phases"][phase]
+            self.assertEqual(set(row["medians"]), {"0", "16", "4096"})
+            self.assertGreaterEqual(row["across"], 0)
+            self.assertGreaterEqual(row["run_to_run"], 0)
+        with open(os.path.join(build, "placement.json")) as f:
+            self.assertEqual(json.load(f), report)
+
+    def test_unaligned_compiles_the_library_again_without_its_alignment(self):
+        result, build, commands = self.placed("--paddings", "0", "-n", "1", "--unaligned")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        units = [c for c in commands if "-c" in c and "assembler" not in c]
+        self.assertEqual([c[-1] for c in units], ["src/tris.cpp", "src/utils.cpp"])
+        for unit in units:
+            self.assertEqual([w for w in unit if w.startswith("-falign")], [])
+        objects = [unit[unit.index("-o") + 1] for unit in units]
+        link = [c for c in commands if "-c" not in c][0]
+        self.assertNotIn("libsortbench.a", link)
+        self.assertEqual(link[1:3], objects)
+        self.assertIn("the library unaligned", result.stdout)
+        # Its figures are not the build's: they take no report's place.
+        self.assertFalse(os.path.exists(os.path.join(build, "placement.json")))
+
+    def test_a_bad_command_line_is_one_line_and_status_2(self):
+        cases = [(["--paddings", "0,x"], "not a list"), (["--paddings", "0,0"], "distinct"),
+                 (["--paddings", "-16"], "distinct"), (["-n", "0"], "-n"),
+                 (["--build", os.path.join(self.dir.name, "none")], "link.txt")]
+        for args, word in cases:
+            with self.subTest(args=args):
+                result = self.run_tool(*args, tool=TOOL)
+                self.assertOneLineError(result, word, tool="placement", status=2)
+
+
+if __name__ == "__main__":
+    import unittest
+    unittest.main(argv=sys.argv[:1])

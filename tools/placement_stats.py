@@ -1,0 +1,55 @@
+"""The spread that where the code lands makes, beside the spread from run to run.
+
+tools/placement times the same objects linked at several placements; phase-times and
+compare-revision read its report to say when a difference is within what placement moves.
+"""
+
+import json
+import statistics
+
+# The name of the report tools/placement leaves beside the program it linked.
+REPORT = "placement.json"
+
+
+def spread(values):
+    """(max - min) / min of values, all > 0; 0 for one value."""
+    return (max(values) - min(values)) / min(values)
+
+
+def phase_spreads(runs, phases):
+    """Per phase of phases, from runs = {placement: [{phase: seconds}, ...]} (each placement with
+    at least one run): the median of each placement, the spread of those medians across the
+    placements, and the spread from run to run, the median over placements of each one's own."""
+    out = {}
+    for phase in phases:
+        medians = {p: statistics.median(r[phase] for r in rs) for p, rs in runs.items()}
+        own = [spread([r[phase] for r in rs]) for rs in runs.values()]
+        out[phase] = {"medians": medians, "across": spread(list(medians.values())),
+                      "run_to_run": statistics.median(own)}
+    return out
+
+
+def moved_by_placement(across, run_to_run):
+    """Whether the placements' medians lie further apart than one placement's runs do."""
+    return across > run_to_run
+
+
+def within(ratio, across):
+    """Whether a ratio A/B is no further from 1 than placement alone moves the phase (across)."""
+    return abs(ratio - 1) <= across
+
+
+def read_report(path):
+    """{phase: across} from a report of tools/placement; {} when there is none. Raises
+    ValueError when the file is there but not such a report."""
+    try:
+        with open(path) as f:
+            report = json.load(f)
+    except FileNotFoundError:
+        return {}
+    except (OSError, json.JSONDecodeError) as e:
+        raise ValueError(f"cannot read {path}: {e}") from None
+    try:
+        return {phase: float(row["across"]) for phase, row in report["phases"].items()}
+    except (KeyError, TypeError, ValueError, AttributeError):
+        raise ValueError(f"{path} is not a report of tools/placement") from None
