@@ -144,7 +144,11 @@ def chromium():
     for flag in flags:
         options.add_argument(flag)
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    return webdriver.Chrome(service=Service(driver), options=options)
+    chrome = webdriver.Chrome(service=Service(driver), options=options)
+    # Stepping through a trace of 1,000 elements in one script takes seconds, and far longer on
+    # a loaded machine than the 30 s WebDriver allows; under ctest's 600 s for the group.
+    chrome.set_script_timeout(500)
+    return chrome
 
 
 def run_trace(*args):
