@@ -24,15 +24,17 @@ install(TARGETS sortbench_lib EXPORT sortbenchTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-# The lab: its header, and what sortbench_add_sort makes the counting program and the sweep's
-# timer from in another project, their mains' objects and the libraries under them.
+# The lab: its header, and what sortbench_add_sort makes the counting program, the sweep's
+# timer and the trace from in another project, their mains' objects and the libraries under them.
 set(sortbench_lab_parts sortbench_lab)
-if(TARGET sortbench_counts_main AND TARGET sortbench_sweep_cell_main)
+if(TARGET sortbench_counts_main AND TARGET sortbench_sweep_cell_main
+   AND TARGET sortbench_trace_main)
   set_target_properties(sortbench_counts_main PROPERTIES EXPORT_NAME counts_program)
   set_target_properties(sortbench_sweep_cell_main PROPERTIES EXPORT_NAME sweep_cell_program)
+  set_target_properties(sortbench_trace_main PROPERTIES EXPORT_NAME trace_program)
   list(APPEND sortbench_lab_parts sortbench_counts_main sortbench_counts_run
        sortbench_instrumented_lib sortbench_model sortbench_sweep_cell_main sortbench_sweep_cell
-       sortbench_common)
+       sortbench_trace_main sortbench_trace_run sortbench_common)
 endif()
 install(TARGETS ${sortbench_lab_parts} EXPORT sortbenchTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}/sortbench

@@ -1,8 +1,8 @@
 # sortbench_add_sort(NAME SOURCE...): builds a lab sort's sources, which register it with
 # SORTBENCH_LAB_SORT, into the programs that take lab sorts by name. In this tree those are
 # sortbench-counts, sortbench-sweep-cell, sortbench-trace and the benchmark suite; in a project
-# that found the installed package, sortbench-counts and sortbench-sweep-cell of its own, made
-# at the first call, in that call's build folder.
+# that found the installed package, sortbench-counts, sortbench-sweep-cell and sortbench-trace
+# of its own, made at the first call, in that call's build folder.
 #
 # The sources become an object library, linked into each program whole: a static library's
 # registering objects, which nothing refers to, would be left out by the linker.
@@ -10,7 +10,8 @@
 # The lab's programs, each with the part of the package its main comes from.
 set(SORTBENCH_LAB_PROGRAMS sortbench-counts=sortbench::counts_program
                            sortbench-sweep-cell=sortbench::sweep_cell_program
-                           sortbench-trace= sortbench_bench=)
+                           sortbench-trace=sortbench::trace_program
+                           sortbench_bench=)
 
 # Makes the lab sort NAME's object library from its sources, for the programs, or a test, to
 # link.

@@ -6,6 +6,7 @@ The tree is installed once, then moved, so that every check also shows it does n
 the prefix it was installed to.
 """
 
+import json
 import os
 import shutil
 import subprocess
@@ -133,9 +134,10 @@ class InstallTest(unittest.TestCase):
             with open(os.path.join(build, "found.txt")) as f:
                 return f.read()
 
-    def test_a_lab_sort_of_ones_own_is_counted_and_timed_through_the_tree(self):
-        # examples/lab_sort, outside this tree, gets a counting program and a timer of its own
-        # with its sort built in, from the package alone.
+    def test_a_lab_sort_of_ones_own_is_counted_traced_timed_and_swept_through_the_tree(self):
+        # examples/lab_sort, outside this tree, gets a counting program, a trace and a timer of
+        # its own with its sort built in, from the package alone; the sweep takes the two it
+        # runs from there.
         with tempfile.TemporaryDirectory() as build:
             for step in ([CMAKE, "-S", os.path.join(SOURCE, "examples", "lab_sort"), "-B", build,
                           f"-DCMAKE_PREFIX_PATH={self.prefix}", f"-DCMAKE_CXX_COMPILER={CXX}",
@@ -144,16 +146,45 @@ class InstallTest(unittest.TestCase):
                          [CMAKE, "--build", build]):
                 result = run(step)
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-            for program in ("sortbench-counts", "sortbench-sweep-cell"):
-                self.assertTrue(os.access(os.path.join(build, program), os.X_OK), program)
-            counts = run([os.path.join(build, "sortbench-counts"), "--lab", "shell_sort",
-                          "--size", "1000", "--json"])
+            programs = {name: os.path.join(build, name)
+                        for name in ("sortbench-counts", "sortbench-sweep-cell", "sortbench-trace")}
+            for name, program in programs.items():
+                self.assertTrue(os.access(program, os.X_OK), name)
+            counts = run([programs["sortbench-counts"], "--lab", "shell_sort", "--size", "1000",
+                          "--json"])
             self.assertEqual(counts.returncode, 0, counts.stderr)
             self.assertIn('"shell_sort"', counts.stdout)
-            cell = run([os.path.join(build, "sortbench-sweep-cell"), "shell_sort", "--size",
-                        "1000", "--arrays", "1", "--min-time", "0.001"])
+            cell = run([programs["sortbench-sweep-cell"], "shell_sort", "--size", "1000",
+                        "--arrays", "1", "--min-time", "0.001"])
             self.assertEqual(cell.returncode, 0, cell.stderr)
             self.assertIn('"sort": "shell_sort"', cell.stdout)
+            self.check_trace(programs["sortbench-trace"])
+            self.check_sweep(programs)
+
+    def check_trace(self, trace):
+        """The project's own trace takes its sort by name, and the library's beside it."""
+        text = run([trace, "shell_sort", "3", "1", "2"])
+        self.assertEqual(text.returncode, 0, text.stderr)
+        lines = text.stdout.splitlines()
+        self.assertEqual((lines[0], lines[-2]), ("before [ 3 , 1 , 2 ]", "after [ 1 , 2 , 3 ]"))
+        self.assertTrue(any(line.startswith("compare ") for line in lines), text.stdout)
+        library = run([trace, "quicksort", "3", "1", "2"])
+        self.assertEqual(library.returncode, 0, library.stderr)
+        unknown = run([trace, "no_such_sort", "3", "1", "2"])
+        self.assertEqual(unknown.returncode, 2, unknown.stdout + unknown.stderr)
+
+    def check_sweep(self, programs):
+        """tools/sweep runs the project's timer and counting program on its sort."""
+        sweep = run([sys.executable, os.path.join(SOURCE, "tools", "sweep"), "--timer",
+                     programs["sortbench-sweep-cell"], "--counts", programs["sortbench-counts"],
+                     "--sorts", "shell_sort", "--sizes", "2^10", "--values", "300", "--quick",
+                     "--json"])
+        self.assertEqual(sweep.returncode, 0, sweep.stderr)
+        report = json.loads(sweep.stdout)
+        self.assertEqual([(c["sort"], c["size"], c["values"]) for c in report["cells"]],
+                         [("shell_sort", 1024, 300)])
+        self.assertGreater(report["cells"][0]["counts"]["comparisons"], 0)
+        self.assertIn("shell_sort", report["fit"])
 
     @unittest.skipIf(shutil.which("pkg-config") is None,
                      "pkg-config not found (Debian package: pkgconf)")

@@ -504,7 +504,9 @@ BAD_ARGS = [
     (["quicksort", "--limit", "5", "1"], "--limit is for a lab sort"),
     (["lomuto", "--limit", "0"], "--limit: '0'"),
     (["lomuto", "--limit"], "--limit needs a value"),
-    (["lomuto,merge", "1"], "unknown sort 'lomuto'"),
+    (["lomuto,merge", "1"], "lab sort 'lomuto' is traced alone"),
+    (["quicksort,hoare", "1"], "lab sort 'hoare' is traced alone"),
+    (["hoare,lomuto", "--html", "-", "1"], "lab sort 'hoare' is traced alone"),
 ]
 
 

@@ -52,9 +52,14 @@ namespace {
 
 using common::Sort;
 
-// The library's sort that name names; throws otherwise, naming the lab sorts built in too.
+// The library's sort that name names, in a list of sorts; throws otherwise, naming the lab
+// sorts built in too, and saying that one of them goes alone.
 Sort readSort(std::string_view name) {
   const std::optional<Sort> sort = common::sortNamed(name);
+  if (!sort && sortbench::lab::findSort(name) != nullptr) {
+    throw common::UsageError("lab sort '" + std::string(name) +
+                             "' is traced alone, not side by side with other sorts");
+  }
   if (!sort) {
     std::string built;
     for (const sortbench::lab::Entry& e : sortbench::lab::registered()) {
