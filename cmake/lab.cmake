@@ -7,6 +7,13 @@
 # The sources become an object library, linked into each program whole: a static library's
 # registering objects, which nothing refers to, would be left out by the linker.
 
+# A lab sort lands as the library's routines do, every function and loop on a 64-byte line, so
+# that it is timed beside them on equal terms: unaligned, the same 198 instructions of a merge
+# came out 6 % slower at one placement than at another.
+if(NOT DEFINED SORTBENCH_PLACEMENT_OPTIONS)
+  set(SORTBENCH_PLACEMENT_OPTIONS -falign-functions=64 -falign-loops=64)
+endif()
+
 # The lab's programs, each with the part of the package its main comes from.
 set(SORTBENCH_LAB_PROGRAMS sortbench-counts=sortbench::counts_program
                            sortbench-sweep-cell=sortbench::sweep_cell_program
@@ -25,6 +32,7 @@ function(sortbench_lab_sort_objects name)
   endif()
   add_library(sortbench_sort_${name} OBJECT ${ARGN})
   target_link_libraries(sortbench_sort_${name} PUBLIC sortbench::lab)
+  target_compile_options(sortbench_sort_${name} PRIVATE ${SORTBENCH_PLACEMENT_OPTIONS})
   if(TARGET sortbench_warnings)
     target_link_libraries(sortbench_sort_${name} PRIVATE sortbench_warnings)
   endif()

@@ -19,20 +19,27 @@ LIBRARY = ["sortbench::" + name for name in
            ("triRapide", "sousTriRapide", "partition", "triFusion", "sousTriFusion", "fusion",
             "triInsertion")]
 BASELINES = ["bench::baseline::" + name for name in ("triRapide", "partition", "triFusion")]
+# The lab sorts of variants/, as their long instantiations, and the suite's long* copies of two.
+LAB = ["variants::" + name for name in
+       ("lomuto", "lomutoRange", "hoare", "hoareRange", "threeWay", "threeWayRange",
+        "topdownMerge", "topdownMergeRange", "topdownMergeRuns", "oneBufferMerge",
+        "oneBufferMergeRange")]
+PLAIN = ["bench::plain::hoare", "bench::plain::oneBufferMerge"]
 # The routines each program times, by its target name.
 TIMED = {
     "sortbench": LIBRARY,
-    "sortbench-sweep-cell": LIBRARY,
-    "sortbench_bench": LIBRARY + BASELINES,
+    "sortbench-sweep-cell": LIBRARY + LAB,
+    "sortbench_bench": LIBRARY + BASELINES + LAB + PLAIN,
     "sortbench-baseline": BASELINES,
     "sortbench-baseline-O3": BASELINES,
 }
-ROUTINE_NAMES = {name.rsplit("::", 1)[1] for name in LIBRARY}
+ROUTINE_NAMES = {name.rsplit("::", 1)[1] for name in LIBRARY + BASELINES + LAB + PLAIN}
 # `0000000000003300 T sortbench::partition(long*, ...)`, `... t void
 # bench::baseline::plain::fusion<long>(long*, ...) [clone .part.0]`: the address, and the
 # routine's qualified name without its template arguments.
-SYMBOL = re.compile(r"^([0-9a-f]+) [tTwW] (?:.*\s)?((?:sortbench|bench::baseline(?:::plain)?)"
-                    r"::(\w+))(?:<[^>]*>)?\(.*$")
+SYMBOL = re.compile(r"^([0-9a-f]+) [tTwW] (?:.*\s)?((?:sortbench|bench::baseline(?:::plain)?"
+                    r"|variants|bench::plain(?:::\(anonymous namespace\))?)::(\w+))(?:<long>)?"
+                    r"\(.*$")
 
 
 def timed_symbols(nm_text):
@@ -76,6 +83,15 @@ class Checker(unittest.TestCase):
          "0000000000003015 T sortbench::allocateArray(unsigned long)", [], 0),
         ("a routine missing", "0000000000003300 T sortbench::partition(long*, unsigned long)",
          ["sortbench::partition", "sortbench::triInsertion"], 1),
+        ("a lab sort's long instantiation, 32 past",
+         "0000000000011a20 W void variants::hoareRange<long>(long*, unsigned long, unsigned long)",
+         ["variants::hoareRange"], 1),
+        ("a lab sort's counted instantiation is not timed",
+         "0000000000011a20 W void variants::hoare<sortbench::lab::Counted>(sortbench::lab::Counted*,"
+         " unsigned long)", [], 0),
+        ("a long* copy's own step, 16 past",
+         "0000000000010250 t bench::plain::(anonymous namespace)::hoareRange(long*, unsigned long,"
+         " unsigned long)", [], 1),
         ("a name that only begins the same",
          "0000000000003300 T sortbench::triRapideX(long*, unsigned long)",
          ["sortbench::triRapide"], 1),
