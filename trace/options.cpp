@@ -44,7 +44,7 @@ const char* const kTraceUsage =
     "A lab sort built in (see --lab-sorts of sortbench-counts) is traced operation by\n"
     "operation: each comparison with the places it compares, each write with its\n"
     "place and value, each exchange, each scratch row made (S1, S2, ...) and\n"
-    "released; drawn, its array is the quicksort phase's.\n"
+    "released, with or without --steps; drawn, its array is the quicksort phase's.\n"
     "  --limit L   the most operations its trace holds, 1 to 100000000 (default\n"
     "              100000): a sort that makes more is stopped, and nothing shown\n";
 
@@ -188,7 +188,8 @@ TraceOptions readTraceOptions(int argc, const char* const* argv) {
     return options;
   }
   if (options.sorts.empty()) {
-    throw common::UsageError("name a sort: quicksort, merge or insertion (see --help)");
+    throw common::UsageError(
+        "name a sort: quicksort, merge, insertion or a lab sort built in (see --help)");
   }
   if (!options.values.empty() && drawGiven) {
     throw common::UsageError("values to sort and --seed, --size or --values do not go together");

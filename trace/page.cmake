@@ -79,7 +79,8 @@ string(SUBSTRING "${html}" ${cut} -1 after)
 string(FIND "${after}" "</script>" close)
 string(SUBSTRING "${after}" ${close} -1 after)
 
-# A string constant as raw literals of at most 4,000 characters each, which every compiler takes.
+# A text as the elements of an array, raw literals of at most 4,000 characters each, then a null:
+# adjacent literals would be joined into one, past the 65,536 characters that clang allows.
 function(sortbench_page_literal text out)
   string(FIND "${text}" ")page\"" at)
   if(NOT at EQUAL -1)
@@ -90,12 +91,10 @@ function(sortbench_page_literal text out)
   set(from 0)
   while(from LESS length)
     string(SUBSTRING "${text}" ${from} 4000 piece)
-    string(APPEND literal "    R\"page(${piece})page\"\n")
+    string(APPEND literal "    R\"page(${piece})page\",\n")
     math(EXPR from "${from} + 4000")
   endwhile()
-  if(literal STREQUAL "")
-    set(literal "    \"\"\n")
-  endif()
+  string(APPEND literal "    nullptr\n")
   set(${out} "${literal}" PARENT_SCOPE)
 endfunction()
 sortbench_page_literal("${before}" before_literal)
@@ -106,11 +105,11 @@ file(WRITE ${OUTPUT}.new "// Made by trace/page.cmake from trace/page/: edit tho
 
 namespace page {
 
-const char* const kBefore =
-${before_literal};
+const char* const kBefore[] = {
+${before_literal}};
 
-const char* const kAfter =
-${after_literal};
+const char* const kAfter[] = {
+${after_literal}};
 
 }  // namespace page
 ")

@@ -4,9 +4,9 @@
 
 namespace page {
 
-// Everything up to the trace's first line.
-extern const char* const kBefore;
-// Everything after its last.
-extern const char* const kAfter;
+// Everything up to the trace's first line, in pieces, the last one null.
+extern const char* const kBefore[];
+// Everything after its last, in pieces, the last one null.
+extern const char* const kAfter[];
 
 }  // namespace page
