@@ -1,6 +1,7 @@
-# Makes the page of sortbench-trace --html: page.html with page.css and its scripts put inside
-# it, cut where the trace goes, as two C++ string constants in OUTPUT.
-#   cmake -DPAGE_DIR=<trace/page> -DSCRIPTS=<a.js,b.js,...> -DLIBRARY=<src/tris.cpp>
+# Makes the page of sortbench-trace --html: page.html with its style sheets and scripts put
+# inside it, cut where the trace goes, as two C++ string constants in OUTPUT.
+#   cmake -DPAGE_DIR=<trace/page> -DSTYLES=<a.css,...> -DSCRIPTS=<a.js,b.js,...>
+#         -DLIBRARY=<src/tris.cpp>
 #         -DOUTPUT=<page.cpp> [-DMODULE=<routines.wasm> -DBASE64=<base64>] -P page.cmake
 #
 # The script comes in parts, each a classic script that declares one name, a namespace made by
@@ -12,7 +13,19 @@
 # they are, for their tests.
 cmake_minimum_required(VERSION 3.25)
 file(READ ${PAGE_DIR}/page.html html)
-file(READ ${PAGE_DIR}/page.css css)
+# The style sheets, in the order of STYLES, as page.html links them, joined into one <style>.
+string(REPLACE "," ";" styles "${STYLES}")
+set(links "")
+set(css "")
+foreach(name IN LISTS styles)
+  file(READ ${PAGE_DIR}/${name} part)
+  string(FIND "${part}" "</style" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "page.cmake: '</style' inside ${name} ends its element")
+  endif()
+  string(APPEND links "<link rel=\"stylesheet\" href=\"${name}\">\n")
+  string(APPEND css "${part}")
+endforeach()
 string(REPLACE "," ";" scripts "${SCRIPTS}")
 set(tags "")
 set(js "")
@@ -36,11 +49,7 @@ function(sortbench_page_put what with)
   set(html "${html}" PARENT_SCOPE)
 endfunction()
 
-string(FIND "${css}" "</style" at)
-if(NOT at EQUAL -1)
-  message(FATAL_ERROR "page.cmake: '</style' inside page.css ends its element")
-endif()
-sortbench_page_put("<link rel=\"stylesheet\" href=\"page.css\">" "<style>\n${css}</style>")
+sortbench_page_put("${links}" "<style>\n${css}</style>\n")
 # page.html loads the parts in the order given, one line each, and nothing else.
 string(FIND "${html}" "${tags}" at)
 if(at EQUAL -1)
