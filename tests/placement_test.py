@@ -87,8 +87,8 @@ class Checker(unittest.TestCase):
          "0000000000011a20 W void variants::hoareRange<long>(long*, unsigned long, unsigned long)",
          ["variants::hoareRange"], 1),
         ("a lab sort's counted instantiation is not timed",
-         "0000000000011a20 W void variants::hoare<sortbench::lab::Counted>(sortbench::lab::Counted*,"
-         " unsigned long)", [], 0),
+         "0000000000011a20 W void variants::hoare<sortbench::lab::Counted>("
+         "sortbench::lab::Counted*, unsigned long)", [], 0),
         ("a long* copy's own step, 16 past",
          "0000000000010250 t bench::plain::(anonymous namespace)::hoareRange(long*, unsigned long,"
          " unsigned long)", [], 1),
