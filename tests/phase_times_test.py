@@ -341,6 +341,9 @@ class PlacementTest(Fixture):
             with self.subTest(word):
                 result = self.run_tool("-n", "2", fast, "--against", fast, *args)
                 self.assertOneLineError(result, word, status=2)
+        with self.subTest("without a comparison"):
+            result = self.run_tool("-n", "1", fast, "--placement", bad)
+            self.assertOneLineError(result, "--placement is for a comparison", status=2)
 
 
 class RatioTest(unittest.TestCase):

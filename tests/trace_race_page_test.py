@@ -147,6 +147,18 @@ class Routines(PageCase):
                 self.assertTrue(got["open"])
                 self.assertEqual(page.picture(), before)
 
+    def test_the_form_offers_the_page_s_own_sorts_first(self):
+        for sorts, chosen in (("merge", ["merge", "", ""]),
+                              ("quicksort,merge", ["quicksort", "merge", ""]),
+                              ("insertion,merge,quicksort", ["insertion", "merge", "quicksort"])):
+            with self.subTest(sorts):
+                open_page([sorts, 5, 3, 8, 3, 1, 3])
+                WebDriverWait(page.DRIVER, 20).until(
+                    lambda d: d.find_element(By.ID, "make-here").get_attribute("hidden") is None)
+                offered = page.DRIVER.execute_script(
+                    'return [1, 2, 3].map((k) => document.getElementById(`make-sort-${k}`).value);')
+                self.assertEqual(offered, chosen)
+
     def test_a_page_without_its_routines_offers_no_form(self):
         path = Path(page.WORK) / "bare.html"
         page.run_trace("merge", "--html", path, 2, 1)

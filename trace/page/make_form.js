@@ -60,6 +60,24 @@
       ui.count.value, ui.seed.value, anySeed)));
   }
 
+  // The sorts of the page's own traces, in their order, as far as the form offers them: a typed
+  // array is then set out as the page was.
+  function pageSorts() {
+    const sorts = [];
+    for (const line of $("trace").textContent.split("\n")) {
+      let sort;
+      try {
+        ({ sort } = JSON.parse(line));
+      } catch {
+        continue;
+      }
+      if (sort in SORTS && made.names.includes(sort) && !sorts.includes(sort)) {
+        sorts.push(sort);
+      }
+    }
+    return sorts.slice(0, ui.sorts.length);
+  }
+
   // Offers the form once the routines are loaded; the page works as before without them.
   async function offer() {
     made = await Routines.load(held);
@@ -71,7 +89,10 @@
         select.append(new Option(name, name));
       }
     });
-    ui.sorts[0].value = "quicksort";
+    const own = pageSorts();
+    ui.sorts.forEach((select, k) => {
+      select.value = own[k] ?? (k === 0 ? "quicksort" : "");
+    });
     ui.form.addEventListener("submit", (e) => {
       e.preventDefault();
       sortTyped();
