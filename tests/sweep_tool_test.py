@@ -91,6 +91,14 @@ class Runs(StandIns):
         self.assertIn(" 262,144 elements, 1 value", done.stderr)
         self.assertNotIn("1 values", done.stderr)
 
+    def test_a_fit_from_no_more_cells_than_costs_says_it_tells_them_apart_from_nothing(self):
+        for sizes, few in (("2^18", True), ("2^18,2^19,2^20,2^21", False)):
+            with self.subTest(sizes):
+                done = self.sweep("--sizes", sizes, "--values", "1", "--sorts", "merge")
+                self.assertEqual(done.returncode, 0, done.stderr)
+                line = next(x for x in done.stdout.splitlines() if x.startswith("merge: "))
+                self.assertEqual("too few to tell them apart" in line, few, line)
+
     def test_a_sweep_whose_every_cell_comes_over_the_limit_says_so(self):
         # 0.01 s at 1,024 elements: planned, under 4 times the 0.005 s limit, then left out
         # when its turn comes, over the limit itself; nothing is left to report.

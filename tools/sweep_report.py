@@ -9,7 +9,7 @@ import platform
 
 import sweep_fit
 from sweep_plan import LAB_NAME, SORTS, Failure, arrays_for, cell_name, grouped, is_lab
-from sweep_plan import operations, size_name, values_name
+from sweep_plan import operations, plural, size_name, values_name
 from tool_common import cpu_model, git_revision, write_file
 
 NAME = "sweep"
@@ -315,8 +315,11 @@ def fit_line(sort, f):
     name = f"lab sort {sort}" if is_lab(sort) else sort
     if f is None:
         return f"{name}: no cell timed to 1 %, nothing fitted"
+    costs = len(f["coefficients"])
+    few = (f"; {plural(f['cells'], 'cell')} for {costs} costs: too few to tell them apart"
+           if f["cells"] <= costs else "")
     return (f"{name}: " + ", ".join(coefficient_text(op, c) for op, c in f["coefficients"].items())
-            + f"; {f['within_10_percent']} of {f['cells']} fitted cells within 10 %")
+            + f"; {f['within_10_percent']} of {f['cells']} fitted cells within 10 %{few}")
 
 
 def cell_row(c, ops):
