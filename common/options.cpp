@@ -31,27 +31,27 @@ std::uint64_t readNumber(std::string_view option, std::string_view text, std::ui
   return value;
 }
 
-bool readDrawOption(int argc, const char* const* argv, int& k, DrawOptions& draws,
-                    std::size_t maxCount) {
+std::string_view optionName(std::string_view arg) { return arg.substr(0, arg.find('=')); }
+
+std::string_view optionValue(int argc, const char* const* argv, int& k) {
   const std::string_view arg = argv[k];
   // An option with a value takes it from "--name=value" or from the next argument.
-  std::string_view name = arg;
-  std::string_view value;
-  bool hasValue = false;
   if (const auto equals = arg.find('='); equals != std::string_view::npos) {
-    name = arg.substr(0, equals);
-    value = arg.substr(equals + 1);
-    hasValue = true;
+    return arg.substr(equals + 1);
   }
+  if (k + 1 == argc) {
+    throw UsageError(std::string(arg) + " needs a value");
+  }
+  return argv[++k];
+}
+
+bool readDrawOption(int argc, const char* const* argv, int& k, DrawOptions& draws,
+                    std::size_t maxCount) {
+  const std::string_view name = optionName(argv[k]);
   if (name != "--seed" && name != "--size" && name != "--values") {
     return false;
   }
-  if (!hasValue) {
-    if (k + 1 == argc) {
-      throw UsageError(std::string(name) + " needs a value");
-    }
-    value = argv[++k];
-  }
+  const std::string_view value = optionValue(argc, argv, k);
   if (name == "--seed") {
     draws.seed = static_cast<unsigned>(readNumber(name, value, 0, UINT_MAX));
   } else if (name == "--size") {

@@ -33,6 +33,13 @@ struct DrawOptions {
 std::uint64_t readNumber(std::string_view option, std::string_view text, std::uint64_t least,
                          std::uint64_t most);
 
+// The name of the option arg: all of it, or what comes before its first '='.
+std::string_view optionName(std::string_view arg);
+
+// The value of the option argv[k]: what follows its first '=', or else argv[k + 1] (k then moves
+// past it). Throws UsageError, "NAME needs a value", when there is none.
+std::string_view optionValue(int argc, const char* const* argv, int& k);
+
 // Reads argv[k] into draws when it is --seed, --size (at most maxCount) or --values, with its
 // value from "=value" or from argv[k + 1] (k then moves past it), and returns true; returns
 // false for any other argument. Throws UsageError for a missing or bad value.

@@ -103,20 +103,11 @@ void readLabSorts(std::string_view list, Options& options) {
 // Reads argv[k] when it is --lab or --lab-phase, with its value from "=value" or argv[k + 1];
 // returns false for any other argument.
 bool readLabOption(int argc, const char* const* argv, int& k, Options& options) {
-  const std::string_view arg = argv[k];
-  const std::size_t equals = arg.find('=');
-  const std::string_view name = arg.substr(0, equals);
+  const std::string_view name = common::optionName(argv[k]);
   if (name != "--lab" && name != "--lab-phase") {
     return false;
   }
-  std::string_view value;
-  if (equals != std::string_view::npos) {
-    value = arg.substr(equals + 1);
-  } else if (k + 1 < argc) {
-    value = argv[++k];
-  } else {
-    throw common::UsageError(std::string(name) + " needs a value");
-  }
+  const std::string_view value = common::optionValue(argc, argv, k);
   if (name == "--lab") {
     readLabSorts(value, options);
     return true;

@@ -77,21 +77,12 @@ double readSeconds(std::string_view option, std::string_view text) {
 // Reads argv[k], --arrays or a timing option, and its value (from "=value" or argv[k + 1]);
 // returns false for any other argument.
 bool readTimingOption(int argc, const char* const* argv, int& k, Options& options) {
-  const std::string_view arg = argv[k];
-  const std::size_t equals = arg.find('=');
-  const std::string_view name = arg.substr(0, equals);
+  const std::string_view name = common::optionName(argv[k]);
   if (name != "--min-time" && name != "--min-repetitions" && name != "--long" &&
       name != "--arrays") {
     return false;
   }
-  std::string_view value;
-  if (equals != std::string_view::npos) {
-    value = arg.substr(equals + 1);
-  } else if (k + 1 < argc) {
-    value = argv[++k];
-  } else {
-    throw common::UsageError(std::string(name) + " needs a value");
-  }
+  const std::string_view value = common::optionValue(argc, argv, k);
   sweep::StopRule& rule = options.rule;
   if (name == "--min-time") {
     rule.minTime = readSeconds(name, value);

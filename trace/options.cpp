@@ -174,11 +174,8 @@ TraceOptions readTraceOptions(int argc, const char* const* argv) {
       readOperand(arg, options);
     } else if (arg == "--") {
       optionsEnded = true;
-    } else if (arg == "--limit" || arg.starts_with("--limit=")) {
-      if (arg == "--limit" && k + 1 == argc) {
-        throw common::UsageError("--limit needs a value");
-      }
-      options.limit = readLimit(arg == "--limit" ? argv[++k] : arg.substr(8));
+    } else if (common::optionName(arg) == "--limit") {
+      options.limit = readLimit(common::optionValue(argc, argv, k));
       limitGiven = true;
     } else {
       readOption(argc, argv, k, options, drawGiven);
