@@ -53,7 +53,9 @@ const panelState = (s) => {
           counts: Object.fromEntries(Array.from(id("counts").querySelectorAll("td.count"),
               (c) => [c.dataset.count, Number(c.textContent)])),
           code: id("code").textContent, glossary: id("glossary").textContent,
-          stack: !id("stack-panel").hidden};
+          stack: !id("stack-panel").hidden,
+          callKeys: [document.getElementById("over").disabled,
+                     document.getElementById("next-call").disabled]};
 };
 """
 
@@ -198,6 +200,11 @@ class LabPage(PageCase):
                 self.assertEqual(end["code"], f"{args[0]}: a lab sort, its code is not in "
                                               "the page")
                 self.assertNotIn("sousTri", end["glossary"])
+                # No call to go over or to: the keys are off, and N does nothing.
+                self.assertEqual(end["callKeys"], [True, True])
+                page.DRIVER.execute_script(PRESS + 'press("Home"); press("n");')
+                self.assertEqual(page.DRIVER.find_element(By.ID, "position").text,
+                                 f"step 0 of {ops}")
 
     def test_a_scratch_row_appears_under_the_array_and_goes_when_released(self):
         # topdown_merge of 2 1: S1 and S2 made, filled, read back, released.
@@ -214,6 +221,17 @@ class LabPage(PageCase):
             [["S1", "1 element", [2]]], []])
         self.assertEqual([s["bars"] for s in got][5:8], [[2, 1], [1, 1], [1, 2]])
 
+    def test_play_runs_a_lab_trace_to_its_end(self):
+        open_page(["lomuto", 3, 1, 2])
+        page.DRIVER.execute_script(PRESS + """
+            document.getElementById("speed").value = document.getElementById("speed").max;
+            document.getElementById("speed").dispatchEvent(new Event("input"));
+            press(" ");""")
+        WebDriverWait(page.DRIVER, 30).until(
+            lambda d: d.find_element(By.ID, "position").text == "step 5 of 5")
+        self.assertEqual(page.DRIVER.execute_script(LAB_SHOWN + "return panelState('');")["bars"],
+                         [1, 2, 3])
+
     def test_a_library_trace_opened_after_a_lab_one_shows_its_own_panel(self):
         open_page(["hoare", 3, 1, 2])
         page.DRIVER.execute_script(
@@ -224,6 +242,7 @@ class LabPage(PageCase):
         WebDriverWait(page.DRIVER, 10).until(
             lambda d: "quick.jsonl" in d.find_element(By.ID, "origin").text)
         state = page.DRIVER.execute_script(LAB_SHOWN + "return panelState('');")
+        self.assertEqual(state["callKeys"], [False, False])
         self.assertFalse(state["shown"])
         self.assertTrue(state["stack"])
         self.assertIn("sousTriRapide", state["glossary"])

@@ -95,6 +95,9 @@ const controls = (() => {
     ui.title.textContent = titleOf(traces);
     ui.origin.textContent = originOf(traces, where);
     ui.clock.hidden = traces.length === 1;
+    // The call keys go by the first panel's calls, which a lab sort's trace has none of.
+    ui.over.disabled = traces[0].lab === true;
+    ui.nextCall.disabled = traces[0].lab === true;
     ui.outcome.hidden = true;
     ui.outcome.textContent = traces.length > 1 ? outcome(traces, clock) : "";
     ui.player.hidden = false;
@@ -192,7 +195,7 @@ const controls = (() => {
   // Goes to the tick where the first panel reaches the step that target gives it (endOfCall,
   // nextCall), at least one tick on.
   function byCall(target) {
-    if (clock === null) {
+    if (clock === null || ui.over.disabled) {
       return;
     }
     const first = panels[0].player;
