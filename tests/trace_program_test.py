@@ -500,13 +500,13 @@ BAD_ARGS = [
     (["merge", "1", "--", "--"], "value '--'"),
     (["--", "--json", "merge"], "unknown sort '--json'"),
     (["bubble_sort"], "lab sort built in: hoare"),
-    (["lomuto", "--html", "-", "1"], "--html: a lab sort's trace"),
     (["quicksort", "--limit", "5", "1"], "--limit is for a lab sort"),
+    (["quicksort,merge", "--limit", "5", "1"], "--limit is for a lab sort"),
     (["lomuto", "--limit", "0"], "--limit: '0'"),
     (["lomuto", "--limit"], "--limit needs a value"),
-    (["lomuto,merge", "1"], "lab sort 'lomuto' is traced alone"),
-    (["quicksort,hoare", "1"], "lab sort 'hoare' is traced alone"),
-    (["hoare,lomuto", "--html", "-", "1"], "lab sort 'hoare' is traced alone"),
+    (["hoare,quicksort,hoare", "1"], "'hoare' named twice"),
+    (["hoare,bubble_sort", "1"], "unknown sort 'bubble_sort'"),
+    (["hoare,lomuto,merge,quicksort", "--html", "-", "1"], "--html: 4 sorts named"),
 ]
 
 
@@ -635,6 +635,45 @@ class LabTraces(unittest.TestCase):
                 self.assertEqual(r.stderr, f"sortbench-trace: lab sort 'lomuto' makes more than "
                                            f"{operations - 1} operations, the trace's limit "
                                            "(--limit)\n")
+
+
+# Lists with lab sorts: (the list, each sort's own arguments): each sort's trace as it gives
+# alone, in the list's order, the array drawn for the first (a lab sort's is quicksort's).
+LAB_LISTS = [
+    ("quicksort,hoare", ["quicksort", "hoare"]),
+    ("hoare,three_way", ["hoare", "three_way"]),
+    ("merge,topdown_merge,insertion", ["merge", "topdown_merge", "insertion"]),
+]
+
+
+class LabLists(unittest.TestCase):
+    def test_a_list_prints_each_sorts_json_lines_one_after_another(self):
+        for names, sorts in LAB_LISTS:
+            for draw in (["3", "1", "2", "1"], ["--seed", "4", "--size", "9"]):
+                with self.subTest(names=names, draw=draw):
+                    first = trace(sorts[0], "--json", *draw)
+                    # The others sort the array drawn for the first, given as values.
+                    array = [json.loads(x) for x in first.splitlines() if '"before"' in x][0]
+                    values = [str(v) for v in array["array"]]
+                    alone = first + "".join(trace(sort, "--json", "--", *values)
+                                            for sort in sorts[1:])
+                    self.assertEqual(trace(names, "--json", *draw), alone)
+
+    def test_a_list_prints_each_sorts_text_under_its_name(self):
+        for names, sorts in LAB_LISTS:
+            with self.subTest(names=names):
+                alone = "\n".join(f"{sort}:\n" + trace(sort, "3", "1", "2") for sort in sorts)
+                self.assertEqual(trace(names, "3", "1", "2"), alone)
+
+    def test_the_limit_stops_a_lab_sort_of_a_list(self):
+        values = ["5", "4", "3", "2", "1", "0"]
+        evs = events("hoare", *values)
+        operations = sum(e["event"] in ("compare", "exchange", "write", "scratch") for e in evs)
+        self.assertEqual(trace("quicksort,hoare", "--limit", operations, *values),
+                         trace("quicksort,hoare", *values))
+        r = run(TRACE, "quicksort,hoare", "--limit", operations - 1, *values)
+        self.assertEqual((r.returncode, r.stdout), (1, ""))
+        self.assertIn(f"lab sort 'hoare' makes more than {operations - 1} operations", r.stderr)
 
 
 class Page(unittest.TestCase):

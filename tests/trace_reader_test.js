@@ -155,6 +155,16 @@ const MREST = lineOf(MERGE, "rest");
 const MEND = lineOf(MERGE, "merge");
 // The insertion and the quicksort of [3, 1, 2], one after the other, to play side by side.
 const BOTH = INSERTION + QUICKSORT_312;
+// A lab sort's trace of the same array, which may stand beside them.
+const LOMUTO_312 = `{"event":"before","sort":"lomuto","array":[3,1,2]}
+{"event":"write","to":{"row":"local"},"from":{"row":0,"index":2},"value":2}
+{"event":"compare","a":{"row":0,"index":0,"value":3},"b":{"row":"local","value":2},"relation":"<=","outcome":false}
+{"event":"compare","a":{"row":0,"index":1,"value":1},"b":{"row":"local","value":2},"relation":"<=","outcome":true}
+{"event":"exchange","a":{"row":0,"index":0,"value":3},"b":{"row":0,"index":1,"value":1}}
+{"event":"exchange","a":{"row":0,"index":1,"value":3},"b":{"row":0,"index":2,"value":2}}
+{"event":"after","array":[1,2,3]}
+{"event":"counts","sort":"lomuto","comparisons":2,"exchanges":2,"writes":0,"scratch_in":0,"scratch_out":0,"local_copies":1,"allocations":0,"scratch_peak":0}
+`;
 const ILAST = INSERTION.trimEnd().split("\n").length;
 const Q312LAST = QUICKSORT_312.trimEnd().split("\n").length;
 
@@ -202,8 +212,10 @@ const MALFORMED = [
   ["a second trace of another array", INSERTION + QUICKSORT, ILAST + 1,
     "this trace sorts [ 5 , 3 , 8 , 3 , 1 , 3 ], not the array of the trace before it, " +
     "[ 3 , 1 , 2 ]"],
-  ["a fourth trace", BOTH + INSERTION + QUICKSORT_312, 2 * ILAST + Q312LAST + 1,
-    "a trace after 3: at most one of each sort plays side by side"],
+  ["a fourth trace", BOTH + LOMUTO_312 + INSERTION, ILAST + Q312LAST + 9,
+    "a trace after 3: at most 3 play side by side"],
+  ["a second trace of one sort", INSERTION + INSERTION, ILAST + 1,
+    "a second trace of insertion: each sort plays once"],
   ["a second trace that ends early", BOTH.trimEnd().split("\n").slice(0, -1).join("\n"),
     ILAST + Q312LAST, 'the trace ends without its "counts" event'],
   ["a second trace with a bad step", broken(BOTH, ILAST + 4, (e) => { e.value = 7; }),

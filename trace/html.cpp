@@ -14,11 +14,9 @@ void writePieces(const char* const* pieces, std::FILE* out) {
 
 }  // namespace
 
-void writeHtml(const std::vector<Trace>& traces, const Origin& origin, std::FILE* out) {
+void writeHtml(const std::function<void(std::FILE*)>& traces, std::FILE* out) {
   writePieces(page::kBefore, out);
-  for (const Trace& trace : traces) {
-    writeJsonLines(trace, &trace == &traces.front() ? origin : Origin{}, true, out);
-  }
+  traces(out);
   writePieces(page::kAfter, out);
 }
 

@@ -3,15 +3,12 @@
 #pragma once
 
 #include <cstdio>
-#include <vector>
-
-#include "output.hpp"
-#include "steps.hpp"
+#include <functional>
 
 namespace trace {
 
-// Writes one page that holds each trace's JSON Lines with every step, one trace after another,
-// the first with origin, and the script that plays them side by side.
-void writeHtml(const std::vector<Trace>& traces, const Origin& origin, std::FILE* out);
+// Writes one page that holds the JSON Lines that traces writes to the stream it is given, each
+// trace with every step, one after another, and the script that plays them side by side.
+void writeHtml(const std::function<void(std::FILE*)>& traces, std::FILE* out);
 
 }  // namespace trace

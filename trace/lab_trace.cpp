@@ -134,8 +134,8 @@ std::vector<std::pair<const char*, std::uint64_t>> countsOf(const sortbench::lab
 
 }  // namespace
 
-void writeLabTrace(const sortbench::lab::Entry& sort, const std::vector<long>& A,
-                   const Origin& origin, bool json, std::size_t limit, std::FILE* out) {
+std::string labTrace(const sortbench::lab::Entry& sort, const std::vector<long>& A,
+                     const Origin& origin, bool json, std::size_t limit) {
   Lines lines(json, limit);
   std::vector<long> after;
   sortbench::lab::Counts counts;
@@ -145,30 +145,29 @@ void writeLabTrace(const sortbench::lab::Entry& sort, const std::vector<long>& A
     throw StepLimit("lab sort '" + std::string(sort.name) + "' makes more than " +
                     std::to_string(limit) + " operations, the trace's limit (--limit)");
   }
+  std::string text;
   if (origin.seed) {
-    std::fprintf(out,
-                 json ? "{\"event\":\"seed\",\"seed\":%u,\"size\":%zu,\"values\":%ld}\n"
-                      : "seed %u, size %zu, values %ld\n",
-                 *origin.seed, origin.count, origin.values);
+    const std::string seed = std::to_string(*origin.seed);
+    const std::string size = std::to_string(origin.count);
+    const std::string values = std::to_string(origin.values);
+    text = json ? R"({"event":"seed","seed":)" + seed + R"(,"size":)" + size + R"(,"values":)" +
+                      values + "}\n"
+                : "seed " + seed + ", size " + size + ", values " + values + "\n";
   }
-  if (json) {
-    std::fprintf(out, "{\"event\":\"before\",\"sort\":\"%s\",\"array\":%s}\n", sort.name,
-                 arrayJson(A).c_str());
-  } else {
-    std::fprintf(out, "before %s\n", arrayText(A).c_str());
-  }
-  std::fputs(lines.text().c_str(), out);
-  std::string tail = json ? R"({"event":"after","array":)" + arrayJson(after) + "}\n" +
-                                R"({"event":"counts","sort":")" + sort.name + "\""
-                          : "after " + arrayText(after) + "\ncounts: ";
+  text += json ? R"({"event":"before","sort":")" + std::string(sort.name) + R"(","array":)" +
+                     arrayJson(A) + "}\n"
+               : "before " + arrayText(A) + "\n";
+  text += lines.text();
+  text += json ? R"({"event":"after","array":)" + arrayJson(after) + "}\n" +
+                     R"({"event":"counts","sort":")" + sort.name + "\""
+               : "after " + arrayText(after) + "\ncounts: ";
   const char* separator = "";
   for (const auto& [name, value] : countsOf(counts)) {
-    tail += json ? std::string(",\"") + name + "\":" + std::to_string(value)
+    text += json ? std::string(",\"") + name + "\":" + std::to_string(value)
                  : separator + std::string(name) + " " + std::to_string(value);
     separator = ", ";
   }
-  tail += json ? "}\n" : "\n";
-  std::fputs(tail.c_str(), out);
+  return text + (json ? "}\n" : "\n");
 }
 
 }  // namespace trace

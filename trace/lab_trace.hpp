@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "output.hpp"
@@ -21,10 +21,10 @@ class StepLimit : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Runs sort counted on A and writes each operation, the sorted array and the counts to out, as
-// text or JSON Lines. Throws StepLimit, writing nothing, when the run makes more than limit
-// operations; sortbench::lab::Fault when the sort goes wrong.
-void writeLabTrace(const sortbench::lab::Entry& sort, const std::vector<long>& A,
-                   const Origin& origin, bool json, std::size_t limit, std::FILE* out);
+// Runs sort counted on A and returns each operation, the sorted array and the counts, as lines
+// of text or JSON Lines, after origin's line when it has a seed. Throws StepLimit when the run
+// makes more than limit operations; sortbench::lab::Fault when the sort goes wrong.
+std::string labTrace(const sortbench::lab::Entry& sort, const std::vector<long>& A,
+                     const Origin& origin, bool json, std::size_t limit);
 
 }  // namespace trace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/check.hpp"
@@ -22,33 +23,82 @@ namespace {
 
 constexpr const char* kProgram = "sortbench-trace";
 
+// One sort's trace: the library's steps, or a lab sort's lines, text or JSON, made already.
+struct SortTrace {
+  std::string name;
+  bool lab = false;
+  Trace library;
+  std::string lines;
+};
+
+// Writes trace to out as JSON Lines with every step, after origin's line when it has a seed.
+void writeJson(const SortTrace& trace, const Origin& origin, bool steps, std::FILE* out) {
+  if (trace.lab) {
+    std::fputs(trace.lines.c_str(), out);
+  } else {
+    writeJsonLines(trace.library, origin, steps, out);
+  }
+}
+
 // Writes the page to the file path, whole or not at all, or to standard output for "-".
-void writePage(const std::vector<Trace>& traces, const Origin& origin, const std::string& path) {
+void writePage(const std::vector<SortTrace>& traces, const Origin& origin,
+               const std::string& path) {
+  const auto write = [&](std::FILE* out) {
+    for (const SortTrace& trace : traces) {
+      writeJson(trace, &trace == &traces.front() ? origin : Origin{}, true, out);
+    }
+  };
   if (path == "-") {
-    writeHtml(traces, origin, stdout);
+    writeHtml(write, stdout);
     return;
   }
-  common::writeWhole(path, [&](std::FILE* out) { writeHtml(traces, origin, out); });
+  common::writeWhole(path, [&](std::FILE* out) { writeHtml(write, out); });
 }
 
 // Each trace as text or JSON Lines, one after another, the first with origin; the texts of
 // several sorts each under its sort's name, a blank line between.
-void writeTraces(const std::vector<Trace>& traces, const Origin& origin,
+void writeTraces(const std::vector<SortTrace>& traces, const Origin& origin,
                  const TraceOptions& options) {
-  for (const Trace& trace : traces) {
+  for (const SortTrace& trace : traces) {
     const bool first = &trace == &traces.front();
     if (options.json) {
-      writeJsonLines(trace, first ? origin : Origin{}, options.steps, stdout);
+      writeJson(trace, first ? origin : Origin{}, options.steps, stdout);
       continue;
     }
     if (first && origin.seed && traces.size() > 1) {
       std::printf("seed %u, size %zu, values %ld\n", *origin.seed, origin.count, origin.values);
     }
     if (traces.size() > 1) {
-      std::printf("%s%s:\n", first ? "" : "\n", common::sortName(trace.sort));
+      std::printf("%s%s:\n", first ? "" : "\n", trace.name.c_str());
     }
-    writeText(trace, traces.size() > 1 ? Origin{} : origin, options.steps);
+    if (trace.lab) {
+      std::fputs(trace.lines.c_str(), stdout);
+    } else {
+      writeText(trace.library, traces.size() > 1 ? Origin{} : origin, options.steps);
+    }
   }
+}
+
+// Each sort named, on A, in order: every run made before anything is written. A lab sort's
+// lines carry origin when it is the only sort and written as text, or first and as JSON.
+std::vector<SortTrace> traceAll(const TraceOptions& options, const std::vector<long>& A,
+                                const Origin& origin) {
+  const bool json = options.json || options.html;
+  std::vector<SortTrace> traces;
+  for (const NamedSort& named : options.sorts) {
+    SortTrace t;
+    if (named.lab != nullptr) {
+      const bool first = traces.empty() && (json || options.sorts.size() == 1);
+      t = {named.lab->name,
+           true,
+           {},
+           labTrace(*named.lab, A, first ? origin : Origin{}, json, options.limit)};
+    } else {
+      t = {common::sortName(named.sort), false, traceSort(named.sort, A), ""};
+    }
+    traces.push_back(std::move(t));
+  }
+  return traces;
 }
 
 // The program, from its command line to its exit status.
@@ -63,17 +113,9 @@ int run(int argc, char** argv) {
       origin.seed = options.draws.seed.value_or(common::clockSeed());
       origin.count = options.draws.count;
       origin.values = options.draws.values;
-      A = common::phaseArray(options.sorts.front(), *origin.seed, origin.count, origin.values);
+      A = common::phaseArray(options.sorts.front().sort, *origin.seed, origin.count, origin.values);
     }
-    if (!options.lab.empty()) {
-      writeLabTrace(*sortbench::lab::findSort(options.lab), A, origin, options.json, options.limit,
-                    stdout);
-      common::finish(kProgram);
-      return EXIT_SUCCESS;
-    }
-    std::vector<Trace> traces(options.sorts.size());
-    std::ranges::transform(options.sorts, traces.begin(),
-                           [&A](const Sort sort) { return traceSort(sort, A); });
+    const std::vector<SortTrace> traces = traceAll(options, A, origin);
     if (options.html) {
       writePage(traces, origin, *options.html);
     } else {

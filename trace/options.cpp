@@ -14,19 +14,17 @@ namespace trace {
 
 const char* const kTraceUsage =
     "usage: sortbench-trace SORT[,SORT...] [--steps] [--json | --html FILE]\n"
-    "                       [--] [VALUE ...]\n"
+    "                       [--limit L] [--] [VALUE ...]\n"
     "       sortbench-trace SORT[,SORT...] [--steps] [--json | --html FILE]\n"
-    "                       [--seed S] [--size N] [--values V]\n"
-    "       sortbench-trace LAB_SORT [--json] [--limit L] [--] [VALUE ...]\n"
-    "       sortbench-trace LAB_SORT [--json] [--limit L] [--seed S] [--size N]\n"
-    "                       [--values V]\n"
+    "                       [--limit L] [--seed S] [--size N] [--values V]\n"
     "Sorts a small array with the library's own routine and shows each call it makes:\n"
     "every partition, merge or inserted key, indented by its depth in the plain\n"
     "recursion (none for the whole array, two blanks a level), then the sorted array\n"
     "and the operations counted.\n"
-    "  SORT        quicksort, merge or insertion; several, each once, sort the same\n"
+    "  SORT        quicksort, merge, insertion or a lab sort built in (listed by\n"
+    "              sortbench-counts --lab-sorts); several, each once, sort the same\n"
     "              array (drawn for the first), shown one after another, or side by\n"
-    "              side in the page\n"
+    "              side in the page, at most 3 there\n"
     "  VALUE       an element to sort, a signed integer; at most 1000 of them\n"
     "  --seed S    seed for srand, 0 to 4294967295 (default: the clock)\n"
     "  --size N    elements drawn, 0 to 1000 (default 12)\n"
@@ -41,35 +39,35 @@ const char* const kTraceUsage =
     "  --html FILE write a page that plays every step, - for standard output\n"
     "  --help, -h  print this text\n"
     "  --          ends the options: what follows is the sort and VALUEs\n"
-    "A lab sort built in (see --lab-sorts of sortbench-counts) is traced operation by\n"
-    "operation: each comparison with the places it compares, each write with its\n"
-    "place and value, each exchange, each scratch row made (S1, S2, ...) and\n"
-    "released, with or without --steps; drawn, its array is the quicksort phase's.\n"
-    "  --limit L   the most operations its trace holds, 1 to 100000000 (default\n"
-    "              100000): a sort that makes more is stopped, and nothing shown\n";
+    "A lab sort is traced operation by operation: each comparison with the places it\n"
+    "compares, each write with its place and value, each exchange, each scratch row\n"
+    "made (S1, S2, ...) and released, with or without --steps; in the page each\n"
+    "operation is a step, the scratch rows drawn under the array. Drawn, its array\n"
+    "is the quicksort phase's.\n"
+    "  --limit L   the most operations a lab sort's trace holds, 1 to 100000000\n"
+    "              (default 100000): a sort that makes more is stopped, and nothing\n"
+    "              shown\n";
 
 namespace {
 
 using common::Sort;
 
-// The library's sort that name names, in a list of sorts; throws otherwise, naming the lab
-// sorts built in too, and saying that one of them goes alone.
-Sort readSort(std::string_view name) {
-  const std::optional<Sort> sort = common::sortNamed(name);
-  if (!sort && sortbench::lab::findSort(name) != nullptr) {
-    throw common::UsageError("lab sort '" + std::string(name) +
-                             "' is traced alone, not side by side with other sorts");
+// The library's sort or the lab sort built in that name names; throws otherwise, naming the
+// lab sorts built in too.
+NamedSort readSort(std::string_view name) {
+  if (const std::optional<Sort> sort = common::sortNamed(name)) {
+    return {*sort, nullptr};
   }
-  if (!sort) {
-    std::string built;
-    for (const sortbench::lab::Entry& e : sortbench::lab::registered()) {
-      built += std::string(built.empty() ? "" : ", ") + e.name;
-    }
-    throw common::UsageError("unknown sort '" + std::string(name) +
-                             "' (quicksort, merge, insertion or a lab sort built in: " +
-                             (built.empty() ? "none" : built) + ")");
+  if (const sortbench::lab::Entry* lab = sortbench::lab::findSort(name)) {
+    return {Sort::quicksort, lab};
   }
-  return *sort;
+  std::string built;
+  for (const sortbench::lab::Entry& e : sortbench::lab::registered()) {
+    built += std::string(built.empty() ? "" : ", ") + e.name;
+  }
+  throw common::UsageError("unknown sort '" + std::string(name) +
+                           "' (quicksort, merge, insertion or a lab sort built in: " +
+                           (built.empty() ? "none" : built) + ")");
 }
 
 // --limit's value: a whole number from 1 to 10^8; throws otherwise.
@@ -84,14 +82,19 @@ std::size_t readLimit(std::string_view text) {
   return limit;
 }
 
-// The sorts that names, "quicksort,merge", names in order, each once; throws otherwise.
-std::vector<Sort> readSorts(std::string_view names) {
-  std::vector<Sort> sorts;
+// The name of a sort named.
+std::string nameOf(const NamedSort& s) {
+  return s.lab != nullptr ? s.lab->name : common::sortName(s.sort);
+}
+
+// The sorts that names, "quicksort,hoare", names in order, each once; throws otherwise.
+std::vector<NamedSort> readSorts(std::string_view names) {
+  std::vector<NamedSort> sorts;
   for (std::size_t from = 0; from <= names.size();) {
     const std::size_t comma = std::min(names.find(',', from), names.size());
-    const Sort sort = readSort(names.substr(from, comma - from));
-    if (std::find(sorts.begin(), sorts.end(), sort) != sorts.end()) {
-      throw common::UsageError("sort '" + std::string(common::sortName(sort)) + "' named twice");
+    const NamedSort sort = readSort(names.substr(from, comma - from));
+    if (std::ranges::any_of(sorts, [&](const NamedSort& s) { return nameOf(s) == nameOf(sort); })) {
+      throw common::UsageError("sort '" + nameOf(sort) + "' named twice");
     }
     sorts.push_back(sort);
     from = comma + 1;
@@ -146,11 +149,7 @@ void readOption(int argc, const char* const* argv, int& k, TraceOptions& options
 
 // Reads arg, the sorts' names when none was given yet, else a value to sort.
 void readOperand(std::string_view arg, TraceOptions& options) {
-  if (options.sorts.empty() && sortbench::lab::findSort(arg) != nullptr) {
-    // A lab sort is traced alone, on the quicksort phase's array when drawn.
-    options.lab = arg;
-    options.sorts = {Sort::quicksort};
-  } else if (options.sorts.empty()) {
+  if (options.sorts.empty()) {
     options.sorts = readSorts(arg);
   } else if (options.values.size() == kMaxTraceLength) {
     throw common::UsageError("more than " + std::to_string(kMaxTraceLength) +
@@ -191,10 +190,13 @@ TraceOptions readTraceOptions(int argc, const char* const* argv) {
   if (!options.values.empty() && drawGiven) {
     throw common::UsageError("values to sort and --seed, --size or --values do not go together");
   }
-  if (!options.lab.empty() && options.html) {
-    throw common::UsageError("--html: a lab sort's trace is text or --json");
+  if (options.html && options.sorts.size() > kMaxPageSorts) {
+    throw common::UsageError("--html: " + std::to_string(options.sorts.size()) +
+                             " sorts named, and a page sets at most " +
+                             std::to_string(kMaxPageSorts) + " side by side");
   }
-  if (options.lab.empty() && limitGiven) {
+  if (limitGiven &&
+      std::ranges::none_of(options.sorts, [](const NamedSort& s) { return s.lab != nullptr; })) {
     throw common::UsageError("--limit is for a lab sort's trace");
   }
   if (options.html && options.json) {

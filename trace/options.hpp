@@ -8,6 +8,7 @@
 
 #include "common/draws.hpp"
 #include "common/options.hpp"
+#include "run.hpp"
 
 namespace trace {
 
@@ -19,11 +20,19 @@ inline constexpr long kTraceValues = 10;
 // The largest magnitude a page holds exactly: its script's numbers are doubles.
 inline constexpr long kMaxPageValue = 1L << 53;
 
+// The most sorts a page sets side by side.
+inline constexpr std::size_t kMaxPageSorts = 3;
+
+// A sort named: the library's own, or a lab sort built in (lab set), whose array is drawn as
+// the quicksort phase's.
+struct NamedSort {
+  common::Sort sort = common::Sort::quicksort;
+  const sortbench::lab::Entry* lab = nullptr;
+};
+
 struct TraceOptions {
   // The sorts named, in order, each once: several sort the same array, side by side.
-  std::vector<common::Sort> sorts;
-  // The lab sort named instead of the library's sort, which it is drawn for as quicksort's.
-  std::string lab;
+  std::vector<NamedSort> sorts;
   // The most operations a lab sort's trace holds.
   std::size_t limit = 100'000;
   bool steps = false;

@@ -36,6 +36,15 @@ const codeView = ((lines, drawing) => {
       pane.hidden = code === null;
       this.ui.code.replaceChildren();
       this.lines = [];
+      pane.classList.toggle("lab-note", p.trace.lab === true);
+      if (p.trace.lab) {
+        // The page holds the library's routines only: a lab sort's code is its own.
+        this.code = null;
+        pane.hidden = false;
+        this.ui.code.appendChild(el("div", "code-file",
+          `${p.trace.sortName}: a lab sort, its code is not in the page`));
+        return;
+      }
       if (code === null) {
         return;
       }

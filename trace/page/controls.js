@@ -8,6 +8,8 @@ const controls = (() => {
   const { TraceError } = traceFormat;
   const { readTraces } = traceReader;
   const { Player, endOfCall, nextCall } = player;
+  const { LabPlayer } = labPlayer;
+  const { LabPicture, LabView } = labDraw;
   const { Clock, speeds, outcome } = race;
   const { Picture, copyPanel } = draw;
   const { StepView } = stepView;
@@ -33,13 +35,16 @@ const controls = (() => {
   let playFrom = 0;
   let playAt = 0;
 
-  // The panel of number k (from 0): the first is the page's own markup, the others copies.
-  function panelOf(k) {
+  // The panel of number k (from 0) for trace: the first is the page's own markup, the others
+  // copies; a lab sort's trace has a picture and a player of its own.
+  function panelOf(k, trace) {
     if (k > 0 && $(`panel-${k + 1}`) === null) {
       ui.race.appendChild(copyPanel(k + 1));
     }
-    const picture = new Picture(k === 0 ? "" : `-${k + 1}`);
-    return { picture, view: new StepView(picture), code: new CodeView(picture) };
+    const suffix = k === 0 ? "" : `-${k + 1}`;
+    const picture = trace.lab ? new LabPicture(suffix) : new Picture(suffix);
+    return { picture, view: trace.lab ? new LabView(picture) : new StepView(picture),
+      code: new CodeView(picture), player: trace.lab ? new LabPlayer(trace) : new Player(trace) };
   }
 
   // Shows the state after `to` ticks, redrawing only what the steps between changed.
@@ -80,7 +85,7 @@ const controls = (() => {
       ui.race.lastElementChild.remove();
     }
     ui.race.classList.toggle("several", traces.length > 1);
-    panels = traces.map((t, k) => ({ ...panelOf(k), player: new Player(t) }));
+    panels = traces.map((t, k) => panelOf(k, t));
     clock = new Clock(traces);
     tick = 0;
     ({ rates } = speeds(clock.ticks));
@@ -90,6 +95,9 @@ const controls = (() => {
     ui.title.textContent = titleOf(traces);
     ui.origin.textContent = originOf(traces, where);
     ui.clock.hidden = traces.length === 1;
+    // The call keys go by the first panel's calls, which a lab sort's trace has none of.
+    ui.over.disabled = traces[0].lab === true;
+    ui.nextCall.disabled = traces[0].lab === true;
     ui.outcome.hidden = true;
     ui.outcome.textContent = traces.length > 1 ? outcome(traces, clock) : "";
     ui.player.hidden = false;
@@ -187,7 +195,7 @@ const controls = (() => {
   // Goes to the tick where the first panel reaches the step that target gives it (endOfCall,
   // nextCall), at least one tick on.
   function byCall(target) {
-    if (clock === null) {
+    if (clock === null || ui.over.disabled) {
       return;
     }
     const first = panels[0].player;

@@ -53,7 +53,7 @@ const draw = ((format) => {
   // The ids of a panel's elements, found with its suffix.
   const IDS = ["panel", "panel-title", "picture", "array", "zero", "parts", "marks", "buffers",
     "buffer-L", "buffer-R", "code-pane", "code", "step-text", "counts", "calls", "stack",
-    "under-way", "legend", "glossary"];
+    "under-way", "legend", "glossary", "rows", "stack-panel"];
 
   function el(tag, className, text) {
     const e = document.createElement(tag);
@@ -329,6 +329,9 @@ const draw = ((format) => {
       this.buildCounts();
       this.buildLegend();
       this.ui.buffers.hidden = p.trace.sortName !== "merge";
+      // What a lab sort's picture shows instead of a call stack goes.
+      this.ui.rows.hidden = true;
+      this.ui.stackPanel.hidden = false;
       for (let k = 0; k < p.trace.n; ++k) {
         this.drawElement(k);
       }

@@ -12,26 +12,32 @@ const browser = { document: "readonly", window: "readonly" };
 const parts = {
   "trace_format.js": node,
   "trace_replay.js": { ...node, traceFormat: "readonly" },
-  "trace_reader.js": { ...node, traceFormat: "readonly", traceReplay: "readonly" },
+  "lab_replay.js": { ...node, traceFormat: "readonly" },
+  "trace_reader.js": { ...node, traceFormat: "readonly", traceReplay: "readonly",
+    labReplay: "readonly" },
   "player.js": { ...node, traceFormat: "readonly" },
+  "lab_player.js": { ...node, labReplay: "readonly" },
   "race.js": { ...node, traceFormat: "readonly" },
   "code_lines.js": { ...node, traceFormat: "readonly" },
   "routines.js": { ...node, atob: "readonly", TextDecoder: "readonly",
     WebAssembly: "readonly" },
   "draw.js": { ...browser, traceFormat: "readonly" },
+  "lab_draw.js": { ...browser, traceFormat: "readonly", labReplay: "readonly",
+    draw: "readonly" },
   "step_view.js": { ...browser, traceFormat: "readonly", draw: "readonly" },
   "code_view.js": { ...browser, codeLines: "readonly", draw: "readonly" },
   "controls.js": { ...browser, performance: "readonly", requestAnimationFrame: "readonly",
     HTMLInputElement: "readonly", HTMLSelectElement: "readonly", traceFormat: "readonly",
-    traceReader: "readonly", player: "readonly", race: "readonly", draw: "readonly",
-    stepView: "readonly", codeView: "readonly" },
+    traceReader: "readonly", player: "readonly", labPlayer: "readonly", race: "readonly",
+    draw: "readonly", labDraw: "readonly", stepView: "readonly", codeView: "readonly" },
   "make_form.js": { ...browser, crypto: "readonly", Option: "readonly",
     traceFormat: "readonly", routines: "readonly",
     controls: "readonly" },
 };
 
 const page = (file) => `trace/page/${file}`;
-const tests = ["tests/trace_reader_test.js", "tests/trace_race_test.js"];
+const tests = ["tests/trace_reader_test.js", "tests/trace_race_test.js",
+  "tests/lab_replay_test.js"];
 
 const rules = {
   curly: "error",

@@ -4,10 +4,11 @@
 // here: Node loads it too.
 "use strict";
 
-const traceReader = ((format, replay) => {
+const traceReader = ((format, replay, lab) => {
   const { SORTS, OTHER_EVENTS, ALL_EVENTS, MOST_TRACES, TraceError, checkFields, show, same } =
     format;
   const { Replay } = replay;
+  const { LabReplay, isLabName } = lab;
 
   // Reads the JSON Lines text into the traces to play, one or several of the same array, each
   // after the counts of the one before; throws TraceError at the first line that is not one.
@@ -34,8 +35,11 @@ const traceReader = ((format, replay) => {
   // no more of them than there are sorts.
   function another(trace, before, line) {
     if (before.length === MOST_TRACES) {
-      throw new TraceError(line, `a trace after ${MOST_TRACES}: at most one of each sort ` +
-        "plays side by side");
+      throw new TraceError(line, `a trace after ${MOST_TRACES}: at most ${MOST_TRACES} play ` +
+        "side by side");
+    }
+    if (before.some((t) => t.sortName === trace.sortName)) {
+      throw new TraceError(line, `a second trace of ${trace.sortName}: each sort plays once`);
     }
     if (before.length > 0 && !same(trace.before, before[0].before)) {
       throw new TraceError(line, `this trace sorts ${show(trace.before)}, not the array of the ` +
@@ -58,7 +62,7 @@ const traceReader = ((format, replay) => {
     if (typeof ev.event !== "string") {
       throw new TraceError(line, 'no "event" field');
     }
-    if (!ALL_EVENTS.has(ev.event)) {
+    if (!ALL_EVENTS.has(ev.event) && !lab.EVENTS.has(ev.event)) {
       throw new TraceError(line, `unknown event "${ev.event}"`);
     }
     return ev;
@@ -72,6 +76,7 @@ const traceReader = ((format, replay) => {
       this.phase = "start"; // then "steps", "after", "done"
       this.origin = null;
       this.firstLine = 0;
+      this.lab = null; // a lab sort's replay, which takes its operations
     }
 
     add(ev, line) {
@@ -109,6 +114,15 @@ const traceReader = ((format, replay) => {
       if (ev.event !== "before") {
         throw new TraceError(line, `"${ev.event}" before the "before" event`);
       }
+      if (isLabName(ev.sort) && !(ev.sort in SORTS) && !("steps" in ev)) {
+        // A lab sort's trace has every operation, with no "steps" field to say so.
+        checkFields(ev, { array: OTHER_EVENTS.before.array }, line);
+        this.lab = new LabReplay(ev.sort, ev.array);
+        this.sortName = ev.sort;
+        this.before = this.lab.before;
+        this.phase = "steps";
+        return;
+      }
       checkFields(ev, OTHER_EVENTS.before, line);
       if (!(ev.sort in SORTS)) {
         throw new TraceError(line, `unknown sort "${ev.sort}" (quicksort, merge or insertion)`);
@@ -125,6 +139,11 @@ const traceReader = ((format, replay) => {
         throw new TraceError(line, 'a second "after" event');
       }
       checkFields(ev, OTHER_EVENTS.after, line);
+      if (this.lab !== null) {
+        this.lab.after(ev, line);
+        this.phase = "after";
+        return;
+      }
       if (this.unit !== null || this.live.length > 0) {
         throw new TraceError(line, '"after" while a call is still under way');
       }
@@ -143,6 +162,12 @@ const traceReader = ((format, replay) => {
       if (ev.sort !== this.sortName) {
         throw new TraceError(line, `"counts" of ${ev.sort} in a ${this.sortName} trace`);
       }
+      this.finalCounts = ev;
+      this.phase = "done";
+      if (this.lab !== null) {
+        this.lab.counts(ev, line);
+        return;
+      }
       this.sort.counts.forEach((name, c) => {
         checkFields(ev, { [name]: "index" }, line);
         if (ev[name] !== this.count[c]) {
@@ -150,14 +175,16 @@ const traceReader = ((format, replay) => {
             this.count[c]);
         }
       });
-      this.finalCounts = ev;
-      this.phase = "done";
     }
 
     // A step event: checked by its sort's handler, then kept.
     step(ev, line) {
       if (this.phase !== "steps") {
         throw new TraceError(line, `"${ev.event}" after the "after" event`);
+      }
+      if (this.lab !== null) {
+        this.lab.step(ev, line);
+        return;
       }
       const entry = this.sort.events[ev.event];
       if (entry === undefined) {
@@ -173,7 +200,7 @@ const traceReader = ((format, replay) => {
           "counts";
         throw new TraceError(lines + 1, `the trace ends without its "${missing}" event`);
       }
-      return this.packed();
+      return this.lab !== null ? this.lab.packed(this.origin, this.finalCounts) : this.packed();
     }
 
     // The trace read, its steps in typed arrays: a million steps stay a few arrays.
@@ -224,7 +251,8 @@ const traceReader = ((format, replay) => {
 
   return { readTraces };
 })(typeof traceFormat === "undefined" ? require("./trace_format.js") : traceFormat,
-  typeof traceReplay === "undefined" ? require("./trace_replay.js") : traceReplay);
+  typeof traceReplay === "undefined" ? require("./trace_replay.js") : traceReplay,
+  typeof labReplay === "undefined" ? require("./lab_replay.js") : labReplay);
 
 if (typeof module !== "undefined") {
   module.exports = traceReader;
