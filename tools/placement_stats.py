@@ -7,6 +7,8 @@ compare-revision read its report to say when a difference is within what placeme
 import json
 import statistics
 
+from tool_common import cannot_read
+
 # The name of the report tools/placement leaves beside the program it linked.
 REPORT = "placement.json"
 
@@ -62,8 +64,10 @@ def read_report(path):
             report = json.load(f)
     except FileNotFoundError:
         return None
-    except (OSError, json.JSONDecodeError) as e:
-        raise ValueError(f"cannot read {path}: {e}") from None
+    except OSError as e:
+        raise ValueError(cannot_read(path, e)) from None
+    except (ValueError, RecursionError) as e:
+        raise ValueError(f"cannot read {path}: not JSON ({e})") from None
     try:
         across = {phase: float(row["across"]) for phase, row in report["phases"].items()}
         return Placements(across, count(len(report["paddings"])), count(report["runs"]))
