@@ -1,4 +1,5 @@
-"""What the tools share, on its own: a file written whole or not at all."""
+"""What the tools share: a file written whole or not at all, on its own; and what each tool
+says of a file argument it cannot read or write."""
 
 import os
 import subprocess
