@@ -75,7 +75,7 @@ KEPT = os.path.join(TOOLS, "..", "docs", "sweep.json")
 # What each kind of bad path is, and what the tools say of it when reading and when writing.
 KINDS = {
     "a directory": ("d", "it is a directory, not a file", "it is a directory, not a file"),
-    "a path through a file": ("f/x", "a part of its path is a file",
+    "a path through a file": ("f/x", "its path runs through a file",
                               "f is not a directory"),
     "a loop of symbolic links": ("loop", "its symbolic links go round in a loop", None),
     "a directory that is not there": ("absent/x", "it does not exist",

@@ -268,7 +268,7 @@ def unrunnable(path):
 FILE_TROUBLE = {
     errno.ENOENT: "it does not exist",
     errno.EISDIR: "it is a directory, not a file",
-    errno.ENOTDIR: "a part of its path is a file, not a directory",
+    errno.ENOTDIR: "its path runs through a file, not a directory",
     errno.EACCES: "permission denied",
     errno.EPERM: "permission denied",
     errno.ELOOP: "its symbolic links go round in a loop",
