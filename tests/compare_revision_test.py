@@ -111,7 +111,8 @@ class CompareRevisionTest(Fixture):
                 self.assertEqual((made.st_ino, made.st_mtime_ns), (first.st_ino, first.st_mtime_ns))
         # With tools/placement's report beside the current program, each row is set beside it.
         with open(os.path.join(tree, "build", "placement.json"), "w") as f:
-            json.dump({"phases": {p: {"across": 50.0}
+            json.dump({"paddings": [0, 16], "runs": 3,
+                       "phases": {p: {"across": 50.0}
                                   for p in ("insertion", "quicksort", "merge", "total")}}, f)
         result = self.compare(tree, good, "2", "--json")
         self.assertEqual(result.returncode, 0, result.stderr)

@@ -289,11 +289,15 @@ class AgainstTest(Fixture):
 class PlacementTest(Fixture):
     """The comparison's rows beside the spread that tools/placement measured."""
 
-    def spreads(self, phases, name="placement.json"):
+    def spreads(self, phases, name="placement.json", runs=3):
+        """A report of 8 placements, runs each, holding each phase's spread given."""
         path = os.path.join(self.dir.name, name)
+        report = {"paddings": [0, 16, 32, 48, 4096, 4112, 8224, 65584], "runs": runs,
+                  "phases": {k: {"across": v, "run_to_run": 0.01} for k, v in phases.items()}}
+        if runs is None:
+            del report["runs"]
         with open(path, "w") as f:
-            json.dump({"phases": {k: {"across": v, "run_to_run": 0.01}
-                                  for k, v in phases.items()}}, f)
+            json.dump(report, f)
         return path
 
     def test_rows_say_whether_placement_alone_moves_a_phase_that_far(self):
@@ -312,6 +316,7 @@ class PlacementTest(Fixture):
                                          "total": True})
                 net = {k: r["within_placement"] for k, r in report["ratio_net_of_fill"].items()}
                 self.assertEqual(net, {"quicksort": True, "merge": False})
+                self.assertEqual((report["placements"], report["placement_runs"]), (8, 3))
                 out = self.run_tool("-n", "2", fast, "--against", slow, *args).stdout
                 rows = {row.split("  ")[0]: row for row in out.split("A against B")[1]
                         .splitlines()[2:8]}
@@ -320,6 +325,8 @@ class PlacementTest(Fixture):
                 self.assertIn("beyond the 10.0 % placement alone moves it", rows["merge"])
                 self.assertTrue(rows["insertion"].endswith("too few runs"), rows["insertion"])
                 self.assertIn("placement: how far moving the code alone shifted each phase", out)
+                self.assertIn(f"{report['placement_report']} (3 runs at each of 8 placements; ",
+                              out)
 
     def test_a_row_without_an_estimate_gets_no_mark(self):
         # A phase less its fill that comes out at or below zero has no ratio.
@@ -336,8 +343,11 @@ class PlacementTest(Fixture):
         bad = os.path.join(self.dir.name, "bad.json")
         with open(bad, "w") as f:
             f.write("[]")
+        # A report that does not say how many runs its spreads stand on cannot be weighed.
+        runless = self.spreads({"merge": 0.1}, "runless.json", runs=None)
         for args, word in ((["--placement", os.path.join(self.dir.name, "none")], "no report"),
-                           (["--placement", bad], "not a report of tools/placement")):
+                           (["--placement", bad], "not a report of tools/placement"),
+                           (["--placement", runless], "runless.json is not a report")):
             with self.subTest(word):
                 result = self.run_tool("-n", "2", fast, "--against", fast, *args)
                 self.assertOneLineError(result, word, status=2)

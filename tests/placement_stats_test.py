@@ -67,19 +67,31 @@ class Report(unittest.TestCase):
             f.write(text)
         return path
 
-    def test_a_report_gives_each_phase_s_spread(self):
-        report = {"phases": {"merge": {"across": 0.02, "run_to_run": 0.01},
+    def test_a_report_gives_each_phase_s_spread_and_the_runs_behind_it(self):
+        report = {"paddings": [0, 16, 4096], "runs": 3,
+                  "phases": {"merge": {"across": 0.02, "run_to_run": 0.01},
                              "quicksort": {"across": 0.5}}}
-        self.assertEqual(placement_stats.read_report(self.written(json.dumps(report))),
-                         {"merge": 0.02, "quicksort": 0.5})
+        read = placement_stats.read_report(self.written(json.dumps(report)))
+        self.assertEqual(read.across, {"merge": 0.02, "quicksort": 0.5})
+        self.assertEqual((read.placements, read.runs), (3, 3))
 
     def test_no_report_is_no_spread(self):
-        self.assertEqual(placement_stats.read_report(os.path.join(self.dir.name, "none")), {})
+        self.assertIsNone(placement_stats.read_report(os.path.join(self.dir.name, "none")))
 
     def test_a_file_that_is_no_report_is_refused(self):
-        for name, text in [("not JSON", "{"), ("no phases", "{}"), ("a list", "[]"),
-                           ("no across", '{"phases": {"merge": {}}}'),
-                           ("across not a number", '{"phases": {"merge": {"across": "x"}}}')]:
+        good = {"paddings": [0, 16], "runs": 2, "phases": {"merge": {"across": 0.1}}}
+        cases = [("not JSON", "{"), ("no phases", "{}"), ("a list", "[]"),
+                 ("no across", '{"phases": {"merge": {}}}'),
+                 ("across not a number", '{"phases": {"merge": {"across": "x"}}}')]
+        cases += [(name, json.dumps({**good, **change}))
+                  for name, change in [("no runs", {"runs": None}), ("no runs at all", {"runs": 0}),
+                                       ("runs as text", {"runs": "3"}),
+                                       ("runs as a truth", {"runs": True}),
+                                       ("runs not whole", {"runs": 2.5}),
+                                       ("no paddings", {"paddings": None}),
+                                       ("no placement", {"paddings": []})]]
+        cases.append(("runs left out", json.dumps({k: v for k, v in good.items() if k != "runs"})))
+        for name, text in cases:
             with self.subTest(name):
                 with self.assertRaisesRegex(ValueError, "placement.json"):
                     placement_stats.read_report(self.written(text))

@@ -321,6 +321,10 @@ class Timer(Fixture):
 
 # --- the sweep's command line -------------------------------------------------------------------
 
+# A grid that takes a moment, and only its estimate.
+SMALL = ["--sizes", "2^10", "--values", "1", "--estimate"]
+
+
 class CommandLine(Fixture):
     def test_refuses_a_bad_command_line_in_one_line(self):
         cases = [
@@ -333,6 +337,13 @@ class CommandLine(Fixture):
             ("no values", ["--values", ","], ["--values: empty grid"]),
             ("no sorts", ["--sorts", ""], ["--sorts: empty grid"]),
             ("an unknown sort", ["--sorts", "quicksort,bubble"], ["bubble"]),
+            # Were the name taken once, as it was, the small grid's estimate would be all.
+            ("a sort named twice", ["--sorts", "insertion,insertion", *SMALL],
+             ["--sorts", "sort 'insertion' named twice"]),
+            ("a sort named again later", ["--sorts", "merge,insertion,merge", *SMALL],
+             ["sort 'merge' named twice"]),
+            ("a lab sort named twice", ["--sorts", "lomuto,quicksort,lomuto", *SMALL],
+             ["sort 'lomuto' named twice"]),
             ("a lab sort the programs lack", ["--sorts", "lomuto,bubble"],
              ["--sorts: no sort 'bubble' in ", "its lab sorts (", "lomuto"]),
             ("a name no sort has", ["--sorts", "Bubble-Sort"], ["'Bubble-Sort'", "lab sort's"]),

@@ -7,6 +7,8 @@ compare-revision read its report to say when a difference is within what placeme
 import json
 import statistics
 
+from tool_common import cannot_read
+
 # The name of the report tools/placement leaves beside the program it linked.
 REPORT = "placement.json"
 
@@ -39,17 +41,35 @@ def within(ratio, across):
     return abs(ratio - 1) <= across
 
 
+class Placements:
+    """What a comparison takes from a report of tools/placement: each phase's spread across the
+    placements ({phase: across}), how many placements and how many runs each."""
+
+    def __init__(self, across, placements, runs):
+        self.across, self.placements, self.runs = across, placements, runs
+
+
+def count(value):
+    """value when it is a whole number from 1; raises ValueError otherwise."""
+    if isinstance(value, bool) or not isinstance(value, int) or value < 1:
+        raise ValueError(value)
+    return value
+
+
 def read_report(path):
-    """{phase: across} from a report of tools/placement; {} when there is none. Raises
-    ValueError when the file is there but not such a report."""
+    """The Placements of a report of tools/placement; None when there is none. Raises ValueError
+    when the file is there but not such a report."""
     try:
         with open(path) as f:
             report = json.load(f)
     except FileNotFoundError:
-        return {}
-    except (OSError, json.JSONDecodeError) as e:
-        raise ValueError(f"cannot read {path}: {e}") from None
+        return None
+    except OSError as e:
+        raise ValueError(cannot_read(path, e)) from None
+    except (ValueError, RecursionError) as e:
+        raise ValueError(f"cannot read {path}: not JSON ({e})") from None
     try:
-        return {phase: float(row["across"]) for phase, row in report["phases"].items()}
+        across = {phase: float(row["across"]) for phase, row in report["phases"].items()}
+        return Placements(across, count(len(report["paddings"])), count(report["runs"]))
     except (KeyError, TypeError, ValueError, AttributeError):
         raise ValueError(f"{path} is not a report of tools/placement") from None

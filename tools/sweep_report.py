@@ -10,7 +10,7 @@ import platform
 import sweep_fit
 from sweep_plan import LAB_NAME, SORTS, Failure, arrays_for, cell_name, grouped, is_lab
 from sweep_plan import operations, plural, size_name, values_name
-from tool_common import cpu_model, git_revision, write_file
+from tool_common import cannot_read, cpu_model, file_trouble, git_revision, write_file
 
 NAME = "sweep"
 SCHEMA = 1
@@ -272,7 +272,7 @@ def read_report(path):
         with open(path) as f:
             report = json.load(f)
     except OSError as e:
-        raise Failure(f"cannot read {path}: {e.strerror or e}", 2)
+        raise Failure(cannot_read(path, e), 2)
     except (ValueError, RecursionError) as e:
         raise Failure(f"cannot read {path}: not JSON ({e})", 2)
     if not isinstance(report, dict) or report.get("tool") != NAME:
@@ -294,7 +294,7 @@ def write_json(report, path):
     try:
         write_file(path, json.dumps(report, indent=1) + "\n")
     except OSError as e:
-        raise Failure(f"cannot write {path}: {e.strerror or e}")
+        raise Failure(f"cannot write {path}: {file_trouble(e)}")
 
 
 # --- the table ----------------------------------------------------------------------------------

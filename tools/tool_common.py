@@ -264,6 +264,45 @@ def unrunnable(path):
             else "it is not executable" if not os.access(path, os.X_OK) else None)
 
 
+# What an error of the system says of a file, in the tools' words rather than Python's.
+FILE_TROUBLE = {
+    errno.ENOENT: "it does not exist",
+    errno.EISDIR: "it is a directory, not a file",
+    errno.ENOTDIR: "its path runs through a file, not a directory",
+    errno.EACCES: "permission denied",
+    errno.EPERM: "permission denied",
+    errno.ELOOP: "its symbolic links go round in a loop",
+    errno.ENAMETOOLONG: "its name is too long",
+}
+
+
+def file_trouble(error):
+    """What an OSError on a file says of it, in a few words of the tools' own."""
+    return FILE_TROUBLE.get(error.errno) or (error.strerror or str(error)).lower()
+
+
+def cannot_read(path, error):
+    """The one line saying why path could not be read."""
+    return f"cannot read {path}: {file_trouble(error)}"
+
+
+def unwritable(path):
+    """Why path cannot be written as a file, or None when it can be tried: checked before a long
+    run, so that its figures are not lost at the end."""
+    if os.path.isdir(path):
+        return "it is a directory, not a file"
+    if os.path.exists(path) and not os.path.isfile(path):  # a device, written in place
+        return None if os.access(path, os.W_OK) else "permission denied"
+    folder = os.path.dirname(os.path.abspath(path))
+    if not os.path.exists(folder):
+        return f"its directory {os.path.dirname(path) or '.'} does not exist"
+    if not os.path.isdir(folder):
+        return f"{os.path.dirname(path)} is not a directory"
+    if not os.access(folder, os.W_OK | os.X_OK):
+        return f"its directory {os.path.dirname(path) or '.'} may not be written"
+    return None
+
+
 def cpu_model():
     """The processor's model name, as /proc/cpuinfo gives it."""
     try:
@@ -351,5 +390,5 @@ def draw(script_for, out):
     except _Refused as e:
         return str(e)
     except OSError as e:
-        return f"cannot write {out}: {e.strerror or e}"
+        return f"cannot write {out}: {file_trouble(e)}"
     return None
