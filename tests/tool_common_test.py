@@ -17,6 +17,21 @@ class Failed(Exception):
     pass
 
 
+class GuardedGroupEnd(unittest.TestCase):
+    def setUp(self):
+        self.signals = tool_common.Signals()
+        self.addCleanup(tool_common.Signals.restore)
+
+    def test_ending_reaps_the_programs_no_caller_holds_yet(self):
+        group = tool_common.GuardedGroup()
+        held = group.start(["sleep", "60"], self.signals)
+        # As a signal leaves a program that has just started: in the group, in no caller's list.
+        unseen = group.start(["sleep", "60"], self.signals)
+        group.end([held])
+        with self.assertRaises(ChildProcessError):
+            os.waitpid(unseen.pid, os.WNOHANG)
+
+
 class Replacing(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()

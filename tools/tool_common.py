@@ -195,6 +195,10 @@ class GuardedGroup:
                 os.killpg(self.guard.pid, 0)
             except ProcessLookupError:
                 return
+            # A program of ours that no caller holds yet (a signal came as it started) stays a
+            # zombie in the group until reaped here.
+            with contextlib.suppress(ChildProcessError):
+                os.waitpid(-self.guard.pid, os.WNOHANG)
             time.sleep(0.01)
 
     def close(self):
