@@ -2,6 +2,7 @@
 
 import json
 import os
+import random
 import sys
 import tempfile
 import unittest
@@ -19,29 +20,40 @@ def runs(table):
 
 class Spreads(unittest.TestCase):
     CASES = [
-        # name, seconds per placement, medians, across, run to run
-        ("one placement, one run", {0: [2.0]}, {0: 2.0}, 0.0, 0.0),
+        # name, seconds per placement (the k-th of each in round k), medians, across, run to
+        # run, paired
+        ("one placement, one run", {0: [2.0]}, {0: 2.0}, 0.0, 0.0, 0.0),
         ("placements apart, runs tight", {0: [1.0, 1.0, 1.01], 16: [2.0, 2.0, 2.02]},
-         {0: 1.0, 16: 2.0}, 1.0, 0.01),
+         {0: 1.0, 16: 2.0}, 1.0, 0.01, 1.0),
         ("runs loose, medians together", {0: [1.0, 1.5, 2.0], 16: [1.5, 1.0, 2.0]},
-         {0: 1.5, 16: 1.5}, 0.0, 1.0),
+         {0: 1.5, 16: 1.5}, 0.0, 1.0, 0.0),
+        # Round 0 puts the first 2/3 and the second 4/3 of its median, round 1 6/5 and 4/5.
         ("an even count's median is the middle pair's mean", {0: [1.0, 3.0], 16: [2.0, 2.0]},
-         {0: 2.0, 16: 2.0}, 0.0, 1.0),
+         {0: 2.0, 16: 2.0}, 0.0, 1.0, (8 / 7.5) / (7 / 7.5) - 1),
         # The median of each placement's own spread, not their mean: one loose placement does
         # not make the runs loose.
         ("one loose placement of three", {0: [1.0, 1.0], 16: [1.0, 1.0], 32: [1.0, 3.0]},
-         {0: 1.0, 16: 1.0, 32: 2.0}, 1.0, 0.0),
+         {0: 1.0, 16: 1.0, 32: 2.0}, 1.0, 0.0, 1.0),
+        # A placement with its round's median every time, its two runs under different loads:
+        # apart from the others by its median alone, not once the rounds are taken out.
+        ("a round's load taken out", {0: [1.0, 2.0], 16: [1.0, 2.0], 32: [1.2, 1.6]},
+         {0: 1.5, 16: 1.5, 32: 1.4}, 1.5 / 1.4 - 1, 1.0, 0.0),
+        ("one placement slower in every round, whatever the load",
+         {0: [1.0, 3.0, 2.0], 16: [1.0, 3.0, 2.0], 32: [1.1, 3.3, 2.2]},
+         {0: 2.0, 16: 2.0, 32: 2.2}, 0.1, 2.0, 0.1),
     ]
 
     def test_cases(self):
-        for name, table, medians, across, run_to_run in self.CASES:
+        for name, table, medians, across, run_to_run, paired in self.CASES:
             with self.subTest(name):
                 row = placement_stats.phase_spreads(runs(table), ["merge"])["merge"]
                 self.assertEqual(row["medians"], medians)
                 self.assertAlmostEqual(row["across"], across)
                 self.assertAlmostEqual(row["run_to_run"], run_to_run)
+                self.assertAlmostEqual(row["paired"], paired)
 
     def test_moved_by_placement_and_within(self):
+        # moved_by_placement(paired, noise); within(ratio, across).
         cases = [(placement_stats.moved_by_placement, (0.05, 0.01), True),
                  (placement_stats.moved_by_placement, (0.01, 0.01), False),
                  (placement_stats.moved_by_placement, (0.01, 0.05), False),
@@ -54,6 +66,35 @@ class Spreads(unittest.TestCase):
         for function, args, expected in cases:
             with self.subTest(function.__name__, args=args):
                 self.assertEqual(function(*args), expected)
+
+
+class NoiseSpread(unittest.TestCase):
+    """What relabelling the placements gives, checked on simulated rounds: eight placements,
+    ten rounds, each round under a load of its own and each run 3 % noise."""
+
+    def rounds(self, rng, slower):
+        out = []
+        for _ in range(10):
+            load = rng.uniform(1.0, 1.5)
+            out.append([load * rng.lognormvariate(0, 0.03) * (1 + slower * (p == 3))
+                        for p in range(8)])
+        return out
+
+    def calls(self, slower, trials=100):
+        rng = random.Random(7)
+        return sum(placement_stats.moved_by_placement(
+            placement_stats.paired_spread(r), placement_stats.noise_spread(r, draws=200))
+            for r in (self.rounds(rng, slower) for _ in range(trials)))
+
+    def test_noise_alone_is_called_placement_about_one_time_in_twenty(self):
+        self.assertLessEqual(self.calls(0.0), 12)
+
+    def test_one_placement_8_percent_slower_is_found(self):
+        self.assertGreaterEqual(self.calls(0.08), 95)
+
+    def test_the_same_rounds_give_the_same_figure(self):
+        rounds = self.rounds(random.Random(3), 0.0)
+        self.assertEqual(placement_stats.noise_spread(rounds), placement_stats.noise_spread(rounds))
 
 
 class Report(unittest.TestCase):

@@ -72,8 +72,8 @@ class PlacementTool(Fixture):
         for phase in ("insertion", "quicksort", "merge", "total"):
             row = report["phases"][phase]
             self.assertEqual(set(row["medians"]), {"0", "16", "4096"})
-            self.assertGreaterEqual(row["across"], 0)
-            self.assertGreaterEqual(row["run_to_run"], 0)
+            for key in ("across", "run_to_run", "paired", "noise"):
+                self.assertGreaterEqual(row[key], 0, key)
         with open(os.path.join(build, "placement.json")) as f:
             self.assertEqual(json.load(f), report)
 

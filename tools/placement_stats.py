@@ -5,6 +5,7 @@ compare-revision read its report to say when a difference is within what placeme
 """
 
 import json
+import random
 import statistics
 
 from tool_common import cannot_read
@@ -19,21 +20,43 @@ def spread(values):
 
 
 def phase_spreads(runs, phases):
-    """Per phase of phases, from runs = {placement: [{phase: seconds}, ...]} (each placement with
-    at least one run): the median of each placement, the spread of those medians across the
-    placements, and the spread from run to run, the median over placements of each one's own."""
+    """Per phase of phases, from runs = {placement: [{phase: seconds}, ...]} (every placement
+    with as many runs, its k-th run in round k): the median of each placement, the spread of
+    those medians across the placements, the spread from run to run (the median over
+    placements of each one's own), the paired spread and the noise spread of the rounds."""
     out = {}
     for phase in phases:
         medians = {p: statistics.median(r[phase] for r in rs) for p, rs in runs.items()}
         own = [spread([r[phase] for r in rs]) for rs in runs.values()]
+        rounds = [list(times) for times in zip(*([r[phase] for r in rs] for rs in runs.values()))]
         out[phase] = {"medians": medians, "across": spread(list(medians.values())),
-                      "run_to_run": statistics.median(own)}
+                      "run_to_run": statistics.median(own), "paired": paired_spread(rounds),
+                      "noise": noise_spread(rounds)}
     return out
 
 
-def moved_by_placement(across, run_to_run):
-    """Whether the placements' medians lie further apart than one placement's runs do."""
-    return across > run_to_run
+def paired_spread(rounds):
+    """The spread of the placements once each round's load is taken out: rounds is a list of
+    rounds, each the placements' times in one order; each time is divided by its round's
+    median, and the spread is that of each placement's median of those ratios."""
+    ratios = [[t / statistics.median(times) for t in times] for times in rounds]
+    return spread([statistics.median(column) for column in zip(*ratios)])
+
+
+def noise_spread(rounds, draws=2000, share=0.95, seed=1):
+    """The paired spread that noise alone gives these rounds: the placements relabelled at
+    random within each round, draws times, and the share-th quantile of the spreads. A paired
+    spread above it is placement's (a permutation test at 1 - share); the seed keeps a report
+    the same from one reading to the next."""
+    rng = random.Random(seed)
+    spreads = sorted(paired_spread([rng.sample(times, len(times)) for times in rounds])
+                     for _ in range(draws))
+    return spreads[min(draws - 1, int(share * draws))]
+
+
+def moved_by_placement(paired, noise):
+    """Whether the placements lie further apart than relabelling them at random puts them."""
+    return paired > noise
 
 
 def within(ratio, across):
