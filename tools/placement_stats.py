@@ -5,6 +5,7 @@ compare-revision read its report to say when a difference is within what placeme
 """
 
 import json
+import math
 import random
 import statistics
 
@@ -52,6 +53,13 @@ def noise_spread(rounds, draws=2000, share=0.95, seed=1):
     spreads = sorted(paired_spread([rng.sample(times, len(times)) for times in rounds])
                      for _ in range(draws))
     return spreads[min(draws - 1, int(share * draws))]
+
+
+def can_tell(placements, rounds, share=0.95):
+    """Whether shuffling labels within rounds can put a paired spread beyond noise at all: the
+    same shuffle in every round gives the same spread, so the observed one is matched at least
+    once in placements! ** (rounds - 1) shuffles."""
+    return math.factorial(placements) ** (rounds - 1) * (1 - share) >= 1
 
 
 def moved_by_placement(paired, noise):
