@@ -9,7 +9,7 @@ import math
 import random
 import statistics
 
-from tool_common import cannot_read
+from tool_common import cannot_read, not_json
 
 # The name of the report tools/placement leaves beside the program it linked.
 REPORT = "placement.json"
@@ -98,7 +98,7 @@ def read_report(path):
     except OSError as e:
         raise ValueError(cannot_read(path, e)) from None
     except (ValueError, RecursionError) as e:
-        raise ValueError(f"cannot read {path}: not JSON ({e})") from None
+        raise ValueError(not_json(path, e)) from None
     try:
         across = {phase: float(row["across"]) for phase, row in report["phases"].items()}
         return Placements(across, count(len(report["paddings"])), count(report["runs"]))
