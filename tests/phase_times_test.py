@@ -617,8 +617,11 @@ class ErrorTest(Fixture):
         marker = os.path.join(self.dir.name, "ran")
         a = self.program(f"touch {marker}; " + QUICK, "a")
         missing = os.path.join(self.dir.name, "missing")
-        self.assertOneLineError(self.run_tool("-n", "2", a, "--against", missing),
-                                f"cannot run {missing} (B): it does not exist", status=2)
+        # An odd count of pairs is rounded up with a note: the refusal comes alone all the same.
+        for pairs in ("2", "1"):
+            with self.subTest(pairs=pairs):
+                self.assertOneLineError(self.run_tool("-n", pairs, a, "--against", missing),
+                                        f"cannot run {missing} (B): it does not exist", status=2)
         self.assertFalse(os.path.exists(marker))
 
     def test_a_later_broken_run_discards_the_earlier_ones(self):

@@ -92,6 +92,14 @@ class NoiseSpread(unittest.TestCase):
     def test_one_placement_8_percent_slower_is_found(self):
         self.assertGreaterEqual(self.calls(0.08), 95)
 
+    def test_a_verdict_only_where_shuffles_can_reach_five_percent(self):
+        # (placements, rounds): two placements swap as one in all rounds half the time.
+        for placements, rounds, expected in [(8, 1, False), (8, 2, True), (2, 3, False),
+                                             (2, 5, False), (2, 6, True), (3, 2, False),
+                                             (3, 3, True)]:
+            with self.subTest(placements=placements, rounds=rounds):
+                self.assertEqual(placement_stats.can_tell(placements, rounds), expected)
+
     def test_the_same_rounds_give_the_same_figure(self):
         rounds = self.rounds(random.Random(3), 0.0)
         self.assertEqual(placement_stats.noise_spread(rounds), placement_stats.noise_spread(rounds))

@@ -4,12 +4,24 @@ a stand-in program with known phases. Nothing is timed against a figure."""
 import json
 import os
 import shlex
+import signal
 import stat
+import subprocess
 import sys
+import time
 
 from tool_fixture import Fixture, QUICK, TOOLS
 
 TOOL = os.path.join(TOOLS, "placement")
+
+
+def wait_for(condition, seconds):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.01)
+    return True
 # The stand-in compiler: notes each command line, one a line, and writes at -o either an empty
 # object or, for a link, the stand-in program given in its environment.
 COMPILER = """#!/bin/sh
@@ -95,11 +107,36 @@ class PlacementTool(Fixture):
     def test_a_bad_command_line_is_one_line_and_status_2(self):
         cases = [(["--paddings", "0,x"], "not a list"), (["--paddings", "0,0"], "distinct"),
                  (["--paddings", "-16"], "distinct"), (["-n", "0"], "-n"),
+                 (["--paddings", "0,1048577"], "1 MiB"), (["--paddings", "99999999999"], "1 MiB"),
                  (["--build", os.path.join(self.dir.name, "none")], "link.txt")]
         for args, word in cases:
             with self.subTest(args=args):
                 result = self.run_tool(*args, tool=TOOL)
                 self.assertOneLineError(result, word, tool="placement", status=2)
+
+    def test_leaves_nothing_of_its_links_behind_however_it_ends(self):
+        build, log = self.build(), os.path.join(self.dir.name, "log")
+        started = os.path.join(self.dir.name, "started")
+        sleeper = self.program(f"touch {started}; exec sleep 60", name="sleeper")
+        cases = [("a build it cannot read", ["--build", os.path.join(self.dir.name, "none")],
+                  None, 2),
+                 ("a run that fails", [], self.program("exit 3", name="failing"), 1),
+                 ("stopped by SIGTERM", [], sleeper, 128 + signal.SIGTERM)]
+        for name, args, program, status in cases:
+            with self.subTest(name):
+                tmp = os.path.join(self.dir.name, f"tmp-{status}")
+                os.makedirs(tmp)
+                env = dict(os.environ, TMPDIR=tmp, LOG=log, PROGRAM=program or sleeper)
+                tool = subprocess.Popen([sys.executable, TOOL, "--build", build, "-n", "1",
+                                         *args], env=env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                        text=True)
+                if program is sleeper:
+                    self.assertTrue(wait_for(lambda: os.path.exists(started), 20))
+                    tool.send_signal(signal.SIGTERM)
+                _, err = tool.communicate(timeout=60)
+                self.assertEqual(tool.returncode, status, err)
+                self.assertEqual(os.listdir(tmp), [])
 
 
 if __name__ == "__main__":

@@ -363,8 +363,9 @@ class KeptReports(StandIns):
     def test_refuses_what_is_not_a_sweeps_json_in_one_line(self):
         cases = [
             ("missing", None),
-            ("not JSON", "Tri Rapide: \n"),
-            ("nested past reading", "[" * 100_000),
+            ("not JSON", "Tri Rapide: \n", "not JSON (line 1, column 1: expecting value)"),
+            ("not text", b"\x7fELF\xd0\xff", "not JSON, not even text (byte 4 is not UTF-8)"),
+            ("nested past reading", "[" * 100_000, "not JSON (nested too deep)"),
             ("another tool's", json.dumps({"benchmarks": []})),
             ("another schema", json.dumps({"tool": "sweep", "schema": 0})),
             ("no context", json.dumps({"tool": "sweep", "schema": 1,
@@ -390,13 +391,14 @@ class KeptReports(StandIns):
             ("no list of cells", replaced(kept(), {}, "cells")),
         ]
         path = os.path.join(self.dir.name, "report.json")
-        for name, report in cases:
+        for name, report, *words in cases:
             with self.subTest(name):
                 if report is not None:
-                    with open(path, "w") as f:
-                        f.write(report if isinstance(report, str) else json.dumps(report))
+                    with open(path, "wb") as f:
+                        text = report if isinstance(report, (str, bytes)) else json.dumps(report)
+                        f.write(text if isinstance(text, bytes) else text.encode())
                 done = self.sweep("--from", path)
-                self.assertOneLineError(done, "cannot read", tool="sweep", status=2)
+                self.assertOneLineError(done, "cannot read", *words, tool="sweep", status=2)
                 self.assertNotIn("Traceback", done.stderr)
         with self.subTest("NaN"):
             text = json.dumps(kept()).replace('"seconds": ', '"seconds": NaN, "x": ', 1)

@@ -5,10 +5,11 @@ compare-revision read its report to say when a difference is within what placeme
 """
 
 import json
+import math
 import random
 import statistics
 
-from tool_common import cannot_read
+from tool_common import cannot_read, not_json
 
 # The name of the report tools/placement leaves beside the program it linked.
 REPORT = "placement.json"
@@ -54,6 +55,13 @@ def noise_spread(rounds, draws=2000, share=0.95, seed=1):
     return spreads[min(draws - 1, int(share * draws))]
 
 
+def can_tell(placements, rounds, share=0.95):
+    """Whether shuffling labels within rounds can put a paired spread beyond noise at all: the
+    same shuffle in every round gives the same spread, so the observed one is matched at least
+    once in placements! ** (rounds - 1) shuffles."""
+    return math.factorial(placements) ** (rounds - 1) * (1 - share) >= 1
+
+
 def moved_by_placement(paired, noise):
     """Whether the placements lie further apart than relabelling them at random puts them."""
     return paired > noise
@@ -90,7 +98,7 @@ def read_report(path):
     except OSError as e:
         raise ValueError(cannot_read(path, e)) from None
     except (ValueError, RecursionError) as e:
-        raise ValueError(f"cannot read {path}: not JSON ({e})") from None
+        raise ValueError(not_json(path, e)) from None
     try:
         across = {phase: float(row["across"]) for phase, row in report["phases"].items()}
         return Placements(across, count(len(report["paddings"])), count(report["runs"]))

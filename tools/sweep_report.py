@@ -10,7 +10,7 @@ import platform
 import sweep_fit
 from sweep_plan import LAB_NAME, SORTS, Failure, arrays_for, cell_name, grouped, is_lab
 from sweep_plan import operations, plural, size_name, values_name
-from tool_common import cannot_read, cpu_model, file_trouble, git_revision, write_file
+from tool_common import cannot_read, cpu_model, file_trouble, git_revision, not_json, write_file
 
 NAME = "sweep"
 SCHEMA = 1
@@ -274,7 +274,7 @@ def read_report(path):
     except OSError as e:
         raise Failure(cannot_read(path, e), 2)
     except (ValueError, RecursionError) as e:
-        raise Failure(f"cannot read {path}: not JSON ({e})", 2)
+        raise Failure(not_json(path, e), 2)
     if not isinstance(report, dict) or report.get("tool") != NAME:
         raise Failure(f"cannot read {path}: not a sweep's JSON", 2)
     if report.get("schema") != SCHEMA:

@@ -169,7 +169,7 @@ def check_programs(args, children, unrunnable):
     for path in (args.timer, args.counts):
         reason = unrunnable(path)
         if reason:
-            raise Failure(f"cannot run {path}: {reason}")
+            raise Failure(f"cannot run {path}: {reason}", 2)
     check_lab_sorts(args, children)
     for option, ours, values in (("size", "sizes", args.sizes), ("values", "values", args.values)):
         for value in values:

@@ -8,6 +8,7 @@ import contextlib
 import ctypes
 import errno
 import functools
+import json
 import os
 import platform
 import secrets
@@ -288,6 +289,16 @@ def file_trouble(error):
 def cannot_read(path, error):
     """The one line saying why path could not be read."""
     return f"cannot read {path}: {file_trouble(error)}"
+
+
+def not_json(path, error):
+    """The one line saying why what path holds is not JSON, error being what json.load raised."""
+    if isinstance(error, UnicodeDecodeError):
+        return f"cannot read {path}: not JSON, not even text (byte {error.start} is not UTF-8)"
+    if isinstance(error, json.JSONDecodeError):
+        return (f"cannot read {path}: not JSON (line {error.lineno}, column {error.colno}: "
+                f"{error.msg[0].lower() + error.msg[1:]})")
+    return f"cannot read {path}: not JSON (nested too deep)"
 
 
 def unwritable(path):
