@@ -8,20 +8,12 @@ import signal
 import stat
 import subprocess
 import sys
-import time
 
-from tool_fixture import Fixture, QUICK, TOOLS
+from tool_fixture import Fixture, QUICK, TOOLS, wait_for
 
 TOOL = os.path.join(TOOLS, "placement")
 
 
-def wait_for(condition, seconds):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.01)
-    return True
 # The stand-in compiler: notes each command line, one a line, and writes at -o either an empty
 # object or, for a link, the stand-in program given in its environment.
 COMPILER = """#!/bin/sh

@@ -15,7 +15,7 @@ import time
 import unittest
 from types import SimpleNamespace
 
-from tool_fixture import TOOLS, Fixture, alive, load_tool
+from tool_fixture import TOOLS, Fixture, alive, load_tool, wait_for
 
 import sweep_plan
 import sweep_report
@@ -208,15 +208,6 @@ class Plan(unittest.TestCase):
 
 
 # --- its programs' end --------------------------------------------------------------------------
-
-def wait_for(test, seconds):
-    deadline = time.monotonic() + seconds
-    while not test():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.01)
-    return True
-
 
 class TooLong(Exception):
     pass
