@@ -314,18 +314,25 @@ class SideBySide(PageCase):
 
 
 # Steps a page to its end, one step at a time, noting the page's height and, where they were
-# out of the window, the boxes of the step's line and the counts, and each cell marked outside
-# the box of its row.
+# out of the window, the boxes of the step's line and the counts, each row whose cells spill
+# out of its line, and each cell marked outside the box of its row.
 WATCH = PRESS + """
 const [total, ids] = arguments;
 const heights = new Set();
 const out = [];
 const hidden = [];
+const spilt = [];
 for (let k = 0; k <= total; ++k) {
   heights.add(document.documentElement.scrollHeight);
   for (const id of ids) {
     const r = document.getElementById(id).getBoundingClientRect();
     if (r.top < 0 || r.bottom > innerHeight) { out.push([k, id, r.top, r.bottom]); }
+  }
+  for (const line of document.querySelectorAll(".lab-row")) {
+    const r = line.getBoundingClientRect();
+    const cells = line.querySelector(".lab-cells");
+    const c = cells && cells.getBoundingClientRect();
+    if (c && (c.top < r.top - 1 || c.bottom > r.bottom + 1)) { spilt.push([k, line.dataset.row]); }
   }
   for (const c of document.querySelectorAll(
       ".lab-cells .compared, .lab-cells .lab-target, .lab-cells .lab-source")) {
@@ -336,6 +343,7 @@ for (let k = 0; k <= total; ++k) {
   press("ArrowRight");
 }
 return {heights: Array.from(heights), out: out.slice(0, 5), hidden: hidden.slice(0, 5),
+        spilt: spilt.slice(0, 5),
         rows: document.getElementById("rows").getBoundingClientRect().height};
 """
 
@@ -365,6 +373,7 @@ class Layout(PageCase):
         self.assertEqual(len(got["heights"]), 1, got["heights"])
         self.assertEqual(got["out"], [])
         self.assertEqual(got["hidden"], [])
+        self.assertEqual(got["spilt"], [])
 
     def test_a_race_s_end_shows_and_a_lab_only_race_has_no_empty_code_box(self):
         races = SIDE_BY_SIDE + [["quicksort,merge,insertion", "--seed", 1, "--size", 300],
