@@ -49,6 +49,7 @@ const panelState = (s) => {
     }
   }
   return {bars, rows, local, marks, shown: !id("rows").hidden,
+          finals: id("array").querySelectorAll(".bar.final").length,
           text: id("step-text").textContent,
           counts: Object.fromEntries(Array.from(id("counts").querySelectorAll("td.count"),
               (c) => [c.dataset.count, Number(c.textContent)])),
@@ -95,7 +96,14 @@ def replay(events):
     rows = {0: list(before["array"])}
     local = None
     ops = events[events.index(before) + 1:-2]
-    states = [{"bars": list(rows[0]), "rows": [], "local": "\u2013", "marks": [],
+    # The local's cell shows only in a trace that has a local place.
+    uses_local = any(isinstance(p, dict) and p.get("row") == "local"
+                     for e in ops for p in e.values())
+
+    def shown_local(value):
+        return None if not uses_local else "\u2013" if value is None else str(value)
+
+    states = [{"bars": list(rows[0]), "rows": [], "local": shown_local(None), "marks": [],
                "text": f"before: {len(ops)} operations to play"}]
     for e in ops:
         kind = e["event"]
@@ -134,7 +142,7 @@ def replay(events):
             "bars": list(rows[0]),
             "rows": [[f"S{r}", f"{len(v)} element{'' if len(v) == 1 else 's'}", list(v)]
                      for r, v in sorted(rows.items()) if r > 0],
-            "local": "\u2013" if local is None else str(local),
+            "local": shown_local(local),
             "marks": marks, "text": text})
     return states
 
@@ -183,6 +191,9 @@ class LabPage(PageCase):
                                  sorted(set(map(tuple, expected["marks"]))))
                 self.assertIn(expected["text"], shown["text"])
         end = got["forward"][-1]
+        # Played to its end, the array is final, as a library sort's is; not before.
+        self.assertEqual([s["finals"] for s in got["forward"]],
+                         [0] * total + [len(end["bars"])])
         self.assertEqual(end["bars"], events[-2]["array"])
         self.assertEqual(end["rows"], [])
         self.assertEqual(end["counts"], {k: v for k, v in events[-1].items()
@@ -248,6 +259,9 @@ class LabPage(PageCase):
         self.assertIn("sousTriRapide", state["glossary"])
 
 
+# The lab sorts.
+LAB = {"topdown_merge", "one_buffer_merge", "lomuto", "hoare", "three_way"}
+
 # Lists with lab sorts, side by side.
 SIDE_BY_SIDE = [
     ["quicksort,hoare", "--seed", 3, "--size", 16, "--values", 5],
@@ -297,6 +311,83 @@ class SideBySide(PageCase):
         for k, stop in enumerate(stops):
             self.assertEqual(got[k]["bars"], states[stop]["bars"], k)
         self.assertEqual(got[-1]["bars"], traces[1][-2]["array"])
+
+
+# Steps a page to its end, one step at a time, noting the page's height and, where they were
+# out of the window, the boxes of the step's line and the counts, each row whose cells spill
+# out of its line, and each cell marked outside the box of its row.
+WATCH = PRESS + """
+const [total, ids] = arguments;
+const heights = new Set();
+const out = [];
+const hidden = [];
+const spilt = [];
+for (let k = 0; k <= total; ++k) {
+  heights.add(document.documentElement.scrollHeight);
+  for (const id of ids) {
+    const r = document.getElementById(id).getBoundingClientRect();
+    if (r.top < 0 || r.bottom > innerHeight) { out.push([k, id, r.top, r.bottom]); }
+  }
+  for (const line of document.querySelectorAll(".lab-row")) {
+    const r = line.getBoundingClientRect();
+    const cells = line.querySelector(".lab-cells");
+    const c = cells && cells.getBoundingClientRect();
+    if (c && (c.top < r.top - 1 || c.bottom > r.bottom + 1)) { spilt.push([k, line.dataset.row]); }
+  }
+  for (const c of document.querySelectorAll(
+      ".lab-cells .compared, .lab-cells .lab-target, .lab-cells .lab-source")) {
+    const r = c.getBoundingClientRect();
+    const box = c.parentElement.getBoundingClientRect();
+    if (r.left < box.left - 1 || r.right > box.right + 1) { hidden.push([k, c.title]); }
+  }
+  press("ArrowRight");
+}
+return {heights: Array.from(heights), out: out.slice(0, 5), hidden: hidden.slice(0, 5),
+        spilt: spilt.slice(0, 5),
+        rows: document.getElementById("rows").getBoundingClientRect().height};
+"""
+
+# The box of each panel's code pane, and the outcome's once at the end.
+BOXES = PRESS + """
+const box = (e) => { const r = e.getBoundingClientRect(); return [r.top, r.bottom]; };
+const panes = Array.from(document.querySelectorAll("#race .code-pane"), box);
+press("End");
+return {panes, outcome: box(document.getElementById("outcome")), height: innerHeight};
+"""
+
+
+class Layout(PageCase):
+    """At 1400x900, what a reader watches stays in the window and in its place."""
+
+    def setUp(self):
+        super().setUp()
+        page.DRIVER.set_window_size(1400, 900)
+        self.addCleanup(page.DRIVER.set_window_size, 1280, 900)
+
+    def test_the_step_s_line_and_counts_stay_in_view_as_scratch_rows_come_and_go(self):
+        # 1,000 elements: the last merge's two scratch rows hold 500 each.
+        args = ["topdown_merge", "--seed", 1, "--size", 1000, "--values", 1000]
+        open_page(args)
+        events = lab_events(args)
+        got = page.DRIVER.execute_script(WATCH, len(events) - 4, ["step-text", "counts"])
+        self.assertEqual(len(got["heights"]), 1, got["heights"])
+        self.assertEqual(got["out"], [])
+        self.assertEqual(got["hidden"], [])
+        self.assertEqual(got["spilt"], [])
+
+    def test_a_race_s_end_shows_and_a_lab_only_race_has_no_empty_code_box(self):
+        races = SIDE_BY_SIDE + [["quicksort,merge,insertion", "--seed", 1, "--size", 300],
+                                ["topdown_merge,merge", "--seed", 1, "--size", 1000]]
+        for args in races:
+            with self.subTest(args=args[:1]):
+                open_page(args)
+                got = page.DRIVER.execute_script(BOXES)
+                top, bottom = got["outcome"]
+                # Within the window, to a fraction of a pixel.
+                self.assertTrue(0 <= top and bottom <= got["height"] + 1, got["outcome"])
+                # With no library panel, a lab panel's code pane is its one-line note.
+                if all(name in LAB for name in args[0].split(",")):
+                    self.assertLess(max(b - t for t, b in got["panes"]), 40, got["panes"])
 
 
 def main():

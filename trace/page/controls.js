@@ -58,7 +58,12 @@ const controls = (() => {
     ui.slider.value = tick;
     ui.position.textContent = `step ${tick} of ${clock.ticks}`;
     if (panels.length > 1) {
+      const shown = !ui.outcome.hidden;
       ui.outcome.hidden = tick < clock.ticks;
+      // Under tall panels the end's line may be below the window: it comes into view.
+      if (!shown && !ui.outcome.hidden) {
+        ui.outcome.scrollIntoView({ block: "nearest" });
+      }
     }
   }
 
@@ -85,6 +90,7 @@ const controls = (() => {
       ui.race.lastElementChild.remove();
     }
     ui.race.classList.toggle("several", traces.length > 1);
+    ui.race.classList.toggle("lab-only", traces.every((t) => t.lab === true));
     panels = traces.map((t, k) => panelOf(k, t));
     clock = new Clock(traces);
     tick = 0;

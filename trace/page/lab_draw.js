@@ -15,6 +15,7 @@ const labDraw = ((format, lab, drawing) => {
     ["compared", "the two places a comparison compares"],
     ["lab-target", "the place a write sets, and both places of an exchange"],
     ["lab-source", "the place a write copies from"],
+    ["final", "in its final place, once the sort has ended"],
   ];
 
   const NOTES = {
@@ -31,6 +32,7 @@ const labDraw = ((format, lab, drawing) => {
       super(suffix);
       this.cells = []; // per scratch row live, its elements' cells
       this.localCell = null;
+      this.finished = false; // whether the bars show the end's final marks
     }
 
     // Makes the picture of p, a LabPlayer at its start, and shows it.
@@ -46,9 +48,12 @@ const labDraw = ((format, lab, drawing) => {
       this.buildCounts();
       this.buildLegend();
       this.buildRows();
+      this.keepRowsRoom();
       for (let k = 0; k < p.trace.n; ++k) {
         this.drawElement(k);
       }
+      this.finished = false;
+      this.drawFinished();
     }
 
     buildCounts() {
@@ -81,14 +86,18 @@ const labDraw = ((format, lab, drawing) => {
         "held in a variable of the sort (the trace does not say which)."));
     }
 
-    // The local's line, then a line for each scratch row live: its name, its size, its cells.
+    // The local's line, when the trace has a local, then a line for each scratch row live: its
+    // name, its size, its cells in a box of one line that scrolls.
     buildRows() {
       const { ui, state } = this;
       ui.rows.replaceChildren();
-      const local = ui.rows.appendChild(el("div", "lab-row lab-local"));
-      local.appendChild(el("span", "lab-row-name", "local"));
-      this.localCell = local.appendChild(el("span", "lab-cell"));
-      this.drawLocal();
+      this.localCell = null;
+      if (state.trace.usesLocal) {
+        const local = ui.rows.appendChild(el("div", "lab-row lab-local"));
+        local.appendChild(el("span", "lab-row-name", "local"));
+        this.localCell = local.appendChild(el("span", "lab-cell"));
+        this.drawLocal();
+      }
       this.cells = [];
       state.rows.forEach((row, r) => {
         if (r === 0 || row === null) {
@@ -105,6 +114,26 @@ const labDraw = ((format, lab, drawing) => {
           this.drawCell(r, k);
         }
       });
+    }
+
+    // The rows keep the room of the most lines the trace has live at once, so that nothing
+    // under them moves as scratch rows come and go.
+    keepRowsRoom() {
+      const trace = this.state.trace;
+      const lines = trace.mostRows + (trace.usesLocal ? 1 : 0);
+      this.ui.rows.style.minHeight = `calc(${lines} * var(--lab-row))`;
+    }
+
+    // The array's bars are all final once the trace has played to its end, as a library
+    // sort's are.
+    drawFinished() {
+      const done = this.state.at === this.state.trace.steps;
+      if (done !== this.finished) {
+        this.finished = done;
+        for (const b of this.bars) {
+          b.bar.classList.toggle("final", done);
+        }
+      }
     }
 
     drawLocal() {
@@ -139,6 +168,7 @@ const labDraw = ((format, lab, drawing) => {
       for (const c of changes.counts) {
         this.countCells[c].textContent = state.count[c];
       }
+      this.drawFinished();
     }
 
     // Marks place p, a bar of the array or a cell, with className until the next step.
@@ -151,12 +181,24 @@ const labDraw = ((format, lab, drawing) => {
       if (e) {
         e.classList.add(className);
         this.decorated.push([e, className]);
+        if (p.row !== LOCAL) {
+          inView(e);
+        }
       }
     }
 
     keepRoom() {
       this.keepCountsRoom();
       this.keepLabelsRoom();
+    }
+  }
+
+  // Scrolls cell's row, its box alone, to bring the cell into view, centred when it was out.
+  function inView(cell) {
+    const box = cell.parentElement;
+    const left = cell.offsetLeft;
+    if (left < box.scrollLeft || left + cell.offsetWidth > box.scrollLeft + box.clientWidth) {
+      box.scrollLeft = left - (box.clientWidth - cell.offsetWidth) / 2;
     }
   }
 

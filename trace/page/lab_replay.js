@@ -65,6 +65,9 @@ const labReplay = ((format) => {
       this.rows = [Float64Array.from(array)]; // null once released
       this.local = null; // the value a local last held, as far as the trace shows
       this.live = 0; // scratch elements live
+      this.liveRows = 0;
+      this.mostRows = 0; // the most scratch rows live at once, for the picture to keep room
+      this.usesLocal = false; // whether any operation has a local place
       this.count = new Float64Array(COUNTS.length);
       this.ops = [];
       this.kind = [];
@@ -85,6 +88,7 @@ const labReplay = ((format) => {
       }
       const where = `"${ev.event}": "${name}"`;
       if (p.row === "local") {
+        this.usesLocal = true;
         if (withValue) {
           checkFields({ event: `${ev.event}": "${name}`, ...p }, { value: "value" }, line);
         }
@@ -194,6 +198,7 @@ const labReplay = ((format) => {
       // A row's elements start at 0.
       this.rows.push(new Float64Array(ev.size));
       this.live += ev.size;
+      this.mostRows = Math.max(this.mostRows, ++this.liveRows);
       Object.assign(op, { row: ev.row, size: ev.size });
       this.add(op, ALLOCATIONS, 1);
       if (this.live > this.count[PEAK]) {
@@ -210,6 +215,7 @@ const labReplay = ((format) => {
       Object.assign(op, { row: ev.row, size: this.rows[ev.row].length,
         values: this.rows[ev.row] });
       this.live -= this.rows[ev.row].length;
+      --this.liveRows;
       this.rows[ev.row] = null;
       return RELEASE;
     }
@@ -247,7 +253,7 @@ const labReplay = ((format) => {
       return { lab: true, sortName: this.sortName, sort: { counts: COUNTS }, origin,
         before: this.before, n: this.before.length, steps: this.ops.length,
         kind: Uint8Array.from(this.kind), ops: this.ops, frames: [], units: [],
-        counts: finalCounts, low, high };
+        counts: finalCounts, low, high, mostRows: this.mostRows, usesLocal: this.usesLocal };
     }
   }
 
