@@ -351,8 +351,11 @@ return {heights: Array.from(heights), out: out.slice(0, 5), hidden: hidden.slice
 BOXES = PRESS + """
 const box = (e) => { const r = e.getBoundingClientRect(); return [r.top, r.bottom]; };
 const panes = Array.from(document.querySelectorAll("#race .code-pane"), box);
+const before = scrollY;
 press("End");
-return {panes, outcome: box(document.getElementById("outcome")), height: innerHeight};
+const outcome = box(document.getElementById("outcome"));
+press("Home");
+return {panes, outcome, height: innerHeight, before, back: scrollY};
 """
 
 
@@ -375,7 +378,7 @@ class Layout(PageCase):
         self.assertEqual(got["hidden"], [])
         self.assertEqual(got["spilt"], [])
 
-    def test_a_race_s_end_shows_and_a_lab_only_race_has_no_empty_code_box(self):
+    def test_a_race_s_end_shows_and_goes_and_a_lab_only_race_has_no_empty_code_box(self):
         races = SIDE_BY_SIDE + [["quicksort,merge,insertion", "--seed", 1, "--size", 300],
                                 ["topdown_merge,merge", "--seed", 1, "--size", 1000]]
         for args in races:
@@ -385,6 +388,8 @@ class Layout(PageCase):
                 top, bottom = got["outcome"]
                 # Within the window, to a fraction of a pixel.
                 self.assertTrue(0 <= top and bottom <= got["height"] + 1, got["outcome"])
+                # Back at the start, the window is where it was: the steps in view again.
+                self.assertEqual(got["back"], got["before"])
                 # With no library panel, a lab panel's code pane is its one-line note.
                 if all(name in LAB for name in args[0].split(",")):
                     self.assertLess(max(b - t for t, b in got["panes"]), 40, got["panes"])

@@ -30,6 +30,8 @@ const controls = (() => {
   let panels = [];
   let clock = null;
   let tick = 0;
+  // Where the window was before the end's line scrolled into view: going back, it returns.
+  let scrolledFrom = null;
   let rates = [1];
   let playing = false;
   let playFrom = 0;
@@ -60,9 +62,14 @@ const controls = (() => {
     if (panels.length > 1) {
       const shown = !ui.outcome.hidden;
       ui.outcome.hidden = tick < clock.ticks;
-      // Under tall panels the end's line may be below the window: it comes into view.
+      // Under tall panels the end's line may be below the window: it comes into view, and the
+      // window goes back to the steps once it is hidden again.
       if (!shown && !ui.outcome.hidden) {
+        scrolledFrom = window.scrollY;
         ui.outcome.scrollIntoView({ block: "nearest" });
+      } else if (shown && ui.outcome.hidden && scrolledFrom !== null) {
+        window.scrollTo(window.scrollX, scrolledFrom);
+        scrolledFrom = null;
       }
     }
   }
