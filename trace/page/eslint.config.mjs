@@ -16,7 +16,7 @@ const parts = {
   "trace_reader.js": { ...node, traceFormat: "readonly", traceReplay: "readonly",
     labReplay: "readonly" },
   "player.js": { ...node, traceFormat: "readonly" },
-  "lab_player.js": { ...node, labReplay: "readonly" },
+  "lab_player.js": { ...node, labReplay: "readonly", player: "readonly" },
   "race.js": { ...node, traceFormat: "readonly" },
   "code_lines.js": { ...node, traceFormat: "readonly" },
   "routines.js": { ...node, atob: "readonly", TextDecoder: "readonly",

@@ -4,7 +4,7 @@
 // Node loads it too.
 "use strict";
 
-const labPlayer = ((lab) => {
+const labPlayer = ((lab, { walkTo }) => {
   const { SCRATCH, RELEASE, LOCAL, COUNTS } = lab;
 
   // What the steps between two states changed: the places written, as [row, index], whether a
@@ -35,17 +35,7 @@ const labPlayer = ((lab) => {
 
     // Moves to the state after `to` steps, kept within [0, steps]; returns what changed.
     goTo(to) {
-      const target = Math.max(0, Math.min(this.trace.steps, to));
-      const changes = new LabChanges();
-      while (this.at < target) {
-        this.apply(this.at, true, changes);
-        ++this.at;
-      }
-      while (this.at > target) {
-        --this.at;
-        this.apply(this.at, false, changes);
-      }
-      return changes;
+      return walkTo(this, to, new LabChanges());
     }
 
     // Applies step k (forward) or takes it back, noting what it changes in changes.
@@ -81,7 +71,8 @@ const labPlayer = ((lab) => {
   }
 
   return { LabPlayer };
-})(typeof labReplay === "undefined" ? require("./lab_replay.js") : labReplay);
+})(typeof labReplay === "undefined" ? require("./lab_replay.js") : labReplay,
+  typeof player === "undefined" ? require("./player.js") : player);
 
 if (typeof module !== "undefined") {
   module.exports = labPlayer;

@@ -7,6 +7,22 @@
 const player = ((format) => {
   const { CALL, RETURN, START, TAKE, REST, END } = format;
 
+  // Moves p, a player of some trace, to the state after `to` steps, kept within [0, steps],
+  // applying steps forward or taking them back one by one; returns changes, which the steps
+  // taken noted what they changed in.
+  function walkTo(p, to, changes) {
+    const target = Math.max(0, Math.min(p.trace.steps, to));
+    while (p.at < target) {
+      p.apply(p.at, true, changes);
+      ++p.at;
+    }
+    while (p.at > target) {
+      --p.at;
+      p.apply(p.at, false, changes);
+    }
+    return changes;
+  }
+
   // What the steps between two states changed: the elements written, those whose final place
   // was found or lost, those whose run's colour changed, the counts, and whether the stack did.
   class Changes {
@@ -35,17 +51,7 @@ const player = ((format) => {
 
     // Moves to the state after `to` steps, kept within [0, steps]; returns what changed.
     goTo(to) {
-      const target = Math.max(0, Math.min(this.trace.steps, to));
-      const changes = new Changes();
-      while (this.at < target) {
-        this.apply(this.at, true, changes);
-        ++this.at;
-      }
-      while (this.at > target) {
-        --this.at;
-        this.apply(this.at, false, changes);
-      }
-      return changes;
+      return walkTo(this, to, new Changes());
     }
 
     // Applies step k (forward) or takes it back, noting what it changes in changes.
@@ -146,7 +152,7 @@ const player = ((format) => {
     return next === undefined ? trace.steps : next.start + 1;
   }
 
-  return { Player, endOfCall, nextCall };
+  return { Player, endOfCall, nextCall, walkTo };
 })(typeof traceFormat === "undefined" ? require("./trace_format.js") : traceFormat);
 
 if (typeof module !== "undefined") {
