@@ -55,6 +55,24 @@ const draw = ((format) => {
     "buffer-L", "buffer-R", "code-pane", "code", "step-text", "counts", "calls", "stack",
     "under-way", "legend", "glossary", "rows", "stack-panel"];
 
+  // Fills table with a row for each count of names, 0 to start, with its note of notes if any;
+  // returns the cells that hold the counts, in names' order.
+  function countTable(table, names, notes) {
+    table.replaceChildren();
+    return names.map((name) => {
+      const row = el("tr");
+      const label = row.appendChild(el("td", "count-name", name));
+      if (name in notes) {
+        label.appendChild(el("span", "count-note", notes[name]));
+      }
+      const cell = el("td", "count", "0");
+      cell.dataset.count = name;
+      row.appendChild(cell);
+      table.appendChild(row);
+      return cell;
+    });
+  }
+
   function el(tag, className, text) {
     const e = document.createElement(tag);
     if (className) {
@@ -238,19 +256,7 @@ const draw = ((format) => {
     }
 
     buildCounts() {
-      this.ui.counts.replaceChildren();
-      this.countCells = this.state.trace.sort.counts.map((name) => {
-        const row = el("tr");
-        const label = row.appendChild(el("td", "count-name", name));
-        if (name in NOTES) {
-          label.appendChild(el("span", "count-note", NOTES[name]));
-        }
-        const cell = el("td", "count", "0");
-        cell.dataset.count = name;
-        row.appendChild(cell);
-        this.ui.counts.appendChild(row);
-        return cell;
-      });
+      this.countCells = countTable(this.ui.counts, this.state.trace.sort.counts, NOTES);
     }
 
     // The legend, and what the sort's routines are: they keep their French names.
@@ -431,5 +437,5 @@ const draw = ((format) => {
     }
   }
 
-  return { Picture, LABELLED, el, copyPanel };
+  return { Picture, LABELLED, el, copyPanel, countTable };
 })(traceFormat);

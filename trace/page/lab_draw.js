@@ -9,7 +9,7 @@
 const labDraw = ((format, lab, drawing) => {
   const { COMPARE, EXCHANGE } = format;
   const { WRITE, SCRATCH, RELEASE, LOCAL, placeName } = lab;
-  const { Picture, el } = drawing;
+  const { Picture, el, countTable } = drawing;
 
   const LEGEND = [
     ["compared", "the two places a comparison compares"],
@@ -57,19 +57,7 @@ const labDraw = ((format, lab, drawing) => {
     }
 
     buildCounts() {
-      this.ui.counts.replaceChildren();
-      this.countCells = this.state.trace.sort.counts.map((name) => {
-        const row = el("tr");
-        const label = row.appendChild(el("td", "count-name", name));
-        if (name in NOTES) {
-          label.appendChild(el("span", "count-note", NOTES[name]));
-        }
-        const cell = el("td", "count", "0");
-        cell.dataset.count = name;
-        row.appendChild(cell);
-        this.ui.counts.appendChild(row);
-        return cell;
-      });
+      this.countCells = countTable(this.ui.counts, this.state.trace.sort.counts, NOTES);
     }
 
     buildLegend() {
