@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <sortbench/utils.hpp>
+
 #include "common/phases.hpp"
 #include "common/stretch.hpp"
-#include "utils.hpp"
 
 namespace bench {
 

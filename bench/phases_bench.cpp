@@ -8,12 +8,13 @@
 #include <cstdint>
 #include <vector>
 
+#include <sortbench/tris.hpp>
+#include <sortbench/utils.hpp>
+
 #include "baseline.hpp"
 #include "common/phases.hpp"
 #include "inputs.hpp"
 #include "timing.hpp"
-#include "tris.hpp"
-#include "utils.hpp"
 
 namespace {
 

@@ -6,10 +6,11 @@
 #include <cstddef>
 #include <string>
 
+#include <sortbench/tris.hpp>
+
 #include "context.hpp"
 #include "inputs.hpp"
 #include "timing.hpp"
-#include "tris.hpp"
 
 namespace {
 

@@ -12,8 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include <sortbench/utils.hpp>
+
 #include "heap_array.hpp"
-#include "utils.hpp"
 
 namespace common {
 

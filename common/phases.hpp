@@ -10,8 +10,9 @@
 #include <new>
 #include <system_error>
 
+#include <sortbench/utils.hpp>
+
 #include "heap_array.hpp"
-#include "utils.hpp"
 
 namespace common {
 

@@ -4,10 +4,11 @@
 #include <optional>
 #include <vector>
 
+#include <sortbench/lab.hpp>
+
 #include "common/draws.hpp"
 #include "common/options.hpp"
 #include "common/phases.hpp"
-#include "lab.hpp"
 
 namespace counts {
 

@@ -4,10 +4,11 @@
 
 #include <vector>
 
+#include <sortbench/tris.hpp>
+
 #include "common/draws.hpp"
 #include "heap_array.hpp"
 #include "run.hpp"
-#include "tris.hpp"
 
 namespace counts {
 

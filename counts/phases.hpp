@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include <sortbench/lab.hpp>
+
 #include "common/check.hpp"
 #include "common/draws.hpp"
 #include "counters.hpp"
-#include "lab.hpp"
 #include "model.hpp"
 #include "progress.hpp"
 

@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#include <sortbench/tris.hpp>
+
 #include "../tests/lomuto.hpp"
 #include "decode.hpp"
-#include "tris.hpp"
 
 namespace {
 

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include <sortbench/tris.hpp>
+
 #include "decode.hpp"
-#include "tris.hpp"
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include <pthread.h>
 #endif
 
-#include "lab.hpp"
+#include <sortbench/lab.hpp>
+
 #include "session.hpp"
 
 namespace sortbench::lab {

@@ -5,7 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lab.hpp"
+#include <sortbench/lab.hpp>
+
 #include "run.hpp"
 
 namespace sortbench::lab {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lab.hpp"
+#include <sortbench/lab.hpp>
 
 namespace sortbench::lab {
 

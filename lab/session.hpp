@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "lab.hpp"
+#include <sortbench/lab.hpp>
 
 namespace sortbench::lab::detail {
 

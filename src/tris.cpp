@@ -1,4 +1,4 @@
-#include "tris.hpp"
+#include <sortbench/tris.hpp>
 
 #include <cassert>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "utils.hpp"
+#include <sortbench/utils.hpp>
 
 #include <cstdio>
 #include <cstdlib>

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include <sortbench/tris.hpp>
+
 #include "common/check.hpp"
 #include "common/draws.hpp"
 #include "common/exit.hpp"
@@ -20,7 +22,6 @@
 #include "common/stretch.hpp"
 #include "run.hpp"
 #include "timer.hpp"
-#include "tris.hpp"
 
 namespace sweep {
 namespace {

@@ -10,8 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include <sortbench/tris.hpp>
+
 #include "shapes.hpp"
-#include "tris.hpp"
 
 namespace {
 

@@ -16,10 +16,11 @@
 #include <utility>
 #include <vector>
 
+#include <sortbench/tris.hpp>
+
 #include "../bench/baseline_sorts.hpp"
 #include "counters.hpp"
 #include "shapes.hpp"
-#include "tris.hpp"
 
 namespace {
 

@@ -16,11 +16,12 @@
 #include <utility>
 #include <vector>
 
+#include <sortbench/tris.hpp>
+
 #include "counters.hpp"
 #include "distribution.hpp"
 #include "model.hpp"
 #include "phases.hpp"
-#include "tris.hpp"
 
 namespace {
 

@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include <sortbench/tris.hpp>
+
 #include "common/draws.hpp"
 #include "counters.hpp"
 #include "distribution.hpp"
 #include "estimate.hpp"
 #include "model.hpp"
 #include "progress.hpp"
-#include "tris.hpp"
 
 namespace {
 

@@ -13,13 +13,14 @@
 #include <string>
 #include <vector>
 
+#include <sortbench/tris.hpp>
+#include <sortbench/utils.hpp>
+
 #include "common/phases.hpp"
 #include "counters.hpp"
 #include "counts_run.hpp"
 #include "distribution.hpp"
 #include "model.hpp"
-#include "tris.hpp"
-#include "utils.hpp"
 
 namespace {
 

@@ -12,11 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include <sortbench/tris.hpp>
+#include <sortbench/utils.hpp>
+
 #include "counters.hpp"
 #include "model.hpp"
 #include "shapes.hpp"
-#include "tris.hpp"
-#include "utils.hpp"
 
 namespace {
 

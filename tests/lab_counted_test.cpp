@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "lab.hpp"
+#include <sortbench/lab.hpp>
+
 #include "session.hpp"
 
 namespace {
@@ -324,6 +325,8 @@ TEST(PlainScratch, HoldsWhatIsWrittenAndMayBeEmpty) {
   const Scratch<long> row(3);
   row[2] = 7;
   EXPECT_EQ(row.get()[2], 7);
+  // The row is made only to see it refused.
+  // cppcheck-suppress unusedScopedObject
   EXPECT_THROW(Scratch<long>(SIZE_MAX / 2), std::bad_alloc);
 }
 

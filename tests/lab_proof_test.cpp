@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
+#include <sortbench/tris.hpp>
+
 #include "common/draws.hpp"
 #include "counters.hpp"
 #include "run.hpp"
 #include "shapes.hpp"
-#include "tris.hpp"
 
 namespace {
 

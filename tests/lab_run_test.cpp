@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "lab.hpp"
+#include <sortbench/lab.hpp>
+
 #include "run.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "lab.hpp"
+#include <sortbench/lab.hpp>
 
 namespace {
 
@@ -65,6 +65,8 @@ template <class T>
 void overrunsItsScratch(T* A, std::size_t n) {
   const sortbench::lab::Scratch<T> s(n);
   for (std::size_t k = 0; k <= n; ++k) {
+    // The writes are the fault under test, read by the counted run's bounds, not by this code.
+    // cppcheck-suppress unreadVariable
     s[k] = A[k % n];
   }
   exchangeSort(A, n);

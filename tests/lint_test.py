@@ -11,7 +11,7 @@ import unittest
 
 TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools")
 # What the script runs besides the checkers, found where this machine has them.
-BASICS = ["bash", "cat", "dirname", "git", "grep", "head", "nproc"]
+BASICS = ["bash", "cat", "cp", "dirname", "git", "grep", "head", "mkdir", "nproc", "rm"]
 # The checkers, in the order the script runs them; eslint is the page's own, not on the PATH.
 CHECKERS = ["flake8", "node", "clang-format", "run-clang-tidy", "clang++", "cmake", "cppcheck"]
 # Which checkers a check runs, as its stand-ins note them.
@@ -69,6 +69,11 @@ class Lint(unittest.TestCase):
             shutil.copy(os.path.join(TOOLS, name), os.path.join(tree, "tools"))
         with open(os.path.join(tree, "a.cpp"), "w") as f:
             f.write("int main() { return 0; }\n")
+        # The public headers, which the script lays out as <sortbench/...> for cppcheck.
+        for header in ("src/tris.hpp", "src/utils.hpp", "lab/lab.hpp"):
+            os.makedirs(os.path.join(tree, os.path.dirname(header)), exist_ok=True)
+            with open(os.path.join(tree, header), "w") as f:
+                f.write("#pragma once\n")
         with open(os.path.join(tree, "tools", "b.py"), "w") as f:
             f.write("def b():\n    return 1\n")
         os.makedirs(path)

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <sortbench/tris.hpp>
+
 #include "guarded.hpp"
-#include "tris.hpp"
 
 namespace {
 

@@ -11,11 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include <sortbench/tris.hpp>
+
 #include "counters.hpp"
 #include "lomuto.hpp"
 #include "shapes.hpp"
 #include "textbook.hpp"
-#include "tris.hpp"
 
 namespace {
 

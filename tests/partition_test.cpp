@@ -9,11 +9,12 @@
 #include <tuple>
 #include <vector>
 
+#include <sortbench/tris.hpp>
+
 #include "../bench/baseline.hpp"
 #include "guarded.hpp"
 #include "lomuto.hpp"
 #include "shapes.hpp"
-#include "tris.hpp"
 
 namespace {
 

@@ -10,10 +10,11 @@
 #include <tuple>
 #include <vector>
 
+#include <sortbench/tris.hpp>
+
 #include "../bench/baseline.hpp"
 #include "guarded.hpp"
 #include "shapes.hpp"
-#include "tris.hpp"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "tris.hpp"
+#include <sortbench/tris.hpp>
 
 namespace {
 

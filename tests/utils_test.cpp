@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "utils.hpp"
+#include <sortbench/utils.hpp>
 
 namespace {
 

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <sortbench/tris.hpp>
+
 #include "shapes.hpp"
-#include "tris.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "utils.hpp"
+#include <sortbench/utils.hpp>
 
 namespace trace {
 

@@ -4,8 +4,9 @@
 #include <numeric>
 #include <utility>
 
+#include <sortbench/tris.hpp>
+
 #include "common/check.hpp"
-#include "tris.hpp"
 
 namespace trace {
 

@@ -55,8 +55,8 @@ foreach(unit IN LISTS sortbench_wasm_own)
 endforeach()
 set(compile ${SORTBENCH_WASM_CXX} ${sortbench_wasm_target} -std=c++20 -O2 -DNDEBUG
             -DSORTBENCH_INSTRUMENTED -Wall -Wextra -Wpedantic -I${PROJECT_SOURCE_DIR}
-            -I${PROJECT_SOURCE_DIR}/src -I${PROJECT_SOURCE_DIR}/instrumented
-            -I${CMAKE_CURRENT_SOURCE_DIR})
+            -I${sortbench_include} -I${PROJECT_SOURCE_DIR}/src
+            -I${PROJECT_SOURCE_DIR}/instrumented -I${CMAKE_CURRENT_SOURCE_DIR})
 if(SORTBENCH_WERROR)
   list(APPEND compile -Werror)
 endif()

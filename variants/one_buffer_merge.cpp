@@ -2,7 +2,7 @@
 // copies as the textbook one, with one allocation in all where it makes two per merge.
 #include <cstddef>
 
-#include "lab.hpp"
+#include <sortbench/lab.hpp>
 
 namespace variants {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "lab.hpp"
+#include <sortbench/lab.hpp>
 
 namespace variants {
 

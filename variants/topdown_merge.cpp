@@ -3,7 +3,7 @@
 // lab sort, making the same comparisons, copies and allocations.
 #include <cstddef>
 
-#include "lab.hpp"
+#include <sortbench/lab.hpp>
 
 namespace variants {
 
