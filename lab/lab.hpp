@@ -254,7 +254,8 @@ struct Entry {
 
 // Adds entry to the sorts the tools take; returns true. A name is lower case letters, digits
 // and _, starts with a letter, and is none of the library's (insertion, quicksort, merge) nor
-// one already registered: a program that breaks this says so and exits before main.
+// one already registered: a program that breaks this says so in one line, under its own name,
+// and ends with status 1 before main.
 bool registerSort(const Entry& entry) noexcept;
 
 }  // namespace sortbench::lab

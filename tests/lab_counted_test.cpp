@@ -259,6 +259,19 @@ const Touch kTouches[] = {
        swap(*(A - kG - 3), A[0]);
      },
      {kArray, -kG - 3, 4, true}},
+    // Either operand of an exchange may be the one that strays.
+    {"ExchangeWithAStrayFirst",
+     [](Counted* A) {
+       using std::swap;
+       swap(A[Session::kN + 5], A[0]);
+     },
+     {kArray, kN + 5, 4, true}},
+    {"ExchangeWithAStraySecond",
+     [](Counted* A) {
+       using std::swap;
+       swap(A[0], A[Session::kN + 5]);
+     },
+     {kArray, kN + 5, 4, true}},
     {"PastAScratchRow",
      [](Counted* A) {
        const Scratch<Counted> s(3);

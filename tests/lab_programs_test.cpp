@@ -60,6 +60,11 @@ std::vector<Refusal> refusals() {
       {"CountsStray", kCounts, join({"--lab=writes_past_the_array"}, kSmall), 1,
        "lab sort 'writes_past_the_array' indexed outside its array of 50 elements: index 50 "
        "(seed 1)"},
+      {"CountsExchangeStray", kCounts, join({"--lab", "exchanges_past_the_array"}, kSmall), 1,
+       "lab sort 'exchanges_past_the_array' indexed outside its array of 50 elements: index 55 "
+       "(seed 1)"},
+      {"CountsOutOfMemory", kCounts, join({"--lab", "runs_out_of_memory"}, kSmall), 1,
+       "memory exhausted"},
       {"CountsThrow", kCounts, join({"--lab", "exchange_sort,throws_a_runtime_error"}, kSmall), 1,
        "lab sort 'throws_a_runtime_error' threw: no pivot to be had (seed 1)"},
       {"CountsUnknownSort",

@@ -2,6 +2,7 @@
 // lab must catch every one and name it.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
@@ -58,6 +59,31 @@ template <class T>
 void writesPastTheArray(T* A, std::size_t n) {
   A[n] = A[0];
   exchangeSort(A, n);
+}
+
+// Exchanges its first element with one past the array's end: the stray is the second operand.
+template <class T>
+void exchangesPastTheArray(T* A, std::size_t n) {
+  using std::swap;
+  swap(A[0], A[n + 5]);
+  exchangeSort(A, n);
+}
+
+// Asks for more scratch than any memory holds.
+template <class T>
+void runsOutOfMemory(T* A, std::size_t n) {
+  const sortbench::lab::Scratch<T> s(SIZE_MAX / 2);
+  exchangeSort(A, n);
+}
+
+// Strays, swallows the stop, then runs out of memory: the stray is what went wrong first.
+template <class T>
+void straysThenRunsOut(T* A, std::size_t n) {
+  try {
+    A[n + 2] = A[0];
+  } catch (...) {
+  }
+  runsOutOfMemory(A, n);
 }
 
 // Copies into a scratch row one element more than it holds.
@@ -119,6 +145,9 @@ SORTBENCH_LAB_SORT(loses_the_last, losesTheLast);
 SORTBENCH_LAB_SORT(reads_unwritten_scratch, readsUnwrittenScratch);
 SORTBENCH_LAB_SORT(reads_before_the_array, readsBeforeTheArray);
 SORTBENCH_LAB_SORT(writes_past_the_array, writesPastTheArray);
+SORTBENCH_LAB_SORT(exchanges_past_the_array, exchangesPastTheArray);
+SORTBENCH_LAB_SORT(runs_out_of_memory, runsOutOfMemory);
+SORTBENCH_LAB_SORT(strays_then_runs_out, straysThenRunsOut);
 SORTBENCH_LAB_SORT(overruns_its_scratch, overrunsItsScratch);
 SORTBENCH_LAB_SORT(keeps_a_static_buffer, keepsAStaticBuffer);
 SORTBENCH_LAB_SORT(swallows_the_stop, swallowsTheStop);
