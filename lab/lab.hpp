@@ -178,7 +178,9 @@ class Counted {
   friend bool operator!=(const Counted& a, const Counted& b) {
     return detail::compared(a, b, Relation::notEqual, a.value_ != b.value_);
   }
-  // One exchange, found by `using std::swap; swap(a, b);`.
+  // One exchange, found by `using std::swap; swap(a, b);`. It throws, as every counted
+  // operation may, to stop a sort at a stray exchange.
+  // NOLINTNEXTLINE(bugprone-exception-escape): the throw is how the run stops the sort.
   friend void swap(Counted& a, Counted& b) {
     detail::exchanged(a, b);
     std::swap(a.value_, b.value_);
@@ -263,8 +265,11 @@ bool registerSort(const Entry& entry) noexcept;
 // Registers the function template sort, as sortbench::lab::Entry name: one line in the sort's
 // own source, at namespace scope. The counted run stops a sort at its first stray access by
 // throwing, so the sort must not be noexcept.
+// sort names a function template, which parentheses would part from its template arguments.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define SORTBENCH_LAB_SORT(name, sort)                                                   \
   static_assert(!noexcept(sort<::sortbench::lab::Counted>(nullptr, 0)),                  \
                 "a lab sort may not be noexcept: its counted run stops it by throwing"); \
   [[maybe_unused]] static const bool sortbench_lab_registered_##name =                   \
       ::sortbench::lab::registerSort({#name, &sort<long>, &sort<::sortbench::lab::Counted>})
+// NOLINTEND(bugprone-macro-parentheses)
