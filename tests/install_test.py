@@ -38,6 +38,22 @@ else()
 endif()
 """
 
+# A project with one lab sort, called @NAME@ in CMake, and its source, registering @NAME@.
+MISNAMED = """cmake_minimum_required(VERSION 3.25)
+project(misnamed CXX)
+find_package(sortbench CONFIG REQUIRED)
+sortbench_add_sort(@NAME@ sort.cpp)
+"""
+MISNAMED_SOURCE = """#include <sortbench/lab.hpp>
+
+#include <cstddef>
+
+template <class T>
+void nothing(T*, std::size_t) {}
+
+SORTBENCH_LAB_SORT(@NAME@, nothing);
+"""
+
 
 def run(args, **kwargs):
     return subprocess.run(args, capture_output=True, text=True, timeout=120, **kwargs)
@@ -160,6 +176,30 @@ class InstallTest(unittest.TestCase):
             self.assertIn('"sort": "shell_sort"', cell.stdout)
             self.check_trace(programs["sortbench-trace"])
             self.check_sweep(programs)
+
+    def test_a_lab_sort_misnamed_stops_the_configure_in_one_line(self):
+        # A project's lab sort named as one of the library's, or under another name in CMake
+        # than in its source, is refused as the project is configured, not as its programs
+        # start.
+        cases = [("quicksort", "quicksort",
+                  "sortbench_add_sort(quicksort sort.cpp): 'quicksort' is the library's sort of "
+                  "that name: a lab sort takes another, none of insertion, quicksort, merge"),
+                 ("shell", "shell_sort",
+                  "sortbench_add_sort(shell sort.cpp): its SORTBENCH_LAB_SORT registers "
+                  "'shell_sort', not 'shell': give the sort one name in both")]
+        for name, registered, said in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as project:
+                with open(os.path.join(project, "CMakeLists.txt"), "w") as f:
+                    f.write(MISNAMED.replace("@NAME@", name))
+                with open(os.path.join(project, "sort.cpp"), "w") as f:
+                    f.write(MISNAMED_SOURCE.replace("@NAME@", registered))
+                result = run([CMAKE, "-S", project, "-B", os.path.join(project, "build"),
+                              f"-DCMAKE_PREFIX_PATH={self.prefix}",
+                              f"-DCMAKE_CXX_COMPILER={CXX}", "-DCMAKE_BUILD_TYPE=Release"])
+                self.assertNotEqual(result.returncode, 0, result.stdout)
+                lines = [line.strip() for line in result.stderr.splitlines()
+                         if "sortbench_add_sort(" in line]
+                self.assertEqual(lines, [said], result.stderr)
 
     def check_trace(self, trace):
         """The project's own trace takes its sort by name, and the library's beside it."""
