@@ -69,6 +69,12 @@ int run(int argc, char** argv) {
     } else {
       writeTable(m, stdout);
     }
+    for (const LabCounts& lab : m.lab) {
+      if (const std::string hint = sortbench::lab::exchangeHint(lab.name, lab.counts);
+          !hint.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, hint.c_str());
+      }
+    }
   } catch (const std::bad_alloc&) {
     fail("memory exhausted");
   } catch (const common::CheckError& e) {

@@ -147,9 +147,28 @@ TEST(Registry, HoldsTheSortsInTheOrderOfTheirNames) {
   std::transform(all.begin(), all.end(), std::back_inserter(names),
                  [](const sortbench::lab::Entry& e) { return std::string(e.name); });
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-  // The wrong sorts, the good one, and the one that runs out of memory.
-  EXPECT_EQ(names.size(), std::size(kWrong) + 2);
+  // The wrong sorts, the good one, the one that exchanges by std::swap, and the one that runs
+  // out of memory.
+  EXPECT_EQ(names.size(), std::size(kWrong) + 3);
   EXPECT_EQ(sortbench::lab::findSort("quicksort"), nullptr);
+}
+
+// Only local copies without an exchange, which is what std::swap(a, b) makes, call for the
+// hint: exchanges beside them, or neither, do not.
+TEST(CountedRun, HintsAtStdSwapOnlyWithLocalCopiesAndNoExchange) {
+  sortbench::lab::Counts c;
+  EXPECT_EQ(sortbench::lab::exchangeHint("s", c), "");
+  c.localCopies = 3;
+  EXPECT_EQ(sortbench::lab::exchangeHint("s", c).rfind("lab sort 's' made local copies and no "
+                                                       "exchange: std::swap(a, b) counts as",
+                                                       0),
+            0u);
+  c.exchanges = 1;
+  EXPECT_EQ(sortbench::lab::exchangeHint("s", c), "");
+  c = {};
+  c.writes = 4;
+  c.scratchIn = 4;
+  EXPECT_EQ(sortbench::lab::exchangeHint("s", c), "");
 }
 
 struct Refused {

@@ -21,6 +21,17 @@ void exchangeSort(T* A, std::size_t n) {
   }
 }
 
+// The same, exchanging by std::swap, which copies through a local: sorted, but it makes no
+// exchange the lab can count as one.
+template <class T>
+void exchangesByStdSwap(T* A, std::size_t n) {
+  for (std::size_t i = 1; i < n; ++i) {
+    for (std::size_t j = i; j > 0 && A[j] < A[j - 1]; --j) {
+      std::swap(A[j], A[j - 1]);
+    }
+  }
+}
+
 // Sorted, then its first and last elements exchanged.
 template <class T>
 void leavesTwoExchanged(T* A, std::size_t n) {
@@ -140,6 +151,7 @@ void throwsAnInt(T*, std::size_t) {
 }  // namespace
 
 SORTBENCH_LAB_SORT(exchange_sort, exchangeSort);
+SORTBENCH_LAB_SORT(exchanges_by_std_swap, exchangesByStdSwap);
 SORTBENCH_LAB_SORT(leaves_two_exchanged, leavesTwoExchanged);
 SORTBENCH_LAB_SORT(loses_the_last, losesTheLast);
 SORTBENCH_LAB_SORT(reads_unwritten_scratch, readsUnwrittenScratch);
