@@ -7,7 +7,7 @@
 //   void mySort(T* A, std::size_t n) {  // sorts [0, n) of A
 //     using std::swap;
 //     ...  // compare with < <= > >= == !=, copy, swap(A[i], A[j]), lab::Scratch<T> buf(k)
-//   }
+//   }      // (std::swap(A[i], A[j]) copies through a local: three copies, no exchange)
 //   SORTBENCH_LAB_SORT(my_sort, mySort);
 //
 // The counted run is one at a time, on one thread: the tools make it.
