@@ -28,6 +28,14 @@ double expectedQuicksortComparisons(std::size_t n, const model::Distribution& di
   return equal + 2 * pairs;
 }
 
+double Estimate::labSeconds() const {
+  double total = 0;
+  for (const LabEstimate& e : lab) {
+    total += e.seconds();
+  }
+  return total;
+}
+
 Estimate estimateRun(std::size_t n, long values, bool insertion) {
   const model::Distribution dist(static_cast<std::uint64_t>(values));
   Estimate e;
@@ -72,13 +80,16 @@ std::string humanDuration(double seconds) {
 
 std::string announcement(const Estimate& e) {
   struct Part {
-    const char* sort;
+    std::string sort;
     double comparisons;
     double seconds;
   };
-  const Part parts[] = {{"insertion", e.insertion, e.insertionSeconds()},
-                        {"quicksort", e.quicksort, e.quicksortSeconds()},
-                        {"merge", e.merge, e.mergeSeconds()}};
+  std::vector<Part> parts = {{"insertion", e.insertion, e.insertionSeconds()},
+                             {"quicksort", e.quicksort, e.quicksortSeconds()},
+                             {"merge", e.merge, e.mergeSeconds()}};
+  for (const LabEstimate& lab : e.lab) {
+    parts.push_back({lab.name, lab.comparisons, lab.seconds()});
+  }
   const double total = e.seconds();
   std::vector<std::string> names;
   for (const Part& p : parts) {

@@ -86,7 +86,9 @@ class Counted;
 namespace detail {
 
 // The run being counted: the array's bytes and the stack's, which every operation tests first,
-// its counts and recorder. The rest, the scratch rows, lives in the library.
+// its counts and recorder, and the count of comparisons from which each goes the slow way, all
+// with a recorder, or the one at which the tools look at the run next (a progress display).
+// The rest, the scratch rows, lives in the library.
 struct Run {
   std::uintptr_t array = 0;
   std::uintptr_t arrayBytes = 0;
@@ -94,6 +96,7 @@ struct Run {
   std::uintptr_t stackBytes = 0;
   Recorder* recorder = nullptr;
   Counts counts;
+  std::uint64_t slowFrom = UINT64_MAX;
 };
 extern Run current;
 
@@ -110,8 +113,8 @@ void exchangeSlow(const Counted& a, const Counted& b);
 
 // Counts a comparison, and returns its outcome.
 inline bool compared(const Counted& a, const Counted& b, Relation relation, bool outcome) {
-  ++current.counts.comparisons;
-  if (current.recorder != nullptr || !(inArray(&a) || inStack(&a)) ||
+  // slowFrom stands for the recorder's test here, at no cost to a run without either.
+  if (++current.counts.comparisons >= current.slowFrom || !(inArray(&a) || inStack(&a)) ||
       !(inArray(&b) || inStack(&b))) {
     compareSlow(a, b, relation, outcome);
   }
