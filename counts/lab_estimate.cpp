@@ -90,8 +90,12 @@ LabEstimate estimateLab(const sortbench::lab::Entry& sort, common::Sort phase, s
     return e;
   }
   e.comparisons = extrapolate(pilots, static_cast<double>(n));
-  const Pilot& largest = pilots.back();
-  e.nsPerComparison = largest.comparisons > 0 ? largest.seconds / largest.comparisons * 1e9 : 0;
+  // The pace of the two largest, the quicker: what else the machine does only slows one.
+  for (std::size_t k = pilots.size() - 2; k < pilots.size(); ++k) {
+    const Pilot& p = pilots[k];
+    const double ns = p.comparisons > 0 ? p.seconds / p.comparisons * 1e9 : 0;
+    e.nsPerComparison = k == pilots.size() - 2 ? ns : std::min(e.nsPerComparison, ns);
+  }
   return e;
 }
 

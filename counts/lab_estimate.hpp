@@ -1,7 +1,7 @@
 // What a lab sort's counted run should cost, worked out before it starts. No model knows a lab
 // sort, so it is measured: counted on arrays drawn as the run's is, from 1,024 elements and
 // doubling, its comparisons at the run's size are extrapolated from the largest of them, and
-// its time taken at the largest one's pace per comparison.
+// its time taken at the pace per comparison of the two largest, the quicker.
 #pragma once
 
 #include <cstddef>
