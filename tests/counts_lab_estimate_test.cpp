@@ -53,15 +53,26 @@ TEST(LabEstimate, FitsTheSquareAndTheLogarithmicTerm) {
   EXPECT_LT(steep, 8e6 * 4);
 }
 
+// A clock that stands still: the pilots end by their comparisons alone, as a Release build's
+// do, however slow the build under test.
+double stillClock() { return 0; }
+
 // An insertion sort through exchanges makes one comparison for each inversion and about one
 // more for each element: at 2,000,000 elements of 300 values, n (n - 1) / 4 (1 - 1 / 300).
 TEST(LabEstimate, ExpectsAQuadraticSortsComparisonsAtTheProgramsSize) {
   constexpr double n = 2e6;
   const counts::LabEstimate e =
-      estimateLab(sortNamed("exchange_sort"), Sort::quicksort, 2'000'000, 300);
+      estimateLab(sortNamed("exchange_sort"), Sort::quicksort, 2'000'000, 300, stillClock);
   EXPECT_EQ(e.name, "exchange_sort");
   EXPECT_NEAR(e.comparisons / (n * (n - 1) / 4 * (1 - 1.0 / 300)), 1, 0.01);
+}
+
+// The time is the pilots' pace: some, and within reason.
+TEST(LabEstimate, TimesThePilots) {
+  const counts::LabEstimate e =
+      estimateLab(sortNamed("exchange_sort"), Sort::quicksort, 8'192, 300);
   EXPECT_GT(e.nsPerComparison, 0);
+  EXPECT_LT(e.nsPerComparison, 1e4);
 }
 
 // Lomuto's partition peels each run of equal values: n^2 / 2V and about 2 n ln n besides. At
@@ -70,7 +81,7 @@ TEST(LabEstimate, ExpectsAQuadraticSortsComparisonsAtTheProgramsSize) {
 TEST(LabEstimate, KeepsToWhatLomutoCountsOnTheRunsOwnArray) {
   constexpr std::size_t n = 200'000;
   const sortbench::lab::Entry& lomuto = sortNamed("lomuto");
-  const counts::LabEstimate e = estimateLab(lomuto, Sort::quicksort, n, 300);
+  const counts::LabEstimate e = estimateLab(lomuto, Sort::quicksort, n, 300, stillClock);
   const std::vector<long> A = common::phaseArray(Sort::quicksort, 7, n, 300);
   const auto made = static_cast<double>(sortbench::lab::count(lomuto, A.data(), n).comparisons);
   EXPECT_NEAR(e.comparisons / made, 1, 0.05) << e.comparisons << " against " << made;
