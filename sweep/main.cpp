@@ -1,5 +1,9 @@
 // Times one sort of the sweep over the array that its phase sorts in a seeded run, with the
 // optimized library, and prints the repetitions' figures as one JSON object.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -198,6 +202,40 @@ sweep::Timing timeCell(const Options& o, const std::vector<std::vector<long>>& a
   return sweep::timeSort(routine(*o.sort), common::sortName(*o.sort), arrays, o.rule);
 }
 
+// The bytes of memory a cell may take: the machine's, or the address space's limit if lower.
+std::uint64_t memoryHere() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page = sysconf(_SC_PAGESIZE);
+  std::uint64_t bytes = UINT64_MAX;
+  if (pages > 0 && page > 0) {
+    bytes = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page);
+  }
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    bytes = std::min<std::uint64_t>(bytes, limit.rlim_cur);
+  }
+  return bytes;
+}
+
+// Refuses, before drawing anything, a cell whose arrays cannot all be held at once: it would
+// only grow until the memory ran out, or time the paging.
+void checkFits(std::size_t n, std::size_t k) {
+  const std::uint64_t memory = memoryHere();
+  const std::size_t need = sweep::cellBytes(n, k);
+  if (need <= memory) {
+    return;
+  }
+  // In megabytes, the need rounded up and the memory down.
+  const std::string needed =
+      need == SIZE_MAX ? "more than " + std::to_string(SIZE_MAX / 1'000'000)
+                       : std::to_string(need / 1'000'000 + (need % 1'000'000 != 0 ? 1 : 0));
+  common::fail(kProgram, common::kUsageStatus,
+               ("--arrays: " + std::to_string(k) + " arrays of " + std::to_string(n) +
+                " elements need " + needed + " MB with their sorted copies, more than the " +
+                std::to_string(memory / 1'000'000) + " MB of memory here")
+                   .c_str());
+}
+
 // Fails with what the check of a result found, and the seed.
 [[noreturn]] void failChecked(const std::exception& e, unsigned seed) {
   const std::string reason = std::string(e.what()) + " (seed " + std::to_string(seed) + ")";
@@ -222,6 +260,7 @@ int run(int argc, char** argv) {
                   " run past seed 4294967295")
                      .c_str());
   }
+  checkFits(options.draws.count, k);
   try {
     std::vector<std::vector<long>> arrays;
     for (std::size_t i = 0; i < k; ++i) {
