@@ -80,7 +80,8 @@ std::string labNames() {
   return names.empty() ? "none" : names;
 }
 
-// Adds the lab sorts of a comma-separated list to options, each once.
+// Adds the lab sorts of a comma-separated list to options; a sort named twice, in one list or
+// two, is refused, as sortbench-trace refuses it.
 void readLabSorts(std::string_view list, Options& options) {
   while (true) {
     const std::size_t comma = list.find(',');
@@ -90,9 +91,10 @@ void readLabSorts(std::string_view list, Options& options) {
       throw common::UsageError("--lab: no lab sort '" + std::string(name) +
                                "' in this program (built in: " + labNames() + ")");
     }
-    if (std::find(options.lab.begin(), options.lab.end(), sort) == options.lab.end()) {
-      options.lab.push_back(sort);
+    if (std::find(options.lab.begin(), options.lab.end(), sort) != options.lab.end()) {
+      throw common::UsageError("--lab: sort '" + std::string(name) + "' named twice");
     }
+    options.lab.push_back(sort);
     if (comma == std::string_view::npos) {
       return;
     }

@@ -51,6 +51,9 @@ const BadArgs kBadArgs[] = {
     {"StrayNumber", {"1000"}, "unexpected argument '1000'"},
     {"MissingValue", {"--json", "--size"}, "--size"},
     {"BadAfterGood", {"--size", "10", "--seed", "x"}, "--seed"},
+    // As sortbench-trace refuses it, in one list or across two.
+    {"LabSortTwice", {"--lab", "lomuto,hoare,lomuto"}, "--lab: sort 'lomuto' named twice"},
+    {"LabSortAgain", {"--lab", "hoare", "--lab=hoare"}, "--lab: sort 'hoare' named twice"},
 };
 
 class CountsArguments : public ::testing::TestWithParam<BadArgs> {};
