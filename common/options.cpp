@@ -20,7 +20,8 @@ std::uint64_t readNumber(std::string_view option, std::string_view text, std::ui
   std::uint64_t value = 0;
   for (const char c : text) {
     const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (value > (most - digit) / 10) {
+    // value * 10 + digit <= most, without the overflow of the product or of most - digit.
+    if (digit > most || value > (most - digit) / 10) {
       throw outOfRange();
     }
     value = value * 10 + digit;
