@@ -32,7 +32,7 @@ namespace {
 
 constexpr const char* kProgram = "sortbench-sweep-cell";
 
-const char* const kUsage =
+constexpr std::string_view kSynopsis =
     "usage: sortbench-sweep-cell SORT [--seed S] [--arrays K] [--size N] [--values V]\n"
     "                            [--min-time T] [--min-repetitions R] [--long L]\n"
     "       sortbench-sweep-cell --lab-sorts\n"
@@ -40,18 +40,7 @@ const char* const kUsage =
     "that its phase sorts in runs seeded with S to S + K - 1, as sortbench-counts\n"
     "draws them (the insertion phase's for insertion, the quicksort phase's for a\n"
     "lab sort), each repetition sorting fresh copies of all K in turn, and prints\n"
-    "the figures as JSON: seconds are per sort.\n"
-    "  --seed S             first seed, 0 to 4294967295 (default: the clock's\n"
-    "                       seconds)\n"
-    "  --arrays K           arrays, 1 to 1000000 (default: 2^18 / N, at least 1)\n"
-    "  --size N             elements in each phase's array (default 2000000)\n"
-    "  --values V           values drawn, from -(V - 1) to 0; 1 to RAND_MAX + 1\n"
-    "                       (default 300)\n"
-    "  --min-time T         seconds the repetitions add up to at least (default 1)\n"
-    "  --min-repetitions R  repetitions at least, 1 to 1000000 (default 5) ...\n"
-    "  --long L             ... unless they add up to L seconds before (default 10)\n"
-    "  --lab-sorts          print the lab sorts built in, one a line\n"
-    "  -h, --help           print this text\n";
+    "the figures as JSON: seconds are per sort.\n";
 
 struct Options {
   common::DrawOptions draws{std::nullopt, common::kPhaseLength, common::kValueBound};
@@ -79,28 +68,6 @@ double readSeconds(std::string_view option, std::string_view text) {
   return value;
 }
 
-// Reads argv[k], --arrays or a timing option, and its value (from "=value" or argv[k + 1]);
-// returns false for any other argument.
-bool readTimingOption(int argc, const char* const* argv, int& k, Options& options) {
-  const std::string_view name = common::optionName(argv[k]);
-  if (name != "--min-time" && name != "--min-repetitions" && name != "--long" &&
-      name != "--arrays") {
-    return false;
-  }
-  const std::string_view value = common::optionValue(argc, argv, k);
-  sweep::StopRule& rule = options.rule;
-  if (name == "--min-time") {
-    rule.minTime = readSeconds(name, value);
-  } else if (name == "--long") {
-    rule.enough = readSeconds(name, value);
-  } else if (name == "--arrays") {
-    options.arrays = static_cast<std::size_t>(common::readNumber(name, value, 1, 1'000'000));
-  } else {
-    rule.minRepetitions = static_cast<std::size_t>(common::readNumber(name, value, 1, 1'000'000));
-  }
-  return true;
-}
-
 // Takes name as the sort to time: the library's, or a lab sort built in.
 void readSort(std::string_view name, Options& options) {
   if (options.sort) {
@@ -120,21 +87,64 @@ void readSort(std::string_view name, Options& options) {
   options.sort = common::Sort::quicksort;
 }
 
+// The row of an option whose value is a count from 1 to 10^6.
+common::Option countOption(std::string_view name, std::string_view value, std::size_t& count,
+                           std::string_view help) {
+  return {name, value, help, [name, &count](std::string_view text) {
+            count = static_cast<std::size_t>(common::readNumber(name, text, 1, 1'000'000));
+          }};
+}
+
+// The row of an option whose value is a number of seconds.
+common::Option secondsOption(std::string_view name, std::string_view value, double& seconds,
+                             std::string_view help) {
+  return {name, value, help,
+          [name, &seconds](std::string_view text) { seconds = readSeconds(name, text); }};
+}
+
+// The program's options, read into o.
+common::CommandLine commandLine(Options& o) {
+  return {
+      .synopsis = kSynopsis,
+      .column = 23,
+      .options =
+          {
+              common::seedOption(o.draws,
+                                 "first seed, 0 to 4294967295 (default: the clock's\n"
+                                 "seconds)"),
+              {"--arrays", "K", "arrays, 1 to 1000000 (default: 2^18 / N, at least 1)",
+               [&o](std::string_view text) {
+                 o.arrays =
+                     static_cast<std::size_t>(common::readNumber("--arrays", text, 1, 1'000'000));
+               }},
+              common::sizeOption(o.draws, SIZE_MAX,
+                                 "elements in each phase's array (default 2000000)"),
+              common::valuesOption(o.draws,
+                                   "values drawn, from -(V - 1) to 0; 1 to RAND_MAX + 1\n"
+                                   "(default 300)"),
+              secondsOption("--min-time", "T", o.rule.minTime,
+                            "seconds the repetitions add up to at least (default 1)"),
+              countOption("--min-repetitions", "R", o.rule.minRepetitions,
+                          "repetitions at least, 1 to 1000000 (default 5) ..."),
+              secondsOption("--long", "L", o.rule.enough,
+                            "... unless they add up to L seconds before (default 10)"),
+              common::flagOption("--lab-sorts", o.labSorts,
+                                 "print the lab sorts built in, one a line"),
+              common::flagOption("-h, --help", o.help, "print this text"),
+          },
+      .operand = [&o](std::string_view name) { readSort(name, o); },
+  };
+}
+
+// The text that --help prints.
+std::string usage() {
+  Options unused;
+  return common::helpText(commandLine(unused));
+}
+
 Options readOptions(int argc, const char* const* argv) {
   Options options;
-  for (int k = 1; k < argc; ++k) {
-    const std::string_view arg = argv[k];
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--lab-sorts") {
-      options.labSorts = true;
-    } else if (!arg.starts_with('-')) {
-      readSort(arg, options);
-    } else if (!common::readDrawOption(argc, argv, k, options.draws, SIZE_MAX) &&
-               !readTimingOption(argc, argv, k, options)) {
-      throw common::UsageError("unknown option '" + std::string(arg) + "' (see --help)");
-    }
-  }
+  common::parse(commandLine(options), argc, argv);
   if (!options.sort && !options.help && !options.labSorts) {
     throw common::UsageError("name a sort: insertion, quicksort, merge or a lab sort (see --help)");
   }
@@ -244,7 +254,7 @@ void checkFits(std::size_t n, std::size_t k) {
 
 // The program, from its command line to its exit status.
 int run(int argc, char** argv) {
-  const Options options = common::readOrExit(kProgram, kUsage, readOptions, argc, argv);
+  const Options options = common::readOrExit(kProgram, usage(), readOptions, argc, argv);
   if (options.labSorts) {
     for (const sortbench::lab::Entry& sort : sortbench::lab::registered()) {
       std::printf("%s\n", sort.name);
