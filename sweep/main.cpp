@@ -21,6 +21,7 @@
 #include "common/check.hpp"
 #include "common/draws.hpp"
 #include "common/exit.hpp"
+#include "common/json.hpp"
 #include "common/options.hpp"
 #include "common/phases.hpp"
 #include "common/stretch.hpp"
@@ -188,21 +189,27 @@ void writeJson(const Options& o, unsigned seed, const std::vector<std::vector<lo
                const sweep::Timing& m) {
   const sweep::StopRule& r = o.rule;
   const sweep::Figures f = sweep::figures(m.seconds);
-  std::printf(
-      "{\"sort\": \"%s\", \"seed\": %u, \"arrays\": %zu, \"size\": %zu, \"values\": %ld, "
-      "\"digest\": \"%016llx\",\n"
-      " \"seconds\": %.9g, \"min_seconds\": %.9g, \"quartile_seconds\": [%.9g, %.9g], "
-      "\"max_seconds\": %.9g,\n"
-      " \"repetitions\": %zu, \"sorts_per_stretch\": %zu, \"timed_seconds\": %.9g, "
-      "\"min_time\": %.9g, "
-      "\"min_repetitions\": %zu, \"long\": %.9g,\n"
-      " \"clock_seconds\": %.9g, \"clock_resolution_seconds\": %.9g,\n"
-      " \"compiler\": \"%s\", \"flags\": \"%s\", \"build_type\": \"%s\"}\n",
-      sortName(o), seed, arrays.size(), o.draws.count, o.draws.values,
-      static_cast<unsigned long long>(digest(arrays)), f.median, f.fastest, f.lowerQuartile,
-      f.upperQuartile, f.slowest, m.seconds.size(), m.perStretch, m.total, r.minTime,
-      r.minRepetitions, r.enough, sweep::clockCost(), sweep::clockResolution(), SORTBENCH_COMPILER,
-      SORTBENCH_FLAGS, SORTBENCH_BUILD_TYPE);
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest(arrays)));
+  std::string text;
+  // One object, its members in four lines: the cell, its figures, the rule, the clock and build.
+  common::JsonWriter json(text, {.spaced = true, .indent = " "});
+  json.beginObject().key("sort").string(sortName(o)).key("seed").number(seed);
+  json.key("arrays").number(arrays.size()).key("size").number(o.draws.count);
+  json.key("values").number(o.draws.values).key("digest").string(hex).newline();
+  json.key("seconds").general(f.median, 9).key("min_seconds").general(f.fastest, 9);
+  json.key("quartile_seconds").beginArray().general(f.lowerQuartile, 9);
+  json.general(f.upperQuartile, 9).end();
+  json.key("max_seconds").general(f.slowest, 9).newline();
+  json.key("repetitions").number(m.seconds.size()).key("sorts_per_stretch").number(m.perStretch);
+  json.key("timed_seconds").general(m.total, 9).key("min_time").general(r.minTime, 9);
+  json.key("min_repetitions").number(r.minRepetitions).key("long").general(r.enough, 9).newline();
+  json.key("clock_seconds").general(sweep::clockCost(), 9);
+  json.key("clock_resolution_seconds").general(sweep::clockResolution(), 9).newline();
+  json.key("compiler").string(SORTBENCH_COMPILER).key("flags").string(SORTBENCH_FLAGS);
+  json.key("build_type").string(SORTBENCH_BUILD_TYPE).end();
+  text += '\n';
+  std::fputs(text.c_str(), stdout);
 }
 
 sweep::Timing timeCell(const Options& o, const std::vector<std::vector<long>>& arrays) {
