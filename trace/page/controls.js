@@ -5,8 +5,7 @@
 
 /* exported controls */
 const controls = (() => {
-  const { TraceError } = traceFormat;
-  const { readTraces } = traceReader;
+  const { readTraces, refusal } = traceReader;
   const { Player, endOfCall, nextCall } = player;
   const { LabPlayer } = labPlayer;
   const { LabPicture, LabView } = labDraw;
@@ -287,11 +286,7 @@ const controls = (() => {
     try {
       traces = readTraces(text);
     } catch (e) {
-      if (!(e instanceof TraceError)) {
-        throw e;
-      }
-      report(name === null ? `The trace in this page cannot be played: ${e.message}` :
-        `${name} is not a trace this page can play: ${e.message}; the trace shown stays.`);
+      report(refusal(e, name));
       return false;
     }
     ui.message.hidden = true;

@@ -5,7 +5,7 @@
 "use strict";
 
 const labReplay = ((format) => {
-  const { COMPARE, EXCHANGE, TraceError, checkFields, show, same } = format;
+  const { COMPARE, EXCHANGE, TraceError, checkFields, show, same, brief } = format;
 
   // The steps a lab trace adds to those of trace_format.js: a comparison and an exchange are
   // theirs, so that the clock of race.js counts a lab sort's comparisons as the library's.
@@ -15,6 +15,13 @@ const labReplay = ((format) => {
 
   // The row of a local, a value held in a variable of the sort: the trace does not say which.
   const LOCAL = -1;
+
+  // The scratch elements the page holds: those of the rows live at once, drawn a cell each,
+  // and those of every row made, kept to play the trace back (8 bytes each). A sort of the
+  // 1,000 elements a trace sorts at most needs far fewer; past them, a line of the file could
+  // ask the page for gigabytes.
+  const MOST_LIVE = 100000;
+  const MOST_MADE = 10000000;
 
   // The counts, as sortbench-counts names them; which count a copy adds to goes by its places.
   const COUNTS = ["comparisons", "exchanges", "writes", "scratch_in", "scratch_out",
@@ -65,6 +72,7 @@ const labReplay = ((format) => {
       this.rows = [Float64Array.from(array)]; // null once released
       this.local = null; // the value a local last held, as far as the trace shows
       this.live = 0; // scratch elements live
+      this.made = 0; // scratch elements of every row made
       this.liveRows = 0;
       this.mostRows = 0; // the most scratch rows live at once, for the picture to keep room
       this.usesLocal = false; // whether any operation has a local place
@@ -84,7 +92,7 @@ const labReplay = ((format) => {
         this.fail(line, `"${ev.event}" without its "${name}" field`);
       }
       if (typeof p !== "object" || p === null || Array.isArray(p)) {
-        this.fail(line, `"${ev.event}": "${name}" is ${JSON.stringify(p)}, not a place`);
+        this.fail(line, `"${ev.event}": "${name}" is ${brief(p)}, not a place`);
       }
       const where = `"${ev.event}": "${name}"`;
       if (p.row === "local") {
@@ -195,6 +203,16 @@ const labReplay = ((format) => {
       if (ev.row !== this.rows.length) {
         this.fail(line, `scratch row ${ev.row} made where the next is ${this.rows.length}`);
       }
+      const row = `scratch row ${ev.row} of ${ev.size} elements`;
+      if (ev.size > MOST_LIVE - this.live) {
+        this.fail(line, `${row}: with it ${this.live + ev.size} would be live at once, and the ` +
+          `page draws at most ${MOST_LIVE}`);
+      }
+      if (ev.size > MOST_MADE - this.made) {
+        this.fail(line, `${row}: with it the rows made would hold ${this.made + ev.size}, and ` +
+          `the page keeps at most ${MOST_MADE} to play back`);
+      }
+      this.made += ev.size;
       // A row's elements start at 0.
       this.rows.push(new Float64Array(ev.size));
       this.live += ev.size;
@@ -257,8 +275,8 @@ const labReplay = ((format) => {
     }
   }
 
-  return { LabReplay, WRITE, SCRATCH, RELEASE, LOCAL, COUNTS, RELATIONS, isLabName, placeName,
-    EVENTS: new Set(Object.keys(EVENTS)) };
+  return { LabReplay, WRITE, SCRATCH, RELEASE, LOCAL, COUNTS, RELATIONS, MOST_LIVE, MOST_MADE,
+    isLabName, placeName, EVENTS: new Set(Object.keys(EVENTS)) };
 })(typeof traceFormat === "undefined" ? require("./trace_format.js") : traceFormat);
 
 if (typeof module !== "undefined") {

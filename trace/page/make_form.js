@@ -71,7 +71,7 @@
       } catch {
         continue;
       }
-      if (sort in SORTS && made.names.includes(sort) && !sorts.includes(sort)) {
+      if (Object.hasOwn(SORTS, sort) && made.names.includes(sort) && !sorts.includes(sort)) {
         sorts.push(sort);
       }
     }

@@ -98,12 +98,99 @@ const traceFormat = (() => {
     }
   }
 
+  // The longest reason a TraceError gives: a message is one line, whatever the file holds.
+  const MOST_REASON = 600;
+
   // A trace that cannot be played: the line (from 1) and the reason.
   class TraceError extends Error {
     constructor(line, reason) {
-      super(`line ${line}: ${reason}`);
+      super(`line ${line}: ${reason.length > MOST_REASON ? `${reason.slice(0, MOST_REASON)}…` :
+        reason}`);
       this.line = line;
     }
+  }
+
+  // The most characters of a value from the file that a message shows.
+  const MOST_SHOWN = 60;
+
+  // Value v as a message shows it: its JSON, cut past MOST_SHOWN characters, and read no
+  // further than that, however long or deeply nested it is.
+  function brief(v) {
+    let out = "";
+    const put = (x) => {
+      if (typeof x !== "object" || x === null) {
+        out += JSON.stringify(typeof x === "string" ? x.slice(0, MOST_SHOWN + 1) : x);
+        return;
+      }
+      const array = Array.isArray(x);
+      out += array ? "[" : "{";
+      let first = true;
+      for (const key of array ? x.keys() : Object.keys(x)) {
+        if (out.length > MOST_SHOWN) {
+          break;
+        }
+        out += first ? "" : ",";
+        first = false;
+        if (!array) {
+          out += `${JSON.stringify(key.slice(0, MOST_SHOWN + 1))}:`;
+        }
+        put(x[key]);
+      }
+      out += array ? "]" : "}";
+    };
+    put(v);
+    return out.length > MOST_SHOWN ? `${out.slice(0, MOST_SHOWN)}…` : out;
+  }
+
+  // A number that a line of JSON spells and a double does not hold: past a double's range, or
+  // rounded, as 9007199254740993 is read as 2^53; null when there is none. Only a number of 16
+  // digits or more, or with an exponent, can be one, so that most lines are not searched.
+  const MAYBE_INEXACT = /[0-9.](?:[eE]|[0-9.]{15})/;
+  const TOKENS = /"(?:[^"\\]|\\.)*"|-?[0-9][0-9.eE+-]*/g;
+
+  function inexactNumber(text) {
+    if (!MAYBE_INEXACT.test(text)) {
+      return null;
+    }
+    for (const [token] of text.matchAll(TOKENS)) {
+      if (token[0] !== '"' && !isExact(token)) {
+        return token;
+      }
+    }
+    return null;
+  }
+
+  // Whether the double that number token reads as is the integer it spells; a fraction is
+  // left to the fields' checks.
+  function isExact(token) {
+    const v = Number(token);
+    if (!Number.isFinite(v)) {
+      return false;
+    }
+    if (!Number.isInteger(v) || (Math.abs(v) < 2 ** 53 && /^-?[0-9]+$/.test(token))) {
+      return true;
+    }
+    const [, whole, fraction = "", exponent = "0"] =
+      /^-?([0-9]+)(?:\.([0-9]+))?(?:[eE]([+-]?[0-9]+))?$/.exec(token);
+    // The token as digits times a power of ten, the digits ending in no 0.
+    const all = (whole + fraction).replace(/^0+/, "");
+    const digits = all.replace(/0+$/, "");
+    if (digits === "") {
+      return true;
+    }
+    const power = Number(exponent) - fraction.length + (all.length - digits.length);
+    // A power below 0 is a fraction that the double rounded to an integer; one above is at
+    // most a double's 308.
+    return power >= 0 && BigInt(digits) * 10n ** BigInt(power) === BigInt(Math.abs(v));
+  }
+
+  // What is wrong with the number token, which a double does not hold exactly.
+  function inexactReason(token) {
+    const v = Number(token);
+    const what = Number.isFinite(v) ? `is read as ${v}` : "is past a double's range";
+    const shown = token.length > MOST_SHOWN ? `${token.slice(0, MOST_SHOWN)}…` : token;
+    return `the number ${shown} ${what}: the page's numbers are doubles, ` +
+      "exact up to 2^53";
   }
 
   // Whether v is an element's value: the page's numbers are doubles, exact up to 2^53.
@@ -134,13 +221,12 @@ const traceFormat = (() => {
   // Checks that ev has each field of fields, of its type.
   function checkFields(ev, fields, line) {
     for (const [name, type] of Object.entries(fields)) {
-      if (!(name in ev)) {
+      if (!Object.hasOwn(ev, name)) {
         throw new TraceError(line, `"${ev.event}" without its "${name}" field`);
       }
       const what = unlike(type, ev[name]);
       if (what !== null) {
-        throw new TraceError(line, `"${ev.event}": "${name}" is ${JSON.stringify(ev[name])}, ` +
-          `not ${what}`);
+        throw new TraceError(line, `"${ev.event}": "${name}" is ${brief(ev[name])}, not ${what}`);
       }
     }
   }
@@ -165,7 +251,8 @@ const traceFormat = (() => {
   const MOST_TRACES = Object.keys(SORTS).length;
 
   return { CALL, RETURN, START, COMPARE, EXCHANGE, TAKE, REST, SHIFT, END, SORTS, OTHER_EVENTS,
-    ALL_EVENTS, MOST_TRACES, TraceError, checkFields, show, same };
+    ALL_EVENTS, MOST_TRACES, TraceError, checkFields, show, same, brief, inexactNumber,
+    inexactReason };
 })();
 
 if (typeof module !== "undefined") {

@@ -5,8 +5,8 @@
 "use strict";
 
 const traceReader = ((format, replay, lab) => {
-  const { SORTS, OTHER_EVENTS, ALL_EVENTS, MOST_TRACES, TraceError, checkFields, show, same } =
-    format;
+  const { SORTS, OTHER_EVENTS, ALL_EVENTS, MOST_TRACES, TraceError, checkFields, show, same,
+    brief, inexactNumber, inexactReason } = format;
   const { Replay } = replay;
   const { LabReplay, isLabName } = lab;
 
@@ -29,6 +29,16 @@ const traceReader = ((format, replay, lab) => {
     }
     traces.push(another(builder.finish(lines.length), traces, builder.firstLine));
     return traces;
+  }
+
+  // The line the page shows for text it cannot play, from the file called name or its own
+  // (null), given what reading it threw: a TraceError's line and reason, and any other error
+  // too, a fault of the page's, so that nothing goes unshown.
+  function refusal(error, name) {
+    const why = error instanceof TraceError ? error.message :
+      `the page failed reading it (${error})`;
+    return name === null ? `The trace in this page cannot be played: ${why}` :
+      `${name} is not a trace this page can play: ${why}; the trace shown stays.`;
   }
 
   // Checks that trace, from line, can stand beside the traces before it: the same array, and
@@ -56,6 +66,10 @@ const traceReader = ((format, replay, lab) => {
     } catch (e) {
       throw new TraceError(line, `not JSON (${e.message})`);
     }
+    const inexact = inexactNumber(text);
+    if (inexact !== null) {
+      throw new TraceError(line, inexactReason(inexact));
+    }
     if (typeof ev !== "object" || ev === null || Array.isArray(ev)) {
       throw new TraceError(line, "not a JSON object");
     }
@@ -63,7 +77,7 @@ const traceReader = ((format, replay, lab) => {
       throw new TraceError(line, 'no "event" field');
     }
     if (!ALL_EVENTS.has(ev.event) && !lab.EVENTS.has(ev.event)) {
-      throw new TraceError(line, `unknown event "${ev.event}"`);
+      throw new TraceError(line, `unknown event ${brief(ev.event)}`);
     }
     return ev;
   }
@@ -114,7 +128,9 @@ const traceReader = ((format, replay, lab) => {
       if (ev.event !== "before") {
         throw new TraceError(line, `"${ev.event}" before the "before" event`);
       }
-      if (isLabName(ev.sort) && !(ev.sort in SORTS) && !("steps" in ev)) {
+      // A sort is looked up among SORTS' own names: "toString" or "constructor" is none.
+      const library = Object.hasOwn(SORTS, ev.sort);
+      if (isLabName(ev.sort) && !library && !Object.hasOwn(ev, "steps")) {
         // A lab sort's trace has every operation, with no "steps" field to say so.
         checkFields(ev, { array: OTHER_EVENTS.before.array }, line);
         this.lab = new LabReplay(ev.sort, ev.array);
@@ -123,10 +139,12 @@ const traceReader = ((format, replay, lab) => {
         this.phase = "steps";
         return;
       }
-      checkFields(ev, OTHER_EVENTS.before, line);
-      if (!(ev.sort in SORTS)) {
-        throw new TraceError(line, `unknown sort "${ev.sort}" (quicksort, merge or insertion)`);
+      checkFields(ev, { sort: OTHER_EVENTS.before.sort }, line);
+      if (!library) {
+        throw new TraceError(line, `unknown sort ${brief(ev.sort)} (quicksort, merge or ` +
+          "insertion)");
       }
+      checkFields(ev, OTHER_EVENTS.before, line);
       if (!ev.steps) {
         throw new TraceError(line, "this trace has no steps: write it with --json --steps");
       }
@@ -249,7 +267,7 @@ const traceReader = ((format, replay, lab) => {
     return [low, high];
   }
 
-  return { readTraces };
+  return { readTraces, refusal };
 })(typeof traceFormat === "undefined" ? require("./trace_format.js") : traceFormat,
   typeof traceReplay === "undefined" ? require("./trace_replay.js") : traceReplay,
   typeof labReplay === "undefined" ? require("./lab_replay.js") : labReplay);
