@@ -89,7 +89,8 @@ const race = ((format) => {
   }
 
   // What the end of a race says: the traces in the order they finished, and each one's
-  // comparisons against the fewest made.
+  // comparisons against the fewest made; against none, a ratio is no number, and the line
+  // says so once.
   function outcome(traces, clock) {
     const order = traces.map((t, p) => ({ name: t.sortName, tick: clock.finish(p),
       comparisons: t.counts.comparisons }));
@@ -99,7 +100,9 @@ const race = ((format) => {
     const ratios = order.map((o) => `${o.name} ${o.comparisons}` +
       (o.comparisons === fewest || fewest === 0 ? "" :
         ` (${(o.comparisons / fewest).toFixed(2)} times the fewest)`));
-    return `Finished: ${places.join(", then ")}. Comparisons: ${ratios.join(", ")}.`;
+    const none = fewest === 0 && order.some((o) => o.comparisons > 0) ?
+      " (no ratio: the fewest made none)" : "";
+    return `Finished: ${places.join(", then ")}. Comparisons: ${ratios.join(", ")}${none}.`;
   }
 
   return { Clock, speeds, outcome, isComparison };
