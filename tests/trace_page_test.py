@@ -747,7 +747,7 @@ class Files(PageCase):
     def test_a_bad_file_is_named_and_the_trace_shown_stays(self):
         # One line that is not JSON, one step that does not match the array, and hostile ones:
         # a sort named as an object's property, a scratch row past the page's bound. What each
-        # line gets is tested with the reader alone, in trace_reader_test.js.
+        # line gets is tested with the reader alone, in trace_reader_test.mjs.
         good = json_lines(EXAMPLES[0])
         compare = line_of(good, "compare", 1)
         lab = json_lines(["lomuto", 3, 1, 2]).splitlines()

@@ -2,18 +2,14 @@
 // --test): the errors a malformed trace gets, line and reason; what good traces read into,
 // alone or beside others, and how they play forward and back. The page's drawing of them is in
 // trace_page_test.py.
-"use strict";
+import assert from "node:assert/strict";
+import { test } from "node:test";
 
-const assert = require("node:assert/strict");
-const path = require("node:path");
-const { test } = require("node:test");
-
-const page = path.join(__dirname, "..", "trace", "page");
-const { readTraces } = require(path.join(page, "trace_reader.js"));
-const { LabPlayer } = require(path.join(page, "lab_player.js"));
-const { LabReplay, COUNTS, WRITE, SCRATCH, RELEASE } = require(path.join(page, "lab_replay.js"));
-const { Clock, outcome } = require(path.join(page, "race.js"));
-const { TraceError, COMPARE, EXCHANGE } = require(path.join(page, "trace_format.js"));
+import { readTraces } from "../trace/page/trace_reader.js";
+import { LabPlayer } from "../trace/page/lab_player.js";
+import { LabReplay, COUNTS, WRITE, SCRATCH, RELEASE } from "../trace/page/lab_replay.js";
+import { Clock, outcome } from "../trace/page/race.js";
+import { TraceError, COMPARE, EXCHANGE } from "../trace/page/trace_format.js";
 
 // As sortbench-trace --json writes them: a merge with a scratch row for each run, Lomuto's
 // partition with its pivot in a local, and a merge through one buffer, drawn (seed 1).

@@ -2,17 +2,13 @@
 // a malformed trace gets, line and reason, and what good traces read into, alone or side by
 // side, played forward and back. What needs a browser, the page's drawing and controls, is in
 // trace_page_test.py.
-"use strict";
+import assert from "node:assert/strict";
+import { test } from "node:test";
 
-const assert = require("node:assert/strict");
-const path = require("node:path");
-const { test } = require("node:test");
-
-const page = path.join(__dirname, "..", "trace", "page");
-const { readTraces, refusal } = require(path.join(page, "trace_reader.js"));
-const { Player } = require(path.join(page, "player.js"));
-const { SORTS, TraceError } = require(path.join(page, "trace_format.js"));
-const { MOST_LIVE, MOST_MADE } = require(path.join(page, "lab_replay.js"));
+import { readTraces, refusal } from "../trace/page/trace_reader.js";
+import { Player } from "../trace/page/player.js";
+import { SORTS, TraceError } from "../trace/page/trace_format.js";
+import { MOST_LIVE, MOST_MADE } from "../trace/page/lab_replay.js";
 
 // The worked examples of quicksort and insertion, and a drawn merge (seed 1, 3 elements of 3
 // values), as sortbench-trace --json --steps writes them.

@@ -2,18 +2,14 @@
 // that steps traces side by side, the speeds offered, what a race's end says, the steps the call
 // keys go to, the code line each step lights, and the checks of what is typed for the page's
 // own routines. The page itself is in trace_page_test.py and trace_race_page_test.py.
-"use strict";
+import assert from "node:assert/strict";
+import { test } from "node:test";
 
-const assert = require("node:assert/strict");
-const path = require("node:path");
-const { test } = require("node:test");
-
-const page = path.join(__dirname, "..", "trace", "page");
-const { readTraces } = require(path.join(page, "trace_reader.js"));
-const { endOfCall, nextCall } = require(path.join(page, "player.js"));
-const { Clock, speeds, outcome } = require(path.join(page, "race.js"));
-const { stepKey, lineAt } = require(path.join(page, "code_lines.js"));
-const { readValues, readDraw, InputError } = require(path.join(page, "routines.js"));
+import { readTraces } from "../trace/page/trace_reader.js";
+import { endOfCall, nextCall } from "../trace/page/player.js";
+import { Clock, speeds, outcome } from "../trace/page/race.js";
+import { stepKey, lineAt } from "../trace/page/code_lines.js";
+import { readValues, readDraw, InputError } from "../trace/page/routines.js";
 
 // sortbench-trace quicksort,merge,insertion --json --steps 3 1 2: 2, 3 and 3 comparisons.
 const SIDE_BY_SIDE = `{"event":"before","sort":"quicksort","steps":true,"array":[3,1,2]}
@@ -76,9 +72,9 @@ const [INSERTION_12] = readTraces(`{"event":"before","sort":"insertion","steps":
 `);
 const labTrace = (name, operations) => readTraces([
   `{"event":"before","sort":"${name}","array":[1,2]}`,
-  ...operations.map(([a, b, outcome]) => `{"event":"compare","a":{"row":0,"index":${a},` +
+  ...operations.map(([a, b, holds]) => `{"event":"compare","a":{"row":0,"index":${a},` +
     `"value":${a + 1}},"b":{"row":0,"index":${b},"value":${b + 1}},"relation":"<",` +
-    `"outcome":${outcome}}`),
+    `"outcome":${holds}}`),
   '{"event":"after","array":[1,2]}',
   `{"event":"counts","sort":"${name}","comparisons":${operations.length},"exchanges":0,` +
     '"writes":0,"scratch_in":0,"scratch_out":0,"local_copies":0,"allocations":0,"scratch_peak":0}',
