@@ -105,6 +105,11 @@ std::vector<SortTrace> traceAll(const TraceOptions& options, const std::vector<l
 int run(int argc, char** argv) {
   const TraceOptions options =
       common::readOrExit(kProgram, traceUsage(), readTraceOptions, argc, argv);
+  if (options.html && !hasPage()) {
+    common::fail(kProgram, common::kUsageStatus,
+                 "--html: this build has no page: its script is bundled by esbuild, which the "
+                 "build was configured without (Debian package: esbuild)");
+  }
   try {
     Origin origin;
     std::vector<long> A = options.values;
