@@ -54,7 +54,7 @@ struct CommandLine {
 void parse(const CommandLine& line, int argc, const char* const* argv);
 
 // The help: the synopsis, each row of the table, then the epilogue. A row gives its names and
-// value, then its help from column on, on a line of its own when the names reach column.
+// value, then its help from column on: beside them, or from the next line when they reach it.
 std::string helpText(const CommandLine& line);
 
 // The row of a flag, which sets set.
