@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
+#include <numeric>
 #include <vector>
 
 #include "model.hpp"
@@ -29,11 +31,8 @@ double expectedQuicksortComparisons(std::size_t n, const model::Distribution& di
 }
 
 double Estimate::labSeconds() const {
-  double total = 0;
-  for (const LabEstimate& e : lab) {
-    total += e.seconds();
-  }
-  return total;
+  return std::accumulate(lab.begin(), lab.end(), 0.0,
+                         [](double total, const LabEstimate& e) { return total + e.seconds(); });
 }
 
 Estimate estimateRun(std::size_t n, long values, bool insertion) {
@@ -87,9 +86,9 @@ std::string announcement(const Estimate& e) {
   std::vector<Part> parts = {{"insertion", e.insertion, e.insertionSeconds()},
                              {"quicksort", e.quicksort, e.quicksortSeconds()},
                              {"merge", e.merge, e.mergeSeconds()}};
-  for (const LabEstimate& lab : e.lab) {
-    parts.push_back({lab.name, lab.comparisons, lab.seconds()});
-  }
+  std::transform(e.lab.begin(), e.lab.end(), std::back_inserter(parts), [](const LabEstimate& lab) {
+    return Part{lab.name, lab.comparisons, lab.seconds()};
+  });
   const double total = e.seconds();
   std::vector<std::string> names;
   for (const Part& p : parts) {

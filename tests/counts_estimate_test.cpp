@@ -180,8 +180,7 @@ class Display : public ::testing::Test {
   std::FILE* out_ = nullptr;
   // 1e9 quicksort comparisons, about half a second of the run's time; the insertion sort of
   // 1,000 keys the same.
-  const Estimate estimate_{
-      1e9 * kNsPerQuicksortComparison / kNsPerInsertionComparison, 1e9, 0, {}};
+  const Estimate estimate_{1e9 * kNsPerQuicksortComparison / kNsPerInsertionComparison, 1e9, 0, {}};
 };
 
 double Display::now = 0;

@@ -39,6 +39,7 @@ TEST(LabEstimate, FitsTheSquareAndTheLogarithmicTerm) {
   const auto c = [](double n) { return 0.25 * n * n + 3 * nLog2n(n); };
   std::vector<Pilot> pilots = {{1'024, 7, 0}};
   for (const double n : {4'096.0, 8'192.0, 16'384.0}) {
+    // cppcheck-suppress useStlAlgorithm
     pilots.push_back({n, c(n), 0});
   }
   EXPECT_NEAR(extrapolate(pilots, 2e6) / c(2e6), 1, 1e-9);

@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <regex>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 

@@ -136,11 +136,14 @@ INSTANTIATE_TEST_SUITE_P(Lab, Proof, ::testing::ValuesIn(cases()),
 // partitions to their worst, where recursing into the larger part would go 50,000 calls deep.
 // The plain instantiation: the depth is the code's, alike in both, and the quadratic ones take a
 // second plain where they would take several counted.
-constexpr std::size_t kSmallStack = 256 * 1024;
+constexpr std::size_t kSmallStack = std::size_t{256} * 1024;
 constexpr std::size_t kDeep = 50'000;
 
+// What the thread sorts; cppcheck does not follow it through the thread's argument.
 struct Job {
+  // cppcheck-suppress unusedStructMember
   const sortbench::lab::Entry* sort;
+  // cppcheck-suppress unusedStructMember
   std::vector<long>* A;
 };
 
@@ -168,6 +171,7 @@ struct Job {
 
 struct StackCase {
   std::string name;
+  // cppcheck-suppress unusedStructMember
   std::vector<long> (*make)(std::size_t n);
 };
 
