@@ -9,19 +9,25 @@ import stat
 import subprocess
 import sys
 
-from tool_fixture import Fixture, QUICK, TOOLS, wait_for
+from tool_fixture import Fixture, QUICK, TOOLS, alive, wait_for
 
 TOOL = os.path.join(TOOLS, "placement")
 
 
 # The stand-in compiler: notes each command line, one a line, and writes at -o either an empty
-# object or, for a link, the stand-in program given in its environment.
+# object or, for a link, the stand-in program given in its environment. With HANG set, a link
+# keeps a temporary file and waits on a child of its own, as the compiler's driver waits on its
+# linker, noting the child's pid in HANG; asked to end, it removes its file as a compiler does.
 COMPILER = """#!/bin/sh
 printf '%s\\n' "$*" >> "$LOG"
 out=; prev=; link=yes
 for a in "$@"; do
   [ "$prev" = -o ] && out=$a; [ "$a" = -c ] && link=; prev=$a
 done
+if [ -n "$HANG" ] && [ -n "$link" ]; then
+  scratch=$TMPDIR/cc-scratch.o; : > "$scratch"; trap 'rm -f "$scratch"; exit 1' TERM
+  sleep 60 & echo $! > "$HANG.new"; mv "$HANG.new" "$HANG"; wait; exit 1
+fi
 if [ -n "$link" ]; then cp "$PROGRAM" "$out"; else : > "$out"; fi
 """
 
@@ -97,10 +103,16 @@ class PlacementTool(Fixture):
         self.assertFalse(os.path.exists(os.path.join(build, "placement.json")))
 
     def test_a_bad_command_line_is_one_line_and_status_2(self):
+        # A build whose compiler is gone.
+        moved = os.path.join(self.dir.name, "moved")
+        os.makedirs(os.path.join(moved, "CMakeFiles", "sortbench.dir"))
+        with open(os.path.join(moved, "CMakeFiles", "sortbench.dir", "link.txt"), "w") as f:
+            f.write(f"{os.path.join(self.dir.name, 'gone')} main.o -o sortbench\n")
         cases = [(["--paddings", "0,x"], "not a list"), (["--paddings", "0,0"], "distinct"),
                  (["--paddings", "-16"], "distinct"), (["-n", "0"], "-n"),
                  (["--paddings", "0,1048577"], "1 MiB"), (["--paddings", "99999999999"], "1 MiB"),
-                 (["--build", os.path.join(self.dir.name, "none")], "link.txt")]
+                 (["--build", os.path.join(self.dir.name, "none")], "link.txt"),
+                 (["--build", moved], "gone: it does not exist")]
         for args, word in cases:
             with self.subTest(args=args):
                 result = self.run_tool(*args, tool=TOOL)
@@ -110,25 +122,34 @@ class PlacementTool(Fixture):
         build, log = self.build(), os.path.join(self.dir.name, "log")
         started = os.path.join(self.dir.name, "started")
         sleeper = self.program(f"touch {started}; exec sleep 60", name="sleeper")
+        hang = os.path.join(self.dir.name, "linking")
         cases = [("a build it cannot read", ["--build", os.path.join(self.dir.name, "none")],
                   None, 2),
                  ("a run that fails", [], self.program("exit 3", name="failing"), 1),
-                 ("stopped by SIGTERM", [], sleeper, 128 + signal.SIGTERM)]
-        for name, args, program, status in cases:
+                 ("stopped by SIGTERM", [], sleeper, 128 + signal.SIGTERM),
+                 # Its link asked to end, not killed: the compiler's own files go too.
+                 ("stopped by SIGTERM while linking", [], "link", 128 + signal.SIGTERM)]
+        for number, (name, args, program, status) in enumerate(cases):
             with self.subTest(name):
-                tmp = os.path.join(self.dir.name, f"tmp-{status}")
+                tmp = os.path.join(self.dir.name, f"tmp-{number}")
                 os.makedirs(tmp)
                 env = dict(os.environ, TMPDIR=tmp, LOG=log, PROGRAM=program or sleeper)
+                if program == "link":
+                    env.update(HANG=hang, PROGRAM=sleeper)
                 tool = subprocess.Popen([sys.executable, TOOL, "--build", build, "-n", "1",
                                          *args], env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                         text=True)
-                if program is sleeper:
-                    self.assertTrue(wait_for(lambda: os.path.exists(started), 20))
+                if program in (sleeper, "link"):
+                    self.assertTrue(wait_for(lambda: os.path.exists(
+                        hang if program == "link" else started), 20))
                     tool.send_signal(signal.SIGTERM)
                 _, err = tool.communicate(timeout=60)
                 self.assertEqual(tool.returncode, status, err)
                 self.assertEqual(os.listdir(tmp), [])
+                if program == "link":
+                    with open(hang) as f:
+                        self.assertFalse(alive(int(f.read())))
 
 
 if __name__ == "__main__":
