@@ -215,6 +215,18 @@ def positive(text):
     return value
 
 
+def positive_up_to(most):
+    """An option's type: a whole number from 1 to most."""
+    def read(text):
+        value = positive(text)
+        if value > most:
+            raise argparse.ArgumentTypeError(f"must be at most {most:,}")
+        return value
+
+    read.__name__ = "positive"  # what argparse names in its own message for a word
+    return read
+
+
 def say(tool, message):
     """One line on standard error, if it can still be written."""
     try:
