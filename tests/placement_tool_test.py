@@ -36,7 +36,7 @@ class PlacementTool(Fixture):
     def build(self):
         """A build folder holding what tools/placement reads of a CMake build."""
         build = os.path.join(self.dir.name, "build")
-        os.makedirs(os.path.join(build, "CMakeFiles", "sortbench.dir"))
+        os.makedirs(os.path.join(build, "CMakeFiles", "sortbench.dir"), exist_ok=True)
         cxx = os.path.join(self.dir.name, "c++")
         with open(cxx, "w") as f:
             f.write(COMPILER)
@@ -54,12 +54,15 @@ class PlacementTool(Fixture):
             json.dump(units, f)
         return build
 
-    def placed(self, *args):
+    def placed(self, *args, body=QUICK):
         build, log = self.build(), os.path.join(self.dir.name, "log")
-        env = dict(os.environ, LOG=log, PROGRAM=self.program(QUICK))
+        env = dict(os.environ, LOG=log, PROGRAM=self.program(body))
         result = self.run_tool("--build", build, *args, tool=TOOL, env=env)
-        with open(log) as f:
-            return result, build, [shlex.split(line) for line in f]
+        try:
+            with open(log) as f:
+                return result, build, [shlex.split(line) for line in f]
+        except FileNotFoundError:  # nothing compiled or linked
+            return result, build, []
 
     def test_links_the_build_s_objects_behind_each_padding(self):
         result, build, commands = self.placed("--paddings", "0,16,4096", "-n", "2", "--json")
@@ -86,6 +89,35 @@ class PlacementTool(Fixture):
                 self.assertGreaterEqual(row[key], 0, key)
         with open(os.path.join(build, "placement.json")) as f:
             self.assertEqual(json.load(f), report)
+
+    def test_the_largest_padding_is_taken(self):
+        result, _, commands = self.placed("--paddings", "1048576", "-n", "1")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual([os.path.basename(c[0]) for c in commands if "-c" not in c],
+                         ["pad1048576.o"])
+
+    def test_each_round_takes_the_placements_in_the_other_order(self):
+        # Each linked program notes its name as it runs.
+        runs = os.path.join(self.dir.name, "runs")
+        result, _, _ = self.placed("--paddings", "0,16,32", "-n", "3",
+                                   body=f'basename "$0" >> {runs}\n{QUICK}')
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(runs) as f:
+            order = [int(name.rsplit("-", 1)[1]) for name in f.read().split()]
+        self.assertEqual(order, [0, 16, 32, 32, 16, 0, 0, 16, 32])
+
+    def test_a_report_it_could_not_write_is_refused_before_anything_runs(self):
+        # A directory where the report would go, given or by default beside the program.
+        taken = os.path.join(self.dir.name, "taken")
+        os.mkdir(taken)
+        for name, args in (("given", ["--out", taken]), ("the default", [])):
+            with self.subTest(name):
+                build = self.build()
+                os.makedirs(os.path.join(build, "placement.json"), exist_ok=True)
+                result, _, commands = self.placed("--paddings", "0", "-n", "1", *args)
+                self.assertOneLineError(result, "--out", "it is a directory", tool="placement",
+                                        status=2)
+                self.assertEqual(commands, [])
 
     def test_unaligned_compiles_the_library_again_without_its_alignment(self):
         result, build, commands = self.placed("--paddings", "0", "-n", "1", "--unaligned")
