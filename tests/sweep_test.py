@@ -216,7 +216,9 @@ class SmallGrids(Fixture):
                     self.assertEqual(cells["one_buffer_merge", size, values]["counts"]
                                      ["allocations"], 1)
         table = run("--from", self.write(report))
-        self.assertIn("\nlab sort lomuto: comparisons ", table.stdout)
+        # Its fit's line; on these four cells, whether comparisons and exchanges are told apart
+        # is for the cells' times to say.
+        self.assertRegex(table.stdout, r"\nlab sort lomuto: .*; \d+ of 4 fitted cells within 10 %")
 
     def test_a_long_cell_shows_how_long_it_has_run(self):
         # A cell that runs for two intervals of the progress lines away from a terminal: the
