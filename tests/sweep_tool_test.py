@@ -21,7 +21,7 @@ import sweep_plan
 import sweep_report
 import sweep_run
 from sweep_schema import check_report
-from tool_common import Signals
+from tool_processes import Signals
 
 SWEEP = os.path.join(TOOLS, "sweep")
 KEPT = os.path.join(TOOLS, "..", "docs", "sweep.json")

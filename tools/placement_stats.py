@@ -9,7 +9,7 @@ import math
 import random
 import statistics
 
-from tool_common import cannot_read, not_json
+from tool_files import cannot_read, not_json
 
 # The name of the report tools/placement leaves beside the program it linked.
 REPORT = "placement.json"

@@ -10,7 +10,8 @@ import platform
 import sweep_fit
 from sweep_plan import LAB_NAME, SORTS, Failure, arrays_for, cell_name, grouped, is_lab
 from sweep_plan import operations, plural, size_name, values_name
-from tool_common import cannot_read, cpu_model, file_trouble, git_revision, not_json, write_file
+from tool_context import cpu_model, git_revision
+from tool_files import cannot_read, file_trouble, not_json, write_file
 
 NAME = "sweep"
 SCHEMA = 1

@@ -16,7 +16,7 @@ import time
 from sweep_plan import CALIBRATION_RULE, SORTS, Failure, calibration_size, cell_name
 from sweep_plan import counting_runs, counts_command, duration, is_lab, timer_command
 from sweep_plan import values_text
-from tool_common import GuardedGroup
+from tool_processes import GuardedGroup
 
 NAME = "sweep"
 # Away from a terminal, a progress line at most this often, in seconds.
