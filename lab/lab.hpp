@@ -7,7 +7,7 @@
 //   void mySort(T* A, std::size_t n) {  // sorts [0, n) of A
 //     using std::swap;
 //     ...  // compare with < <= > >= == !=, copy, swap(A[i], A[j]), lab::Scratch<T> buf(k)
-//   }
+//   }      // (std::swap(A[i], A[j]) copies through a local: three copies, no exchange)
 //   SORTBENCH_LAB_SORT(my_sort, mySort);
 //
 // The counted run is one at a time, on one thread: the tools make it.
@@ -86,7 +86,9 @@ class Counted;
 namespace detail {
 
 // The run being counted: the array's bytes and the stack's, which every operation tests first,
-// its counts and recorder. The rest, the scratch rows, lives in the library.
+// its counts and recorder, and the count of comparisons from which each goes the slow way, all
+// with a recorder, or the one at which the tools look at the run next (a progress display).
+// The rest, the scratch rows, lives in the library.
 struct Run {
   std::uintptr_t array = 0;
   std::uintptr_t arrayBytes = 0;
@@ -94,6 +96,7 @@ struct Run {
   std::uintptr_t stackBytes = 0;
   Recorder* recorder = nullptr;
   Counts counts;
+  std::uint64_t slowFrom = UINT64_MAX;
 };
 extern Run current;
 
@@ -110,8 +113,8 @@ void exchangeSlow(const Counted& a, const Counted& b);
 
 // Counts a comparison, and returns its outcome.
 inline bool compared(const Counted& a, const Counted& b, Relation relation, bool outcome) {
-  ++current.counts.comparisons;
-  if (current.recorder != nullptr || !(inArray(&a) || inStack(&a)) ||
+  // slowFrom stands for the recorder's test here, at no cost to a run without either.
+  if (++current.counts.comparisons >= current.slowFrom || !(inArray(&a) || inStack(&a)) ||
       !(inArray(&b) || inStack(&b))) {
     compareSlow(a, b, relation, outcome);
   }
@@ -178,7 +181,9 @@ class Counted {
   friend bool operator!=(const Counted& a, const Counted& b) {
     return detail::compared(a, b, Relation::notEqual, a.value_ != b.value_);
   }
-  // One exchange, found by `using std::swap; swap(a, b);`.
+  // One exchange, found by `using std::swap; swap(a, b);`. It throws, as every counted
+  // operation may, to stop a sort at a stray exchange.
+  // NOLINTNEXTLINE(bugprone-exception-escape): the throw is how the run stops the sort.
   friend void swap(Counted& a, Counted& b) {
     detail::exchanged(a, b);
     std::swap(a.value_, b.value_);
@@ -254,7 +259,8 @@ struct Entry {
 
 // Adds entry to the sorts the tools take; returns true. A name is lower case letters, digits
 // and _, starts with a letter, and is none of the library's (insertion, quicksort, merge) nor
-// one already registered: a program that breaks this says so and exits before main.
+// one already registered: a program that breaks this says so in one line, under its own name,
+// and ends with status 1 before main.
 bool registerSort(const Entry& entry) noexcept;
 
 }  // namespace sortbench::lab
@@ -262,8 +268,11 @@ bool registerSort(const Entry& entry) noexcept;
 // Registers the function template sort, as sortbench::lab::Entry name: one line in the sort's
 // own source, at namespace scope. The counted run stops a sort at its first stray access by
 // throwing, so the sort must not be noexcept.
+// sort names a function template, which parentheses would part from its template arguments.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define SORTBENCH_LAB_SORT(name, sort)                                                   \
   static_assert(!noexcept(sort<::sortbench::lab::Counted>(nullptr, 0)),                  \
                 "a lab sort may not be noexcept: its counted run stops it by throwing"); \
   [[maybe_unused]] static const bool sortbench_lab_registered_##name =                   \
       ::sortbench::lab::registerSort({#name, &sort<long>, &sort<::sortbench::lab::Counted>})
+// NOLINTEND(bugprone-macro-parentheses)

@@ -101,6 +101,15 @@ Counts count(const Entry& sort, const long* input, std::size_t n, Recorder* reco
   return detail::current.counts;
 }
 
+std::string exchangeHint(std::string_view name, const Counts& c) {
+  if (c.exchanges != 0 || c.localCopies == 0) {
+    return "";
+  }
+  return named(name) +
+         "made local copies and no exchange: std::swap(a, b) counts as a local copy and two "
+         "writes; `using std::swap; swap(a, b);` counts one exchange";
+}
+
 void check(std::string_view name, const long* result, const long* sorted, std::size_t n) {
   const long* const unordered = std::is_sorted_until(result, result + n);
   if (unordered != result + n) {

@@ -174,6 +174,21 @@ const Operations kOperations[] = {
      {1, 0, 0, 2, 2, 0, 1, 2},
      {"made S1 of 2", "write S1[0] <- A[1] 3", "write S1[1] <- S1[0] 3", "write A[0] <- S1[1] 3",
       "write local <- S1[0] 3", "compare local=3 < S1[1]=3: false", "released S1"}},
+    // A copy into a row is counted as going in, wherever it comes from: a row, another row.
+    {"ScratchToScratch",
+     [](Counted* A) {
+       const Scratch<Counted> s(2);
+       const Scratch<Counted> t(3);
+       s[0] = A[2];
+       t[2] = s[0];
+       s[1] = t[2];
+       s[0] = s[1];
+       A[1] = t[2];
+     },
+     {0, 0, 0, 4, 1, 0, 2, 5},
+     {"made S1 of 2", "made S2 of 3", "write S1[0] <- A[2] 8", "write S2[2] <- S1[0] 8",
+      "write S1[1] <- S2[2] 8", "write S1[0] <- S1[1] 8", "write A[1] <- S2[2] 8", "released S2",
+      "released S1"}},
     {"RowsNumberedInTheOrderMade",
      [](Counted* A) {
        {
@@ -259,6 +274,19 @@ const Touch kTouches[] = {
        swap(*(A - kG - 3), A[0]);
      },
      {kArray, -kG - 3, 4, true}},
+    // Either operand of an exchange may be the one that strays.
+    {"ExchangeWithAStrayFirst",
+     [](Counted* A) {
+       using std::swap;
+       swap(A[Session::kN + 5], A[0]);
+     },
+     {kArray, kN + 5, 4, true}},
+    {"ExchangeWithAStraySecond",
+     [](Counted* A) {
+       using std::swap;
+       swap(A[0], A[Session::kN + 5]);
+     },
+     {kArray, kN + 5, 4, true}},
     {"PastAScratchRow",
      [](Counted* A) {
        const Scratch<Counted> s(3);

@@ -60,6 +60,11 @@ std::vector<Refusal> refusals() {
       {"CountsStray", kCounts, join({"--lab=writes_past_the_array"}, kSmall), 1,
        "lab sort 'writes_past_the_array' indexed outside its array of 50 elements: index 50 "
        "(seed 1)"},
+      {"CountsExchangeStray", kCounts, join({"--lab", "exchanges_past_the_array"}, kSmall), 1,
+       "lab sort 'exchanges_past_the_array' indexed outside its array of 50 elements: index 55 "
+       "(seed 1)"},
+      {"CountsOutOfMemory", kCounts, join({"--lab", "runs_out_of_memory"}, kSmall), 1,
+       "memory exhausted"},
       {"CountsThrow", kCounts, join({"--lab", "exchange_sort,throws_a_runtime_error"}, kSmall), 1,
        "lab sort 'throws_a_runtime_error' threw: no pivot to be had (seed 1)"},
       {"CountsUnknownSort",
@@ -147,6 +152,49 @@ TEST(LabPrograms, ListTheirLabSortsByName) {
     EXPECT_EQ(r.out, names) << program;
   }
 }
+
+struct Hint {
+  std::string name;
+  const char* program;
+  std::vector<std::string> args;
+  std::string says;  // on standard error, all of it; empty for nothing
+};
+
+void PrintTo(const Hint& c, std::ostream* os) { *os << c.name; }
+
+const char* const kTrace = LAB_TRACE_EXE;
+const std::string kStdSwap =
+    "lab sort 'exchanges_by_std_swap' made local copies and no exchange: std::swap(a, b) counts "
+    "as a local copy and two writes; `using std::swap; swap(a, b);` counts one exchange\n";
+
+// A counted run with local copies and no exchange, as std::swap makes, says how to count
+// exchanges, in one line after what the run prints; a run with exchanges says nothing.
+const Hint kHints[] = {
+    {"Counts", kCounts, join({"--lab", "exchange_sort,exchanges_by_std_swap"}, kSmall),
+     "sortbench-counts: " + kStdSwap},
+    {"CountsJson", kCounts, join({"--lab", "exchanges_by_std_swap", "--json"}, kSmall),
+     "sortbench-counts: " + kStdSwap},
+    {"CountsWithExchanges", kCounts, join({"--lab", "exchange_sort"}, kSmall), ""},
+    {"Trace", kTrace, {"exchanges_by_std_swap", "3", "1", "2"}, "sortbench-trace: " + kStdSwap},
+    {"TraceBesideTheLibrary",
+     kTrace,
+     {"quicksort,exchanges_by_std_swap", "--json", "3", "1", "2"},
+     "sortbench-trace: " + kStdSwap},
+    {"TraceWithExchanges", kTrace, {"exchange_sort", "3", "1", "2"}, ""},
+};
+
+class ExchangeHint : public ::testing::TestWithParam<Hint> {};
+
+TEST_P(ExchangeHint, SaysHowToCountExchangesInOneLine) {
+  const Hint& c = GetParam();
+  const Result r = run(c.program, c.args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out, "");
+  EXPECT_EQ(r.err, c.says);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lab, ExchangeHint, ::testing::ValuesIn(kHints),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(LabPrograms, TheSweepsTimerTimesALabSort) {
   const Result r = run(kCell, join(join({"exchange_sort"}, kSmall), kBrief));
