@@ -82,6 +82,7 @@ class PlacementTool(Fixture):
         report = json.loads(result.stdout)
         self.assertEqual(report["paddings"], [0, 16, 4096])
         self.assertTrue(report["aligned"])
+        self.assertRegex(report["context"]["system"], r"^(moves timings|fine|not read): ")
         for phase in ("insertion", "quicksort", "merge", "total"):
             row = report["phases"][phase]
             self.assertEqual(set(row["medians"]), {"0", "16", "4096"})

@@ -31,7 +31,8 @@ REPORT = {
     "context": {
         "cpu": str, "timing_cpu": (int, NONE), "compiler": str, "flags": str,
         "build_type": str, "kernel": str, "revision": str, "date": str,
-        "load_average": ([NUMBER], NONE), "duration_seconds": NUMBER, "clock_seconds": NUMBER,
+        "load_average": ([NUMBER], NONE), "system": str, "duration_seconds": NUMBER,
+        "clock_seconds": NUMBER,
         "clock_resolution_seconds": NUMBER,
         "caches": [{"level": int, "type": str, "size_bytes": int, "shared_cpu_list": str}],
     },

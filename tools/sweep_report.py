@@ -10,7 +10,7 @@ import platform
 import sweep_fit
 from sweep_plan import LAB_NAME, SORTS, Failure, arrays_for, cell_name, grouped, is_lab
 from sweep_plan import operations, plural, size_name, values_name
-from tool_context import cpu_model, git_revision
+from tool_context import cpu_model, git_revision, system_line
 from tool_files import cannot_read, file_trouble, not_json, write_file
 
 NAME = "sweep"
@@ -113,12 +113,13 @@ def read_cache(folder):
 
 
 def beginning():
-    """What the context takes at the start: the date, the load and the tree's revision."""
+    """What the context takes at the start: the date, the load, what else moves timings and the
+    tree's revision."""
     try:
         load = [round(x, 2) for x in os.getloadavg()]
     except OSError:
         load = None
-    return {"revision": git_revision(ROOT), "load_average": load,
+    return {"revision": git_revision(ROOT), "load_average": load, "system": system_line(),
             "date": datetime.datetime.now(datetime.timezone.utc).isoformat(timespec="seconds")}
 
 
@@ -137,6 +138,7 @@ def context(args, timings, start, seconds_taken):
         "revision": start["revision"],
         "date": start["date"],
         "load_average": start["load_average"],
+        "system": start["system"],
         "duration_seconds": seconds_taken,
         "clock_seconds": clocks[len(clocks) // 2],
         "clock_resolution_seconds": first["clock_resolution_seconds"],

@@ -1,8 +1,10 @@
-"""The context a tool's results name: the processor they were taken on and the revision of the
-tree."""
+"""The context a tool's results name: the processor they were taken on, the revision of the
+tree, and what on the machine moves timings."""
 
 import platform
 import subprocess
+
+import system_readings
 
 
 def cpu_model():
@@ -26,3 +28,9 @@ def git_revision(folder):
     except (OSError, subprocess.TimeoutExpired):
         return "unknown"
     return done.stdout.strip() if done.returncode == 0 and done.stdout.strip() else "unknown"
+
+
+def system_line(root="/"):
+    """What on this machine moves timings, in the one line of tools/system-check --line: read at
+    once, the steal since boot."""
+    return system_readings.line(system_readings.read_all(root, interval=0))
