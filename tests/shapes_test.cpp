@@ -151,6 +151,13 @@ TEST(DrawnShapes, ChangeAscendingOrderAsTheyPromise) {
   std::vector<long> swapped = filled({ShapeKind::fewSwaps, 5}, n);
   EXPECT_LE(changed(swapped), 10u);
   EXPECT_GT(changed(swapped), 0u);
+  // Both places drawn: the values travel far, not to a neighbour.
+  std::size_t far = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    far = std::max<std::size_t>(
+        far, static_cast<std::size_t>(std::labs(swapped[i] - static_cast<long>(i))));
+  }
+  EXPECT_GT(far, 100u);
   std::sort(swapped.begin(), swapped.end());
   EXPECT_EQ(changed(swapped), 0u) << "an exchange keeps the values";
 
