@@ -103,8 +103,9 @@ inline bool within(const void* p, std::uintptr_t first, std::uintptr_t bytes) no
 inline bool inArray(const void* p) noexcept { return within(p, current.array, current.arrayBytes); }
 inline bool inStack(const void* p) noexcept { return within(p, current.stack, current.stackBytes); }
 
-// The operations that the tests above cannot settle, or that a recorder sees.
-void compareSlow(const Counted& a, const Counted& b, Relation relation, bool outcome);
+// The operations that the tests above cannot settle, or that a recorder sees. A comparison's
+// outcome is the one returned: the tools' adversary decides it in place of the values.
+bool compareSlow(const Counted& a, const Counted& b, Relation relation, bool outcome);
 void copySlow(const Counted& to, const Counted& from);
 void exchangeSlow(const Counted& a, const Counted& b);
 
@@ -113,7 +114,7 @@ inline bool compared(const Counted& a, const Counted& b, Relation relation, bool
   ++current.counts.comparisons;
   if (current.recorder != nullptr || !(inArray(&a) || inStack(&a)) ||
       !(inArray(&b) || inStack(&b))) {
-    compareSlow(a, b, relation, outcome);
+    outcome = compareSlow(a, b, relation, outcome);
   }
   return outcome;
 }
