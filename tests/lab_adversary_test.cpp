@@ -90,6 +90,14 @@ TEST_P(Adversary, ForcesItsComparisonsAndBuildsAnInputThatMakesThemAgain) {
 INSTANTIATE_TEST_SUITE_P(Variants, Adversary, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.sort); });
 
+// By hand: Lomuto's first comparison meets two gas elements, A[0] and the pivot's copy; the
+// pivot, candidate of none, is frozen first, to 0, and everything compares above it. In [1, 3)
+// A[1], the last one compared, meets the new pivot A[2]: A[1] is the candidate, frozen to 1;
+// A[0], left gas, gets 2.
+TEST(Adversary, FreezesThePivotCandidate) {
+  EXPECT_EQ(sortbench::lab::adversary(sortNamed("lomuto"), 3).input, (std::vector<long>{2, 1, 0}));
+}
+
 // The lab's Lomuto is triRapide: the input built against it costs the library's quicksort the
 // same, all n(n - 1)/2 comparisons.
 TEST(Adversary, LomutosInputCostsTriRapideAsMuch) {
