@@ -31,7 +31,7 @@ void listLabSorts() {
 
 // The program, from its command line to its exit status.
 int run(int argc, char** argv) {
-  const Options options = common::readOrExit(kProgram, kUsage, readOptions, argc, argv);
+  const Options options = common::readOrExit(kProgram, usage(), readOptions, argc, argv);
   if (options.labSorts) {
     listLabSorts();
     common::finish(kProgram);

@@ -7,6 +7,7 @@ runs the grids, which time the optimized build for seconds."""
 import ctypes
 import json
 import os
+import resource
 import shutil
 import struct
 import subprocess
@@ -312,11 +313,25 @@ class Timer(Fixture):
             (["merge", "--size", "18446744073709551616"], "--size"),
             (["merge", "--seed", "4294967295", "--arrays", "2"], "past seed 4294967295"),
             (["merge", "--fast"], "unknown option '--fast'"),
+            (["quicksort", "--size", "100000000", "--arrays", "1000000"],
+             "1000000 arrays of 100000000 elements need 1600001600 MB"),
+            (["quicksort", "--size", "18446744073709551615"], "need more than"),
         ]
         for args, words in cases:
             with self.subTest(args=args):
                 done = subprocess.run([TIMER, *args], capture_output=True, text=True)
                 self.assertOneLineError(done, words, tool="sortbench-sweep-cell", status=2)
+
+    @unittest.skipUnless(E2E, "a sanitizer's shadow memory does not fit the limit (--e2e: none)")
+    def test_refuses_arrays_past_the_address_space_at_once(self):
+        # 8 arrays of 2,000,000 elements, their sorted copies, the work area and a merge's
+        # buffers: 18 times 16 MB, past a limit of 256 MiB that the machine's memory is not.
+        def limit():
+            resource.setrlimit(resource.RLIMIT_AS, (256 << 20, 256 << 20))
+        done = subprocess.run([TIMER, "quicksort", "--size", "2000000", "--arrays", "8"],
+                              capture_output=True, text=True, preexec_fn=limit)
+        self.assertOneLineError(done, "8 arrays of 2000000 elements need 288 MB", "268 MB",
+                                tool="sortbench-sweep-cell", status=2)
 
 
 # --- the sweep's command line -------------------------------------------------------------------

@@ -745,14 +745,21 @@ class Files(PageCase):
         DRIVER.find_element(By.ID, "file").send_keys(str(path))
 
     def test_a_bad_file_is_named_and_the_trace_shown_stays(self):
-        # One line that is not JSON, one step that does not match the array: what each line
-        # gets is tested with the reader alone, in trace_reader_test.js.
+        # One line that is not JSON, one step that does not match the array, and hostile ones:
+        # a sort named as an object's property, a scratch row past the page's bound. What each
+        # line gets is tested with the reader alone, in trace_reader_test.mjs.
         good = json_lines(EXAMPLES[0])
         compare = line_of(good, "compare", 1)
+        lab = json_lines(["lomuto", 3, 1, 2]).splitlines()
+        scratch = '{"event":"scratch","row":1,"size":9007199254740991}'
         cases = [
             (broken(good, 3, lambda e: '{"event": "start", "depth": '), 3, "not JSON"),
             (broken(good, compare, lambda e: e.update(value=e["value"] + 1)), compare,
              "A[1] is 3, not 4"),
+            (broken(good, 1, lambda e: e.update(sort="toString")), 1,
+             'unknown sort "toString"'),
+            ("\n".join([lab[0], scratch, *lab[1:]]) + "\n", 2,
+             "scratch row 1 of 9007199254740991 elements"),
         ]
         for text, line, reason in cases:
             with self.subTest(line=line, reason=reason):

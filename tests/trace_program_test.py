@@ -18,6 +18,8 @@ import unittest
 from pathlib import Path
 
 TRACE = COUNTS = ""
+# Whether the build holds the page (SORTBENCH_PAGE=0: configured without esbuild).
+PAGE = os.environ.get("SORTBENCH_PAGE", "1") == "1"
 
 
 def run(program, *args, stdout=subprocess.PIPE, preexec_fn=None):
@@ -676,6 +678,7 @@ class LabLists(unittest.TestCase):
         self.assertIn(f"lab sort 'hoare' makes more than {operations - 1} operations", r.stderr)
 
 
+@unittest.skipUnless(PAGE, "the build has no page: it was configured without esbuild")
 class Page(unittest.TestCase):
     """The page --html writes, as a file: what it holds, not how it plays (trace_page_test.py
     plays it in a browser)."""
@@ -785,6 +788,17 @@ UNWRITABLE = [
      "write error on {}: File too large"),
     ("a file size limit's signal", "q.html", size_limit(signal.SIG_DFL), -signal.SIGXFSZ, None),
 ]
+
+
+@unittest.skipIf(PAGE, "the build has its page")
+class NoPage(unittest.TestCase):
+    def test_a_build_without_its_page_refuses_html_in_one_line(self):
+        with tempfile.TemporaryDirectory(prefix="trace-html-") as folder:
+            r = run(TRACE, "merge", "--html", Path(folder) / "q.html", 3, 1)
+            self.assertEqual((r.returncode, r.stdout, os.listdir(folder)), (2, "", []))
+            self.assertEqual(r.stderr, "sortbench-trace: --html: this build has no page: its "
+                             "script is bundled by esbuild, which the build was configured "
+                             "without (Debian package: esbuild)\n")
 
 
 if __name__ == "__main__":

@@ -314,7 +314,8 @@ class Race(PageCase):
 
     def test_the_lit_line_is_the_step_s_and_the_text_says_what_the_bars_show(self):
         # Alone, every step shows, exchanges too; side by side, each panel's comparisons. At
-        # 600 elements the merges of 512 or more take the branch that long runs take.
+        # 600 elements the merges of 512 or more take the branch that long runs take; at 512,
+        # the last merge is of exactly 512, the bound, and takes it too.
         for sorts, args in [(["quicksort"], [5, 3, 8, 3, 1, 3]),
                             (["quicksort"], [7, 7, 7]),
                             (["merge"], [1, 3, 3, 2, 3, 4]),
@@ -322,6 +323,8 @@ class Race(PageCase):
                             (["quicksort", "merge"], [5, 3, 8, 3, 1, 3]),
                             (["insertion", "quicksort"], [3, 1, 2, 2]),
                             (["merge", "quicksort"], ["--seed", 5, "--size", 600,
+                                                      "--values", LONG_MAX]),
+                            (["merge", "quicksort"], ["--seed", 6, "--size", 512,
                                                       "--values", LONG_MAX])]:
             with self.subTest(sorts=sorts, args=args[:3]):
                 steps, clock, _, seen = self.walk(sorts, args)

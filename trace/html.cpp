@@ -14,6 +14,8 @@ void writePieces(const char* const* pieces, std::FILE* out) {
 
 }  // namespace
 
+bool hasPage() { return page::kBefore[0] != nullptr; }
+
 void writeHtml(const std::function<void(std::FILE*)>& traces, std::FILE* out) {
   writePieces(page::kBefore, out);
   traces(out);

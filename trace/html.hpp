@@ -11,4 +11,7 @@ namespace trace {
 // trace with every step, one after another, and the script that plays them side by side.
 void writeHtml(const std::function<void(std::FILE*)>& traces, std::FILE* out);
 
+// Whether this build holds the page: one configured without esbuild has none.
+bool hasPage();
+
 }  // namespace trace

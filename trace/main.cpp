@@ -104,7 +104,12 @@ std::vector<SortTrace> traceAll(const TraceOptions& options, const std::vector<l
 // The program, from its command line to its exit status.
 int run(int argc, char** argv) {
   const TraceOptions options =
-      common::readOrExit(kProgram, kTraceUsage, readTraceOptions, argc, argv);
+      common::readOrExit(kProgram, traceUsage(), readTraceOptions, argc, argv);
+  if (options.html && !hasPage()) {
+    common::fail(kProgram, common::kUsageStatus,
+                 "--html: this build has no page: its script is bundled by esbuild, which the "
+                 "build was configured without (Debian package: esbuild)");
+  }
   try {
     Origin origin;
     std::vector<long> A = options.values;

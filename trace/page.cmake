@@ -1,42 +1,14 @@
-# Makes the page of sortbench-trace --html: page.html with its style sheets and scripts put
+# Makes the page of sortbench-trace --html: page.html with its style sheets and its script put
 # inside it, cut where the trace goes, as two C++ string constants in OUTPUT.
-#   cmake -DPAGE_DIR=<trace/page> -DSTYLES=<a.css,...> -DSCRIPTS=<a.js,b.js,...>
+#   cmake -DPAGE_DIR=<trace/page> -DSTYLES=<a.css,...> -DSCRIPT=<page.js bundled>
 #         -DLIBRARY=<src/tris.cpp>
 #         -DOUTPUT=<page.cpp> [-DMODULE=<routines.wasm> -DBASE64=<base64>] -P page.cmake
 #
-# The script comes in parts, each a classic script that declares one name, a namespace made by
-# a function called at once from the namespaces of parts before it. page.html loads them in the
-# order of SCRIPTS, so that it plays opened from the source tree too; here they are joined in
-# that order into one <script>, inside one function, which leaves no global behind. The parts
-# that touch no page element also hand their namespace to module.exports when there is one, and
-# take the parts before them from require() when those are not in scope: Node loads them as
-# they are, for their tests.
+# The script is the page's modules bundled by esbuild into one script from page/page.js, which
+# page.html loads as a module (served over HTTP, the sources play as they are); here it goes
+# inside the page as one <script>, so that the page fetches nothing.
 cmake_minimum_required(VERSION 3.25)
 file(READ ${PAGE_DIR}/page.html html)
-# Reads the files that the comma-separated names list, in that order, from PAGE_DIR: their
-# text joined in `text_out`, and in `tags_out` the lines of page.html that load them, each made
-# from `tag` with NAME for the file's name. A file holding `closing` would end its element.
-function(sortbench_page_parts names closing tag text_out tags_out)
-  string(REPLACE "," ";" names "${names}")
-  set(tags "")
-  set(text "")
-  foreach(name IN LISTS names)
-    file(READ ${PAGE_DIR}/${name} part)
-    string(FIND "${part}" "${closing}" at)
-    if(NOT at EQUAL -1)
-      message(FATAL_ERROR "page.cmake: '${closing}' inside ${name} ends its element")
-    endif()
-    string(REPLACE "NAME" "${name}" line "${tag}")
-    string(APPEND tags "${line}\n")
-    string(APPEND text "${part}")
-  endforeach()
-  set(${text_out} "${text}" PARENT_SCOPE)
-  set(${tags_out} "${tags}" PARENT_SCOPE)
-endfunction()
-# The style sheets, in the order of STYLES, as page.html links them, go into one <style>; the
-# scripts, in the order of SCRIPTS, into one <script>.
-sortbench_page_parts("${STYLES}" "</style" "<link rel=\"stylesheet\" href=\"NAME\">" css links)
-sortbench_page_parts("${SCRIPTS}" "</script" "<script src=\"NAME\"></script>" js tags)
 
 # Replaces the one occurrence of `what` in html by `with`, or stops.
 function(sortbench_page_put what with)
@@ -48,16 +20,32 @@ function(sortbench_page_put what with)
   set(html "${html}" PARENT_SCOPE)
 endfunction()
 
+# The style sheets, in the order of STYLES, as page.html links them, go into one <style>.
+string(REPLACE "," ";" styles "${STYLES}")
+set(links "")
+set(css "")
+foreach(name IN LISTS styles)
+  file(READ ${PAGE_DIR}/${name} part)
+  string(FIND "${part}" "</style" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "page.cmake: '</style' inside ${name} ends its element")
+  endif()
+  string(APPEND links "<link rel=\"stylesheet\" href=\"${name}\">\n")
+  string(APPEND css "${part}")
+endforeach()
 sortbench_page_put("${links}" "<style>\n${css}</style>\n")
-# page.html loads the parts in the order given, one line each, and nothing else.
-string(FIND "${html}" "${tags}" at)
-if(at EQUAL -1)
-  message(FATAL_ERROR "page.cmake: page.html does not load ${SCRIPTS} in this order")
-endif()
-sortbench_page_put("${tags}" "<script>\n(function () {\n\"use strict\";\n${js}})();\n</script>\n")
-string(FIND "${html}" "<script src=" at)
+
+# The bundled script in place of the module that page.html loads.
+file(READ ${SCRIPT} js)
+string(FIND "${js}" "</script" at)
 if(NOT at EQUAL -1)
-  message(FATAL_ERROR "page.cmake: page.html loads a script that is not in ${SCRIPTS}")
+  message(FATAL_ERROR "page.cmake: '</script' inside the bundled script ends its element")
+endif()
+# The modules were strict; so is the one script that holds them.
+sortbench_page_put("<script type=\"module\" src=\"page.js\"></script>\n"
+                   "<script>\n\"use strict\";\n${js}</script>\n")
+if(html MATCHES "<script[^>]* src=")
+  message(FATAL_ERROR "page.cmake: page.html loads a script besides page.js")
 endif()
 
 # The routines' code, with the line of each step (code.cmake).

@@ -1,60 +1,54 @@
-// The page's script runs as classic scripts in the browser, with no module and nothing loaded,
-// each part seeing the namespaces of the parts before it (see trace/page.cmake). The parts
-// that touch no page element get no browser globals, only what Node adds to load them, and
-// their test runs in Node. Paths are from the repository's root: run ESLint there with
-// -c trace/page/eslint.config.mjs, as tools/lint and `npm run lint` do.
+// The page's script is ES modules, each importing what it uses from the others; the build
+// bundles them from page.js into the one script of the page (esbuild, see trace/CMakeLists.txt).
+// The modules that touch no page element get no browser globals, and their tests run in Node.
+// Paths are from the repository's root: run ESLint there with -c trace/page/eslint.config.mjs,
+// as tools/lint and `npm run lint` do.
 import js from "@eslint/js";
 
-const node = { module: "readonly", require: "readonly" };
 const browser = { document: "readonly", window: "readonly" };
 
-// Each part and the globals it may use: its namespace comes from the parts before it.
+// Each module and the globals it may use besides the language's own.
 const parts = {
-  "trace_format.js": node,
-  "trace_replay.js": { ...node, traceFormat: "readonly" },
-  "lab_replay.js": { ...node, traceFormat: "readonly" },
-  "trace_reader.js": { ...node, traceFormat: "readonly", traceReplay: "readonly",
-    labReplay: "readonly" },
-  "player.js": { ...node, traceFormat: "readonly" },
-  "lab_player.js": { ...node, labReplay: "readonly", player: "readonly" },
-  "race.js": { ...node, traceFormat: "readonly" },
-  "code_lines.js": { ...node, traceFormat: "readonly" },
-  "routines.js": { ...node, atob: "readonly", TextDecoder: "readonly",
-    WebAssembly: "readonly" },
-  "draw.js": { ...browser, traceFormat: "readonly" },
-  "lab_draw.js": { ...browser, traceFormat: "readonly", labReplay: "readonly",
-    draw: "readonly" },
-  "step_view.js": { ...browser, traceFormat: "readonly", draw: "readonly" },
-  "code_view.js": { ...browser, codeLines: "readonly", draw: "readonly" },
+  "trace_format.js": {},
+  "trace_replay.js": {},
+  "lab_replay.js": {},
+  "trace_reader.js": {},
+  "player.js": {},
+  "lab_player.js": {},
+  "race.js": {},
+  "code_lines.js": {},
+  "routines.js": { atob: "readonly", TextDecoder: "readonly", WebAssembly: "readonly" },
+  "draw.js": browser,
+  "lab_draw.js": browser,
+  "step_view.js": browser,
+  "code_view.js": browser,
   "controls.js": { ...browser, performance: "readonly", requestAnimationFrame: "readonly",
-    HTMLInputElement: "readonly", HTMLSelectElement: "readonly", traceFormat: "readonly",
-    traceReader: "readonly", player: "readonly", labPlayer: "readonly", race: "readonly",
-    draw: "readonly", labDraw: "readonly", stepView: "readonly", codeView: "readonly" },
-  "make_form.js": { ...browser, crypto: "readonly", Option: "readonly",
-    traceFormat: "readonly", routines: "readonly",
-    controls: "readonly" },
+    HTMLInputElement: "readonly", HTMLSelectElement: "readonly" },
+  "make_form.js": { ...browser, crypto: "readonly", Option: "readonly" },
+  "page.js": {},
 };
 
 const page = (file) => `trace/page/${file}`;
-const tests = ["tests/trace_reader_test.js", "tests/trace_race_test.js",
-  "tests/lab_replay_test.js"];
+const tests = ["tests/trace_reader_test.mjs", "tests/trace_race_test.mjs",
+  "tests/lab_replay_test.mjs"];
 
 const rules = {
   curly: "error",
   eqeqeq: "error",
-  "no-implicit-globals": "error",
   "no-shadow": "error",
   "no-unused-vars": ["error", { args: "all", argsIgnorePattern: "^_" }],
   "no-var": "error",
   "prefer-const": "error",
-  strict: ["error", "global"],
 };
 
 export default [
   js.configs.recommended,
   {
+    files: [...Object.keys(parts).map(page), ...tests, page("eslint.config.mjs")],
+    languageOptions: { ecmaVersion: 2022, sourceType: "module" },
+  },
+  {
     files: Object.keys(parts).map(page),
-    languageOptions: { ecmaVersion: 2022, sourceType: "script" },
     rules: {
       ...rules,
       // The product's code stays readable in one sitting; tests are not held to this.
@@ -68,12 +62,6 @@ export default [
   })),
   {
     files: tests,
-    languageOptions: { ecmaVersion: 2022, sourceType: "commonjs",
-      globals: { __dirname: "readonly" } },
     rules,
-  },
-  {
-    files: [page("eslint.config.mjs")],
-    languageOptions: { sourceType: "module" },
   },
 ];

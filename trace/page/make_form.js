@@ -1,107 +1,104 @@
 // The form that sorts an array here, typed or drawn, with the page's own routines (routines.js),
 // one sort or several side by side; shown only when the page holds the routines.
-"use strict";
 
-(() => {
-  const { SORTS } = traceFormat;
-  const { Routines, InputError, readValues, readDraw } = routines;
-  const { open, report } = controls;
+import { SORTS } from "./trace_format.js";
+import { Routines, InputError, readValues, readDraw } from "./routines.js";
+import { open, report } from "./controls.js";
 
-  const $ = (id) => document.getElementById(id);
-  const ui = {
-    here: $("make-here"), form: $("make"), values: $("make-values"), size: $("make-size"),
-    count: $("make-count"), seed: $("make-seed"), drawn: $("make-drawn"),
-    sorts: [$("make-sort-1"), $("make-sort-2"), $("make-sort-3")],
-  };
-  const held = $("routines").textContent.trim();
-  let made = null; // the routines, once loaded
+const $ = (id) => document.getElementById(id);
+const ui = {
+  here: $("make-here"), form: $("make"), values: $("make-values"), size: $("make-size"),
+  count: $("make-count"), seed: $("make-seed"), drawn: $("make-drawn"),
+  sorts: [$("make-sort-1"), $("make-sort-2"), $("make-sort-3")],
+};
+const held = $("routines").textContent.trim();
+let made = null; // the routines, once loaded
 
-  // The sorts chosen, in the panels' order, each once.
-  function chosen() {
-    const sorts = ui.sorts.map((s) => s.value).filter((name) => name !== "");
-    const twice = sorts.find((name, k) => sorts.indexOf(name) !== k);
-    if (twice !== undefined) {
-      throw new InputError(`${twice} is chosen twice: each sort runs once`);
-    }
-    return sorts;
+// The sorts chosen, in the panels' order, each once.
+function chosen() {
+  const sorts = ui.sorts.map((s) => s.value).filter((name) => name !== "");
+  const twice = sorts.find((name, k) => sorts.indexOf(name) !== k);
+  if (twice !== undefined) {
+    throw new InputError(`${twice} is chosen twice: each sort runs once`);
   }
+  return sorts;
+}
 
-  function anySeed() {
-    return crypto.getRandomValues(new Uint32Array(1))[0];
-  }
+function anySeed() {
+  return crypto.getRandomValues(new Uint32Array(1))[0];
+}
 
-  // Makes the traces with make(sorts), which reads the form, and plays them; a trap of the
-  // routines makes a fresh instance, and says so.
-  async function sortHere(make) {
-    let text;
-    try {
-      text = make(chosen());
-    } catch (e) {
-      if (e instanceof InputError) {
-        report(e.message);
-        return;
-      }
-      await made.renew();
-      report(`The routines could not sort this: ${e.message}`);
+// Makes the traces with make(sorts), which reads the form, and plays them; a trap of the
+// routines makes a fresh instance, and says so.
+async function sortHere(make) {
+  let text;
+  try {
+    text = make(chosen());
+  } catch (e) {
+    if (e instanceof InputError) {
+      report(e.message);
       return;
     }
-    $("trace").textContent = text;
-    if (open(text, null, "here")) {
-      ui.here.open = false;
+    await made.renew();
+    report(`The routines could not sort this: ${e.message}`);
+    return;
+  }
+  $("trace").textContent = text;
+  if (open(text, null, "here")) {
+    ui.here.open = false;
+  }
+}
+
+function sortTyped() {
+  return sortHere((sorts) => made.traceAll(sorts, readValues(ui.values.value), null));
+}
+
+function sortDrawn() {
+  return sortHere((sorts) => made.traceAll(sorts, null, readDraw(ui.size.value,
+    ui.count.value, ui.seed.value, anySeed)));
+}
+
+// The sorts of the page's own traces, in their order, as far as the form offers them: a typed
+// array is then set out as the page was.
+function pageSorts() {
+  const sorts = [];
+  for (const line of $("trace").textContent.split("\n")) {
+    let sort;
+    try {
+      ({ sort } = JSON.parse(line));
+    } catch {
+      continue;
+    }
+    if (Object.hasOwn(SORTS, sort) && made.names.includes(sort) && !sorts.includes(sort)) {
+      sorts.push(sort);
     }
   }
+  return sorts.slice(0, ui.sorts.length);
+}
 
-  function sortTyped() {
-    return sortHere((sorts) => made.traceAll(sorts, readValues(ui.values.value), null));
-  }
-
-  function sortDrawn() {
-    return sortHere((sorts) => made.traceAll(sorts, null, readDraw(ui.size.value,
-      ui.count.value, ui.seed.value, anySeed)));
-  }
-
-  // The sorts of the page's own traces, in their order, as far as the form offers them: a typed
-  // array is then set out as the page was.
-  function pageSorts() {
-    const sorts = [];
-    for (const line of $("trace").textContent.split("\n")) {
-      let sort;
-      try {
-        ({ sort } = JSON.parse(line));
-      } catch {
-        continue;
-      }
-      if (sort in SORTS && made.names.includes(sort) && !sorts.includes(sort)) {
-        sorts.push(sort);
-      }
+// Offers the form once the routines are loaded; the page works as before without them.
+async function offer() {
+  made = await Routines.load(held);
+  ui.sorts.forEach((select, k) => {
+    if (k > 0) {
+      select.append(new Option("none", ""));
     }
-    return sorts.slice(0, ui.sorts.length);
-  }
+    for (const name of Object.keys(SORTS).filter((n) => made.names.includes(n))) {
+      select.append(new Option(name, name));
+    }
+  });
+  const own = pageSorts();
+  ui.sorts.forEach((select, k) => {
+    select.value = own[k] ?? (k === 0 ? "quicksort" : "");
+  });
+  ui.form.addEventListener("submit", (e) => {
+    e.preventDefault();
+    sortTyped();
+  });
+  ui.drawn.addEventListener("click", sortDrawn);
+  ui.here.hidden = false;
+}
 
-  // Offers the form once the routines are loaded; the page works as before without them.
-  async function offer() {
-    made = await Routines.load(held);
-    ui.sorts.forEach((select, k) => {
-      if (k > 0) {
-        select.append(new Option("none", ""));
-      }
-      for (const name of Object.keys(SORTS).filter((n) => made.names.includes(n))) {
-        select.append(new Option(name, name));
-      }
-    });
-    const own = pageSorts();
-    ui.sorts.forEach((select, k) => {
-      select.value = own[k] ?? (k === 0 ? "quicksort" : "");
-    });
-    ui.form.addEventListener("submit", (e) => {
-      e.preventDefault();
-      sortTyped();
-    });
-    ui.drawn.addEventListener("click", sortDrawn);
-    ui.here.hidden = false;
-  }
-
-  if (held !== "") {
-    offer().catch((e) => report(`This page cannot sort: ${e.message}`));
-  }
-})();
+if (held !== "") {
+  offer().catch((e) => report(`This page cannot sort: ${e.message}`));
+}

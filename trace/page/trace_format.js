@@ -1,173 +1,253 @@
 // What a trace of `sortbench-trace --json --steps` holds: its events and their fields, each
 // sort's steps, and the checks of one event's fields. No page element here: Node loads it too.
-"use strict";
 
-const traceFormat = (() => {
-  // The steps, by kind.
-  const CALL = 0;
-  const RETURN = 1;
-  const START = 2;
-  const COMPARE = 3;
-  const EXCHANGE = 4;
-  const TAKE = 5;
-  const REST = 6;
-  const SHIFT = 7;
-  const END = 8;
+// The steps, by kind.
+const CALL = 0;
+const RETURN = 1;
+const START = 2;
+const COMPARE = 3;
+const EXCHANGE = 4;
+const TAKE = 5;
+const REST = 6;
+const SHIFT = 7;
+const END = 8;
 
-  const CALL_FIELDS = { stack: "index", first: "index", size: "index" };
+const CALL_FIELDS = { stack: "index", first: "index", size: "index" };
 
-  // Each sort's events and their fields, its counts as sortbench-counts names them, the
-  // routine whose calls the call events report, and what each of its routines is: they keep
-  // the French names they were given.
-  const SORTS = {
-    quicksort: {
-      routine: "sousTriRapide",
-      routines: [
-        ["triRapide", "quick sort: sorts A[0, n) by one call of sousTriRapide"],
-        ["sousTriRapide", "quick sub-sort: sorts A[first, size) by partitions, calling itself " +
-          "on the smaller part and looping on the larger"],
-        ["partition", "puts the pivot A[size - 1] in its final place, the elements <= it " +
-          "before it, those > it after, and returns where it went"],
-        ["permuter", "to exchange: A[i] and A[j]"],
-      ],
-      counts: ["comparisons", "exchanges", "partitions", "partition_depth", "stack_depth"],
-      events: {
-        call: [CALL, CALL_FIELDS],
-        return: [RETURN, CALL_FIELDS],
-        start: [START, { depth: "index", first: "index", size: "index", pivot: "value" }],
-        compare: [COMPARE, { depth: "index", first: "index", size: "index", i: "index",
-          j: "index", value: "value", pivot: "value", outcome: ["<=", ">"] }],
-        exchange: [EXCHANGE, { depth: "index", first: "index", size: "index", i: "index",
-          j: "index", self: "boolean", places_pivot: "boolean" }],
-        partition: [END, { depth: "index", first: "index", size: "index", pivot: "value",
-          middle: "index", range: "values" }],
-      },
+// Each sort's events and their fields, its counts as sortbench-counts names them, the
+// routine whose calls the call events report, and what each of its routines is: they keep
+// the French names they were given.
+const SORTS = {
+  quicksort: {
+    routine: "sousTriRapide",
+    routines: [
+      ["triRapide", "quick sort: sorts A[0, n) by one call of sousTriRapide"],
+      ["sousTriRapide", "quick sub-sort: sorts A[first, size) by partitions, calling itself " +
+        "on the smaller part and looping on the larger"],
+      ["partition", "puts the pivot A[size - 1] in its final place, the elements <= it " +
+        "before it, those > it after, and returns where it went"],
+      ["permuter", "to exchange: A[i] and A[j]"],
+    ],
+    counts: ["comparisons", "exchanges", "partitions", "partition_depth", "stack_depth"],
+    events: {
+      call: [CALL, CALL_FIELDS],
+      return: [RETURN, CALL_FIELDS],
+      start: [START, { depth: "index", first: "index", size: "index", pivot: "value" }],
+      compare: [COMPARE, { depth: "index", first: "index", size: "index", i: "index",
+        j: "index", value: "value", pivot: "value", outcome: ["<=", ">"] }],
+      exchange: [EXCHANGE, { depth: "index", first: "index", size: "index", i: "index",
+        j: "index", self: "boolean", places_pivot: "boolean" }],
+      partition: [END, { depth: "index", first: "index", size: "index", pivot: "value",
+        middle: "index", range: "values" }],
     },
-    merge: {
-      routine: "sousTriFusion",
-      routines: [
-        ["triFusion", "merge sort: sorts A[0, size) by one call of sousTriFusion"],
-        ["sousTriFusion", "merge sub-sort: sorts A[first, size) by sorting each half with a " +
-          "call of itself, then merging them"],
-        ["fusion", "merging: copies the sorted runs A[first, middle) and A[middle, size) to " +
-          "the buffers L and R, then writes back the smaller head each time"],
-        ["copySousTable", "copies a run, the sub-table, from A to a buffer"],
-      ],
-      counts: ["comparisons", "merges", "allocations", "copies"],
-      events: {
-        call: [CALL, CALL_FIELDS],
-        return: [RETURN, CALL_FIELDS],
-        start: [START, { depth: "index", first: "index", middle: "index", size: "index",
-          left: "values", right: "values" }],
-        take: [TAKE, { depth: "index", first: "index", middle: "index", size: "index",
-          side: ["L", "R"], from: "index", to: "index", value: "value" }],
-        rest: [REST, { depth: "index", first: "index", middle: "index", size: "index",
-          side: ["L", "R"], from: "index", to: "index", count: "index" }],
-        merge: [END, { depth: "index", first: "index", middle: "index", size: "index",
-          left: "values", right: "values", sides: "string", range: "values" }],
-      },
+  },
+  merge: {
+    routine: "sousTriFusion",
+    routines: [
+      ["triFusion", "merge sort: sorts A[0, size) by one call of sousTriFusion"],
+      ["sousTriFusion", "merge sub-sort: sorts A[first, size) by sorting each half with a " +
+        "call of itself, then merging them"],
+      ["fusion", "merging: copies the sorted runs A[first, middle) and A[middle, size) to " +
+        "the buffers L and R, then writes back the smaller head each time"],
+      ["copySousTable", "copies a run, the sub-table, from A to a buffer"],
+    ],
+    counts: ["comparisons", "merges", "allocations", "copies"],
+    events: {
+      call: [CALL, CALL_FIELDS],
+      return: [RETURN, CALL_FIELDS],
+      start: [START, { depth: "index", first: "index", middle: "index", size: "index",
+        left: "values", right: "values" }],
+      take: [TAKE, { depth: "index", first: "index", middle: "index", size: "index",
+        side: ["L", "R"], from: "index", to: "index", value: "value" }],
+      rest: [REST, { depth: "index", first: "index", middle: "index", size: "index",
+        side: ["L", "R"], from: "index", to: "index", count: "index" }],
+      merge: [END, { depth: "index", first: "index", middle: "index", size: "index",
+        left: "values", right: "values", sides: "string", range: "values" }],
     },
-    insertion: {
-      routine: "triInsertion",
-      routines: [
-        ["triInsertion", "insertion sort: takes each key cle out in turn, shifts the greater " +
-          "elements before it one place right, and puts it in the hole left"],
-      ],
-      counts: ["comparisons", "shifts"],
-      events: {
-        start: [START, { first: "index", size: "index", key: "value", from: "index" }],
-        compare: [COMPARE, { first: "index", size: "index", j: "index", value: "value",
-          key: "value", outcome: [">", "<="] }],
-        shift: [SHIFT, { first: "index", size: "index", from: "index", to: "index",
-          value: "value" }],
-        insertion: [END, { first: "index", size: "index", key: "value", from: "index",
-          to: "index", shifted: "values", range: "values" }],
-      },
+  },
+  insertion: {
+    routine: "triInsertion",
+    routines: [
+      ["triInsertion", "insertion sort: takes each key cle out in turn, shifts the greater " +
+        "elements before it one place right, and puts it in the hole left"],
+    ],
+    counts: ["comparisons", "shifts"],
+    events: {
+      start: [START, { first: "index", size: "index", key: "value", from: "index" }],
+      compare: [COMPARE, { first: "index", size: "index", j: "index", value: "value",
+        key: "value", outcome: [">", "<="] }],
+      shift: [SHIFT, { first: "index", size: "index", from: "index", to: "index",
+        value: "value" }],
+      insertion: [END, { first: "index", size: "index", key: "value", from: "index",
+        to: "index", shifted: "values", range: "values" }],
     },
+  },
+};
+const OTHER_EVENTS = {
+  seed: { seed: "index", size: "index", values: "index" },
+  before: { sort: "string", steps: "boolean", array: "values" },
+  after: { array: "values" },
+  counts: { sort: "string" },
+};
+const ALL_EVENTS = new Set(Object.keys(OTHER_EVENTS));
+for (const sort of Object.values(SORTS)) {
+  for (const name of Object.keys(sort.events)) {
+    ALL_EVENTS.add(name);
+  }
+}
+
+// The longest reason a TraceError gives: a message is one line, whatever the file holds.
+const MOST_REASON = 600;
+
+// A trace that cannot be played: the line (from 1) and the reason.
+class TraceError extends Error {
+  constructor(line, reason) {
+    super(`line ${line}: ${reason.length > MOST_REASON ? `${reason.slice(0, MOST_REASON)}…` :
+      reason}`);
+    this.line = line;
+  }
+}
+
+// The most characters of a value from the file that a message shows.
+const MOST_SHOWN = 60;
+
+// Value v as a message shows it: its JSON, cut past MOST_SHOWN characters, and read no
+// further than that, however long or deeply nested it is.
+function brief(v) {
+  let out = "";
+  const put = (x) => {
+    if (typeof x !== "object" || x === null) {
+      out += JSON.stringify(typeof x === "string" ? x.slice(0, MOST_SHOWN + 1) : x);
+      return;
+    }
+    const array = Array.isArray(x);
+    out += array ? "[" : "{";
+    let first = true;
+    for (const key of array ? x.keys() : Object.keys(x)) {
+      if (out.length > MOST_SHOWN) {
+        break;
+      }
+      out += first ? "" : ",";
+      first = false;
+      if (!array) {
+        out += `${JSON.stringify(key.slice(0, MOST_SHOWN + 1))}:`;
+      }
+      put(x[key]);
+    }
+    out += array ? "]" : "}";
   };
-  const OTHER_EVENTS = {
-    seed: { seed: "index", size: "index", values: "index" },
-    before: { sort: "string", steps: "boolean", array: "values" },
-    after: { array: "values" },
-    counts: { sort: "string" },
-  };
-  const ALL_EVENTS = new Set(Object.keys(OTHER_EVENTS));
-  for (const sort of Object.values(SORTS)) {
-    for (const name of Object.keys(sort.events)) {
-      ALL_EVENTS.add(name);
+  put(v);
+  return out.length > MOST_SHOWN ? `${out.slice(0, MOST_SHOWN)}…` : out;
+}
+
+// A number that a line of JSON spells and a double does not hold: past a double's range, or
+// rounded, as 9007199254740993 is read as 2^53; null when there is none. Only a number of 16
+// digits or more, or with an exponent, can be one, so that most lines are not searched.
+const MAYBE_INEXACT = /[0-9.](?:[eE]|[0-9.]{15})/;
+const TOKENS = /"(?:[^"\\]|\\.)*"|-?[0-9][0-9.eE+-]*/g;
+
+function inexactNumber(text) {
+  if (!MAYBE_INEXACT.test(text)) {
+    return null;
+  }
+  for (const [token] of text.matchAll(TOKENS)) {
+    if (token[0] !== '"' && !isExact(token)) {
+      return token;
     }
   }
+  return null;
+}
 
-  // A trace that cannot be played: the line (from 1) and the reason.
-  class TraceError extends Error {
-    constructor(line, reason) {
-      super(`line ${line}: ${reason}`);
-      this.line = line;
-    }
+// Whether the double that number token reads as is the integer it spells; a fraction is
+// left to the fields' checks.
+function isExact(token) {
+  const v = Number(token);
+  if (!Number.isFinite(v)) {
+    return false;
   }
-
-  // Whether v is an element's value: the page's numbers are doubles, exact up to 2^53.
-  function isValue(v) {
-    return Number.isSafeInteger(v) || (Number.isInteger(v) && Math.abs(v) === 2 ** 53);
-  }
-
-  // What a field of type `type` must be, or null when v is one.
-  function unlike(type, v) {
-    if (Array.isArray(type)) {
-      return type.includes(v) ? null : type.map((t) => `"${t}"`).join(" or ");
-    }
-    if (type === "index") {
-      return Number.isSafeInteger(v) && v >= 0 ? null : "an index";
-    }
-    if (type === "value") {
-      return isValue(v) ? null : "an integer of at most 2^53";
-    }
-    if (type === "values") {
-      return Array.isArray(v) && v.every(isValue) ? null : "an array of integers of at most 2^53";
-    }
-    if (type === "boolean") {
-      return v === true || v === false ? null : "true or false";
-    }
-    return typeof v === "string" ? null : "a string";
-  }
-
-  // Checks that ev has each field of fields, of its type.
-  function checkFields(ev, fields, line) {
-    for (const [name, type] of Object.entries(fields)) {
-      if (!(name in ev)) {
-        throw new TraceError(line, `"${ev.event}" without its "${name}" field`);
-      }
-      const what = unlike(type, ev[name]);
-      if (what !== null) {
-        throw new TraceError(line, `"${ev.event}": "${name}" is ${JSON.stringify(ev[name])}, ` +
-          `not ${what}`);
-      }
-    }
-  }
-
-  function show(values) {
-    return `[ ${Array.from(values).join(" , ")} ]`;
-  }
-
-  function same(a, b) {
-    if (a.length !== b.length) {
-      return false;
-    }
-    for (let k = 0; k < a.length; ++k) {
-      if (a[k] !== b[k]) {
-        return false;
-      }
-    }
+  if (!Number.isInteger(v) || (Math.abs(v) < 2 ** 53 && /^-?[0-9]+$/.test(token))) {
     return true;
   }
-
-  // The most traces a page plays side by side: one of each sort.
-  const MOST_TRACES = Object.keys(SORTS).length;
-
-  return { CALL, RETURN, START, COMPARE, EXCHANGE, TAKE, REST, SHIFT, END, SORTS, OTHER_EVENTS,
-    ALL_EVENTS, MOST_TRACES, TraceError, checkFields, show, same };
-})();
-
-if (typeof module !== "undefined") {
-  module.exports = traceFormat;
+  const [, whole, fraction = "", exponent = "0"] =
+    /^-?([0-9]+)(?:\.([0-9]+))?(?:[eE]([+-]?[0-9]+))?$/.exec(token);
+  // The token as digits times a power of ten, the digits ending in no 0.
+  const all = (whole + fraction).replace(/^0+/, "");
+  const digits = all.replace(/0+$/, "");
+  if (digits === "") {
+    return true;
+  }
+  const power = Number(exponent) - fraction.length + (all.length - digits.length);
+  // A power below 0 is a fraction that the double rounded to an integer; one above is at
+  // most a double's 308.
+  return power >= 0 && BigInt(digits) * 10n ** BigInt(power) === BigInt(Math.abs(v));
 }
+
+// What is wrong with the number token, which a double does not hold exactly.
+function inexactReason(token) {
+  const v = Number(token);
+  const what = Number.isFinite(v) ? `is read as ${v}` : "is past a double's range";
+  const shown = token.length > MOST_SHOWN ? `${token.slice(0, MOST_SHOWN)}…` : token;
+  return `the number ${shown} ${what}: the page's numbers are doubles, ` +
+    "exact up to 2^53";
+}
+
+// Whether v is an element's value: the page's numbers are doubles, exact up to 2^53.
+function isValue(v) {
+  return Number.isSafeInteger(v) || (Number.isInteger(v) && Math.abs(v) === 2 ** 53);
+}
+
+// What a field of type `type` must be, or null when v is one.
+function unlike(type, v) {
+  if (Array.isArray(type)) {
+    return type.includes(v) ? null : type.map((t) => `"${t}"`).join(" or ");
+  }
+  if (type === "index") {
+    return Number.isSafeInteger(v) && v >= 0 ? null : "an index";
+  }
+  if (type === "value") {
+    return isValue(v) ? null : "an integer of at most 2^53";
+  }
+  if (type === "values") {
+    return Array.isArray(v) && v.every(isValue) ? null : "an array of integers of at most 2^53";
+  }
+  if (type === "boolean") {
+    return v === true || v === false ? null : "true or false";
+  }
+  return typeof v === "string" ? null : "a string";
+}
+
+// Checks that ev has each field of fields, of its type.
+function checkFields(ev, fields, line) {
+  for (const [name, type] of Object.entries(fields)) {
+    if (!Object.hasOwn(ev, name)) {
+      throw new TraceError(line, `"${ev.event}" without its "${name}" field`);
+    }
+    const what = unlike(type, ev[name]);
+    if (what !== null) {
+      throw new TraceError(line, `"${ev.event}": "${name}" is ${brief(ev[name])}, not ${what}`);
+    }
+  }
+}
+
+function show(values) {
+  return `[ ${Array.from(values).join(" , ")} ]`;
+}
+
+function same(a, b) {
+  if (a.length !== b.length) {
+    return false;
+  }
+  for (let k = 0; k < a.length; ++k) {
+    if (a[k] !== b[k]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The most traces a page plays side by side: one of each sort.
+const MOST_TRACES = Object.keys(SORTS).length;
+
+export { CALL, RETURN, START, COMPARE, EXCHANGE, TAKE, REST, SHIFT, END, SORTS, OTHER_EVENTS,
+  ALL_EVENTS, MOST_TRACES, TraceError, checkFields, show, same, brief, inexactNumber,
+  inexactReason };

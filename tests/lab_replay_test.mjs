@@ -2,18 +2,14 @@
 // --test): the errors a malformed trace gets, line and reason; what good traces read into,
 // alone or beside others, and how they play forward and back. The page's drawing of them is in
 // trace_page_test.py.
-"use strict";
+import assert from "node:assert/strict";
+import { test } from "node:test";
 
-const assert = require("node:assert/strict");
-const path = require("node:path");
-const { test } = require("node:test");
-
-const page = path.join(__dirname, "..", "trace", "page");
-const { readTraces } = require(path.join(page, "trace_reader.js"));
-const { LabPlayer } = require(path.join(page, "lab_player.js"));
-const { COUNTS, WRITE, SCRATCH, RELEASE } = require(path.join(page, "lab_replay.js"));
-const { Clock, outcome } = require(path.join(page, "race.js"));
-const { TraceError, COMPARE, EXCHANGE } = require(path.join(page, "trace_format.js"));
+import { readTraces } from "../trace/page/trace_reader.js";
+import { LabPlayer } from "../trace/page/lab_player.js";
+import { LabReplay, COUNTS, WRITE, SCRATCH, RELEASE } from "../trace/page/lab_replay.js";
+import { Clock, outcome } from "../trace/page/race.js";
+import { TraceError, COMPARE, EXCHANGE } from "../trace/page/trace_format.js";
 
 // As sortbench-trace --json writes them: a merge with a scratch row for each run, Lomuto's
 // partition with its pivot in a local, and a merge through one buffer, drawn (seed 1).
@@ -255,4 +251,37 @@ test("a lab trace stands beside the library's, each on the race's clock of compa
   assert.deepEqual([0, 1, 2, 3, 4].map((t) => clock.stepAt(0, t)), [0, 2, 6, 8, 9]);
   assert.equal(outcome(traces, clock), "Finished: lomuto at step 3, then insertion at step 4. " +
     "Comparisons: lomuto 2, insertion 3 (1.50 times the fewest).");
+});
+
+// Which count a copy adds to, as the counted run counts it: into a scratch row from anywhere,
+// another row or its own included; else out of one; else into the array or into a local.
+// [where to, where from, the count].
+const COPIES = [
+  ["S1", "S2", "scratch_in"],
+  ["S1", "S1", "scratch_in"],
+  ["S1", "A", "scratch_in"],
+  ["S1", "local", "scratch_in"],
+  ["A", "S1", "scratch_out"],
+  ["local", "S2", "scratch_out"],
+  ["A", "A", "writes"],
+  ["A", "local", "writes"],
+  ["local", "A", "local_copies"],
+  ["local", "local", "local_copies"],
+];
+
+test("a copy counts by where it goes and where it comes from", () => {
+  // The array [5], and two scratch rows of one element, 0 to start.
+  const places = { A: { row: 0, index: 0 }, S1: { row: 1, index: 0 }, S2: { row: 2, index: 0 },
+    local: { row: "local" } };
+  const held = { A: 5, S1: 0, S2: 0, local: 0 };
+  for (const [to, from, count] of COPIES) {
+    const replay = new LabReplay("copies", [5]);
+    replay.step({ event: "scratch", row: 1, size: 1 }, 2);
+    replay.step({ event: "scratch", row: 2, size: 1 }, 3);
+    const before = Array.from(replay.count);
+    replay.step({ event: "write", to: places[to], from: places[from], value: held[from] }, 4);
+    const added = COUNTS.filter((_, c) => replay.count[c] !== before[c]);
+    assert.deepEqual(added, [count], `${from} to ${to}`);
+    assert.equal(replay.count[COUNTS.indexOf(count)], before[COUNTS.indexOf(count)] + 1);
+  }
 });

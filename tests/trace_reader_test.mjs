@@ -2,16 +2,13 @@
 // a malformed trace gets, line and reason, and what good traces read into, alone or side by
 // side, played forward and back. What needs a browser, the page's drawing and controls, is in
 // trace_page_test.py.
-"use strict";
+import assert from "node:assert/strict";
+import { test } from "node:test";
 
-const assert = require("node:assert/strict");
-const path = require("node:path");
-const { test } = require("node:test");
-
-const page = path.join(__dirname, "..", "trace", "page");
-const { readTraces } = require(path.join(page, "trace_reader.js"));
-const { Player } = require(path.join(page, "player.js"));
-const { SORTS, TraceError } = require(path.join(page, "trace_format.js"));
+import { readTraces, refusal } from "../trace/page/trace_reader.js";
+import { Player } from "../trace/page/player.js";
+import { SORTS, TraceError } from "../trace/page/trace_format.js";
+import { MOST_LIVE, MOST_MADE } from "../trace/page/lab_replay.js";
 
 // The worked examples of quicksort and insertion, and a drawn merge (seed 1, 3 elements of 3
 // values), as sortbench-trace --json --steps writes them.
@@ -313,6 +310,103 @@ for (const [what, text, line, reason] of MALFORMED) {
     });
   });
 }
+
+// Hostile traces, which must each get a TraceError of one short line: the names of an
+// object's own properties, rows too large to hold, values nested past any use, numbers that a
+// double does not hold. [what, the trace, the line named, what the reason holds].
+const PROPERTIES = ["toString", "__proto__", "constructor", "valueOf", "hasOwnProperty"];
+const lab = (k, line) => inserted(LOMUTO_312, k, line);
+const scratch = (row, size) => `{"event":"scratch","row":${row},"size":${size}}`;
+const DEEP = `${"[".repeat(200000)}${"]".repeat(200000)}`;
+// The quicksort's line k with the text from written as to; its second comparison with its
+// value written as text.
+const spelled = (k, from, to) => q(k, () => QLINES[k - 1].replace(from, to));
+const valued = (text) => spelled(C1, '"value":3', `"value":${text}`);
+const named = (sort) => broken(LOMUTO_312, 1, (e) => { e.sort = sort; });
+const HOSTILE = [
+  ...PROPERTIES.flatMap((name) => [
+    [`a sort named ${name}`, q(1, (e) => { e.sort = name; }), 1,
+      `unknown sort "${name}" (quicksort, merge or insertion)`],
+    [`an event named ${name}`, q(C1, (e) => { e.event = name; }), C1,
+      `unknown event "${name}"`],
+  ]),
+  // "constructor" is a lab sort's name, "valueOf" is not.
+  ["a lab trace of a sort named valueOf", named("valueOf"), 1, 'unknown sort "valueOf"'],
+  ["a scratch row of 2^53 - 1 elements", lab(2, scratch(1, 2 ** 53 - 1)), 2,
+    `scratch row 1 of ${2 ** 53 - 1} elements: with it ${2 ** 53 - 1} would be live at once, ` +
+    `and the page draws at most ${MOST_LIVE}`],
+  ["a scratch row of 2e9 elements", lab(2, scratch(1, 2e9)), 2,
+    `with it 2000000000 would be live at once, and the page draws at most ${MOST_LIVE}`],
+  ["rows live at once past the bound", lab(2, `${scratch(1, MOST_LIVE - 10)}\n${scratch(2, 11)}`),
+    3, `scratch row 2 of 11 elements: with it ${MOST_LIVE + 1} would be live at once`],
+  ["rows made past the bound, each released",
+    lab(2, Array.from({ length: MOST_MADE / MOST_LIVE + 1 }, (_, k) =>
+      `${scratch(k + 1, MOST_LIVE)}\n{"event":"release","row":${k + 1}}`).join("\n")),
+    2 + 2 * (MOST_MADE / MOST_LIVE), `with it the rows made would hold ${MOST_MADE + MOST_LIVE}, ` +
+    `and the page keeps at most ${MOST_MADE} to play back`],
+  ["a value nested 200,000 deep", valued(DEEP), C1,
+    /^"compare": "value" is \[{60}…, not an integer of at most 2\^53$/],
+  ["an event name of 400,000 characters", q(2, (e) => { e.event = "x".repeat(400000); }), 2,
+    /^unknown event "x{59}…$/],
+  ["a lab sort's name of 400,000 letters", named("a".repeat(400000)), 8,
+    /^"counts" of lomuto in a a+…$/],
+  ["a value past a double's range", valued("1e400"), C1,
+    "the number 1e400 is past a double's range: the page's numbers are doubles, exact up to 2^53"],
+  ["a range holding a number past it", spelled(P0, "[3,3,", "[-1E+400,3,"), P0,
+    "the number -1E+400 is past a double's range"],
+  ["2^53 + 1, read as 2^53", valued("9007199254740993"), C1,
+    "the number 9007199254740993 is read as 9007199254740992: the page's numbers are doubles"],
+  ["-(2^53 + 1)", valued("-9007199254740993"), C1,
+    "the number -9007199254740993 is read as -9007199254740992"],
+  ["2^53 and a half", valued("9007199254740992.5"), C1,
+    "the number 9007199254740992.5 is read as 9007199254740992"],
+  ["an index that rounds to a whole one", spelled(C1, '"j":1', '"j":1.0000000000000001'), C1,
+    "the number 1.0000000000000001 is read as 1"],
+  ["a number too small to hold", spelled(C1, '"i":0', '"i":1e-400'), C1,
+    "the number 1e-400 is read as 0"],
+  ["a number of 400,000 digits", valued("9".repeat(400000)), C1,
+    /^the number 9{60}… is past a double's range/],
+];
+
+for (const [what, text, line, reason] of HOSTILE) {
+  test(`a trace with ${what} is refused at line ${line} in one short line`, () => {
+    assert.throws(() => readTraces(text), (e) => {
+      assert.ok(e instanceof TraceError, e);
+      assert.equal(e.line, line);
+      const said = e.message.replace(`line ${line}: `, "");
+      if (reason instanceof RegExp) {
+        assert.match(said, reason);
+      } else {
+        assert.ok(said.includes(reason), said);
+      }
+      assert.ok(e.message.length <= 700, `${e.message.length} characters`);
+      return true;
+    });
+  });
+}
+
+test("numbers a double holds exactly read as they are, however written", () => {
+  const values = ["9007199254740992", "-9007199254740992", "3.0", "30e-1", "0.3e1", "1e0",
+    "0e999"];
+  for (const v of values) {
+    assert.equal(readTraces(spelled(C1, '"pivot":3', `"pivot":3,"x":${v}`)).length, 1, v);
+  }
+});
+
+test("a lab sort may be named as an object's own property is", () => {
+  const text = LOMUTO_312.replaceAll('"sort":"lomuto"', '"sort":"constructor"');
+  assert.deepEqual(readTraces(text).map((t) => [t.lab, t.sortName]), [[true, "constructor"]]);
+});
+
+test("what cannot be played is said in one line, whatever reading it threw", () => {
+  const bad = new TraceError(3, "not JSON");
+  assert.equal(refusal(bad, "a.jsonl"),
+    "a.jsonl is not a trace this page can play: line 3: not JSON; the trace shown stays.");
+  assert.equal(refusal(bad, null), "The trace in this page cannot be played: line 3: not JSON");
+  assert.equal(refusal(new RangeError("Array buffer allocation failed"), "a.jsonl"),
+    "a.jsonl is not a trace this page can play: the page failed reading it (RangeError: Array " +
+    "buffer allocation failed); the trace shown stays.");
+});
 
 const GOOD = [["quicksort", QUICKSORT], ["merge", MERGE], ["insertion", INSERTION]];
 

@@ -2,18 +2,14 @@
 // that steps traces side by side, the speeds offered, what a race's end says, the steps the call
 // keys go to, the code line each step lights, and the checks of what is typed for the page's
 // own routines. The page itself is in trace_page_test.py and trace_race_page_test.py.
-"use strict";
+import assert from "node:assert/strict";
+import { test } from "node:test";
 
-const assert = require("node:assert/strict");
-const path = require("node:path");
-const { test } = require("node:test");
-
-const page = path.join(__dirname, "..", "trace", "page");
-const { readTraces } = require(path.join(page, "trace_reader.js"));
-const { endOfCall, nextCall } = require(path.join(page, "player.js"));
-const { Clock, speeds, outcome } = require(path.join(page, "race.js"));
-const { stepKey, lineAt } = require(path.join(page, "code_lines.js"));
-const { readValues, readDraw, InputError } = require(path.join(page, "routines.js"));
+import { readTraces } from "../trace/page/trace_reader.js";
+import { endOfCall, nextCall } from "../trace/page/player.js";
+import { Clock, speeds, outcome } from "../trace/page/race.js";
+import { stepKey, lineAt } from "../trace/page/code_lines.js";
+import { readValues, readDraw, InputError } from "../trace/page/routines.js";
 
 // sortbench-trace quicksort,merge,insertion --json --steps 3 1 2: 2, 3 and 3 comparisons.
 const SIDE_BY_SIDE = `{"event":"before","sort":"quicksort","steps":true,"array":[3,1,2]}
@@ -65,6 +61,27 @@ const SIDE_BY_SIDE = `{"event":"before","sort":"quicksort","steps":true,"array":
 {"event":"counts","sort":"insertion","comparisons":3,"shifts":2}
 `;
 const [QUICKSORT, MERGE, INSERTION] = readTraces(SIDE_BY_SIDE);
+// The insertion of [1, 2], one comparison, beside lab sorts of the same array: one that ends on
+// its second comparison, and two that make none.
+const [INSERTION_12] = readTraces(`{"event":"before","sort":"insertion","steps":true,"array":[1,2]}
+{"event":"start","first":0,"size":2,"key":2,"from":1}
+{"event":"compare","first":0,"size":2,"j":0,"value":1,"key":2,"outcome":"<="}
+{"event":"insertion","first":0,"size":2,"key":2,"from":1,"to":1,"shifted":[],"range":[1,2]}
+{"event":"after","array":[1,2]}
+{"event":"counts","sort":"insertion","comparisons":1,"shifts":0}
+`);
+const labTrace = (name, operations) => readTraces([
+  `{"event":"before","sort":"${name}","array":[1,2]}`,
+  ...operations.map(([a, b, holds]) => `{"event":"compare","a":{"row":0,"index":${a},` +
+    `"value":${a + 1}},"b":{"row":0,"index":${b},"value":${b + 1}},"relation":"<",` +
+    `"outcome":${holds}}`),
+  '{"event":"after","array":[1,2]}',
+  `{"event":"counts","sort":"${name}","comparisons":${operations.length},"exchanges":0,` +
+    '"writes":0,"scratch_in":0,"scratch_out":0,"local_copies":0,"allocations":0,"scratch_peak":0}',
+].join("\n"))[0];
+const CHECKS = labTrace("checks", [[0, 1, true], [1, 0, false]]);
+const IDLE = labTrace("idle", []);
+const RESTING = labTrace("resting", []);
 
 // The steps each trace has played after each tick: through its next comparison (a merge's take),
 // then, its comparisons done, to its end.
@@ -74,6 +91,10 @@ const CLOCKS = [
     [[0, 3, 4, 10, 10], [0, 10, 15, 16, 19]]],
   ["merge, insertion and quicksort", [MERGE, INSERTION, QUICKSORT],
     [[0, 10, 15, 16, 19], [0, 2, 6, 8, 9], [0, 3, 4, 10, 10]]],
+  // Its last step a comparison, a trace has no tick after it to play the rest.
+  ["a lab sort ending on a comparison, and insertion", [CHECKS, INSERTION_12],
+    [[0, 1, 2], [0, 2, 3]]],
+  ["a lab sort of no step, and insertion", [IDLE, INSERTION_12], [[0, 0, 0], [0, 2, 3]]],
 ];
 
 for (const [what, traces, stops] of CLOCKS) {
@@ -104,11 +125,23 @@ test("the clock counts a merge's takes and the others' comparisons, nothing else
   }
 });
 
+// What the end of a race says: [the traces, the line].
+const OUTCOMES = [
+  [[QUICKSORT, MERGE, INSERTION], "Finished: quicksort at step 3, then merge at step 4, then " +
+    "insertion at step 4. Comparisons: quicksort 2, merge 3 (1.50 times the fewest), insertion " +
+    "3 (1.50 times the fewest)."],
+  // Against none, a ratio is no number: the line says so, once.
+  [[INSERTION_12, IDLE, CHECKS], "Finished: idle at step 0, then insertion at step 2, then " +
+    "checks at step 2. Comparisons: idle 0, insertion 1, checks 2 (no ratio: the fewest made " +
+    "none)."],
+  [[IDLE, RESTING], "Finished: idle at step 0, then resting at step 0. Comparisons: idle 0, " +
+    "resting 0."],
+];
+
 test("the end of a race names the order finished and the ratio of the comparisons", () => {
-  assert.equal(outcome([QUICKSORT, MERGE, INSERTION], new Clock([QUICKSORT, MERGE, INSERTION])),
-    "Finished: quicksort at step 3, then merge at step 4, then insertion at step 4. " +
-    "Comparisons: quicksort 2, merge 3 (1.50 times the fewest), insertion 3 (1.50 times the " +
-    "fewest).");
+  for (const [traces, line] of OUTCOMES) {
+    assert.equal(outcome(traces, new Clock(traces)), line);
+  }
 });
 
 test("the speeds offered hold one that plays all in about a minute, the default", () => {
@@ -164,6 +197,9 @@ test("each step lights the line of the hook that reports it", () => {
     assert.deepEqual(keys.map((_, k) => stepKey(trace, k, 2)), keys, trace.sortName);
   }
   assert.equal(stepKey(MERGE, 14, 512), "take-short");
+  // A merge of exactly the bound's elements is a long one, as in the library (size - first <
+  // kBranchlessMergeMax); one fewer, a short one.
+  assert.deepEqual([3, 4].map((bound) => stepKey(MERGE, 14, bound)), ["take-long", "take-short"]);
   const code = { branchlessMergeMax: 512, merge: { at: { call: 7, "take-short": 40 } } };
   assert.deepEqual([0, 1, 15, 19].map((at) => lineAt(code, MERGE, at)), [-1, 7, 40, -1]);
   assert.equal(lineAt(null, MERGE, 1), -1);
