@@ -15,9 +15,10 @@ namespace counts {
 namespace {
 
 constexpr std::string_view kSynopsis =
-    "usage: sortbench-counts [--seed S] [--size N] [--values V | --shape NAME[:PARAM]]\n"
-    "                        [--insertion] [--lab NAME,...] [--lab-phase PHASE]\n"
-    "                        [--json] [--progress]\n"
+    "usage: sortbench-counts [--seed S] [--size N]\n"
+    "                        [--values V | --shape NAME[:PARAM]] [--insertion]\n"
+    "                        [--lab NAME,...] [--lab-phase PHASE] [--json]\n"
+    "                        [--progress]\n"
     "       sortbench-counts --input FILE [--insertion] [--lab NAME,...] [--json] ...\n"
     "       sortbench-counts --adversary --lab NAME,... [--size N]\n"
     "                        [--adversary-out FILE] [--json]\n"

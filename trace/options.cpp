@@ -189,7 +189,8 @@ common::CommandLine commandLine(Reading& r) {
               common::flagOption(
                   "--adversary", o.adversary,
                   "the array that McIlroy's adversary builds against the first SORT,\n"
-                  "a lab sort, as it runs: N elements (--size); the others sort it too"),
+                  "a lab sort, as it runs: N elements (--size); the others sort it\n"
+                  "too"),
               {"--adversary-out", "FILE",
                "write that array to FILE, one value a line, as --input reads it",
                [&o](std::string_view value) {
