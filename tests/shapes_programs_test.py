@@ -24,7 +24,7 @@ DRAWN = ["few_swaps:3", "random_tail:10", "percent_random:5", "full_range"]
 
 def run(program, *args, stdin=None):
     return subprocess.run([program, *map(str, args)], input=stdin, capture_output=True,
-                          text=True, check=False)
+                          text=True, check=False, timeout=300)
 
 
 def ok(program, *args):
@@ -219,7 +219,8 @@ class BadArguments(Files):
             (COUNTS, ["--shape", "sawtooth:0"], "sawtooth:RUN: '0' is not a whole number"),
             (COUNTS, ["--shape", "percent_random:101"], "from 0 to 100"),
             (COUNTS, ["--shape", "pipe_organ:2"], "pipe_organ takes no parameter"),
-            (COUNTS, ["--shape", "ascending", "--values", "4"], "--values is the random shape's"),
+            (COUNTS, ["--shape", "ascending", "--values", "4", "--size", "9"],
+             "--values is the random shape's"),
             (COUNTS, ["--input", bad, "--size", "3"], f"--input {bad}, line 2: 'x4'"),
             (COUNTS, ["--input", bad], f"--input {bad}, line 2: 'x4' is not an integer"),
             (COUNTS, ["--input", big], f"--input {big}, line 3: -99999999999999999999 is out"),
@@ -244,7 +245,8 @@ class BadArguments(Files):
             (CELL, ["quicksort", "--shape", "nope"], "--shape: no shape 'nope'"),
             (CELL, ["quicksort", "--input", empty], "no values"),
             (CELL, ["quicksort", "--input", bad, "--seed", "2"], "line 2"),
-            (CELL, ["quicksort", "--shape", "descending", "--values", "2"], "random shape's"),
+            (CELL, ["quicksort", "--shape", "descending", "--values", "2", "--size", "9"],
+             "random shape's"),
         ]
         for program, args, says in cases:
             with self.subTest(program=os.path.basename(program), args=args):
