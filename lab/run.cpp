@@ -102,12 +102,13 @@ Counts count(const Entry& sort, const long* input, std::size_t n, Recorder* reco
 }
 
 std::string exchangeHint(std::string_view name, const Counts& c) {
-  if (c.exchanges != 0 || c.localCopies == 0) {
+  if (c.swapShaped == 0) {
     return "";
   }
-  return named(name) +
-         "made local copies and no exchange: std::swap(a, b) counts as a local copy and two "
-         "writes; `using std::swap; swap(a, b);` counts one exchange";
+  return named(name) + "made " + std::to_string(c.swapShaped) +
+         (c.swapShaped == 1 ? " exchange" : " exchanges") +
+         " through a local, as std::swap(a, b) makes them: each counted as a local copy and "
+         "two writes; `using std::swap; swap(a, b);` counts it as one exchange";
 }
 
 void check(std::string_view name, const long* result, const long* sorted, std::size_t n) {

@@ -31,9 +31,9 @@ class Fault : public std::runtime_error {
 Counts count(const Entry& sort, const long* input, std::size_t n, Recorder* recorder = nullptr,
              std::vector<long>* after = nullptr);
 
-// What to say of the counts c of the sort called name when it made local copies and no
-// exchange, as std::swap(a, b) does (it copies through a local): one line on how to count
-// exchanges. Empty for any other counts.
+// What to say of the counts c of the sort called name when it exchanged elements through a
+// local, as std::swap(a, b) does: one line on how to count such exchanges. Empty when it made
+// none, whatever else it copied through locals (an insertion's key, a pivot).
 std::string exchangeHint(std::string_view name, const Counts& c);
 
 // Throws Fault, naming the sort called name, unless [0, n) of result is [0, n) of sorted, its
