@@ -13,6 +13,7 @@
 #include "common/input_file.hpp"
 #include "estimate.hpp"
 #include "heap_array.hpp"
+#include "lab_estimate.hpp"
 #include "options.hpp"
 #include "phases.hpp"
 #include "progress.hpp"
@@ -92,7 +93,13 @@ int run(int argc, char** argv) {
     sortbench::allocateArray(n).reset();
     // A long run says so at once, and shows its progress on a terminal only: a pipe or a file
     // gets the one line.
-    const Estimate estimate = estimateOf(options, n);
+    Estimate estimate = estimateOf(options, n);
+    for (const sortbench::lab::Entry* sort : options.lab) {
+      // Given values are estimated as a draw of as many would be.
+      estimate.lab.push_back(estimateLab(*sort, options.labPhase, n, values,
+                                         Progress::steadySeconds,
+                                         options.input ? common::Shape{} : options.draws.shape));
+    }
     if (options.progress || estimate.seconds() > kSilentSecondsMax) {
       std::fprintf(stderr, "%s: %s\n", kProgram, announcement(estimate).c_str());
       if (isatty(STDERR_FILENO) != 0) {
@@ -109,6 +116,12 @@ int run(int argc, char** argv) {
       writeJson(m, stdout);
     } else {
       writeTable(m, stdout);
+    }
+    for (const LabCounts& lab : m.lab) {
+      if (const std::string hint = sortbench::lab::exchangeHint(lab.name, lab.counts);
+          !hint.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, hint.c_str());
+      }
     }
   } catch (const std::bad_alloc&) {
     fail("memory exhausted");

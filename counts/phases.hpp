@@ -73,7 +73,8 @@ model::Order orderOf(common::ShapeKind kind);
 // common::drawPhases draws from seed: n elements each, of input's shape (for the run's draw, of
 // values values, in [1, RAND_MAX + 1]), or the values input gives, n of them.
 // With insertion, also sorts the insertion phase's array with triInsertion after its fill. Each
-// sort, as it begins, is handed to progress when one is given. Then counts each lab sort of lab,
+// sort, as it begins, is handed to progress when one is given, the lab sorts by their index in
+// lab.sorts. Then counts each lab sort of lab,
 // once every array is drawn (a sort that calls rand() leaves the phases' draws alone). Throws
 // std::bad_alloc when an array cannot be had, common::CheckError when a library sort's result is
 // wrong, and sortbench::lab::Fault when a lab sort goes wrong.

@@ -46,6 +46,7 @@ struct State {
   bool stackKnown = false;
   std::optional<Stray> stray;
   Judge* judge = nullptr;
+  Watcher watcher = nullptr;
 };
 
 State state;
@@ -131,6 +132,10 @@ bool compareSlow(const Counted& a, const Counted& b, Relation relation, bool out
   if (!state.active) {
     return outcome;
   }
+  if (current.recorder == nullptr && current.counts.comparisons >= current.slowFrom) {
+    current.slowFrom =
+        state.watcher != nullptr ? state.watcher(current.counts.comparisons) : UINT64_MAX;
+  }
   const Operand first = operand(a);
   const Operand second = operand(b);
   if (state.judge != nullptr) {
@@ -186,8 +191,16 @@ void begin(Counted* A, std::size_t n, Recorder* recorder, Judge* judge) noexcept
   state.scratchLive = 0;
   state.stray.reset();
   findStack();
+  // A recorder sees every comparison; a watcher, without one, those it asks for.
+  if (recorder != nullptr) {
+    current.slowFrom = 0;
+  } else if (state.watcher != nullptr) {
+    current.slowFrom = state.watcher(0);
+  }
   state.active = true;
 }
+
+void watch(Watcher watcher) noexcept { state.watcher = watcher; }
 
 std::optional<Stray> end() noexcept {
   state.active = false;
@@ -197,6 +210,7 @@ std::optional<Stray> end() noexcept {
   current.stackBytes = 0;
   current.recorder = nullptr;
   state.judge = nullptr;
+  current.slowFrom = UINT64_MAX;
   return state.stray;
 }
 

@@ -32,6 +32,14 @@ struct Stray {
 // Thrown at a stray access, to stop the sort there.
 struct StrayStop {};
 
+// Looks at a counted run as its comparisons pass the count it returns: called with 0 as each
+// run begins, then with the comparisons so far once they reach the count it last returned.
+using Watcher = std::uint64_t (*)(std::uint64_t comparisons) noexcept;
+
+// Has the runs from now on watched by watcher, or by none when it is null; a run with a
+// recorder is not watched.
+void watch(Watcher watcher) noexcept;
+
 // Decides the comparisons of a run in place of the elements' values, which are then the
 // elements' names: a and b are the values the two operands hold.
 class Judge {

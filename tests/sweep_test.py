@@ -1,8 +1,10 @@
 """tools/sweep and its timer with the real programs: the quick grid end to end, set beside
-sortbench-counts; the arrays the timer sorts; the picture; and what both programs refuse.
+sortbench-counts; the arrays the timer sorts; the picture; what both programs refuse; and lab
+sorts that go wrong.
 
-Run as sweep_test.py TIMER COUNTS [--e2e]: the sweep's timer and sortbench-counts; --e2e also
-runs the grids, which time the optimized build for seconds."""
+Run as sweep_test.py TIMER COUNTS [--e2e] [--wrong-sorts TIMER COUNTS]: the sweep's timer and
+sortbench-counts; --e2e also runs the grids, which time the optimized build for seconds;
+--wrong-sorts gives the two programs built with the tests' wrong lab sorts."""
 
 import ctypes
 import json
@@ -26,6 +28,11 @@ del sys.argv[1:3]
 E2E = "--e2e" in sys.argv
 if E2E:
     sys.argv.remove("--e2e")
+WRONG = None
+if "--wrong-sorts" in sys.argv:
+    at = sys.argv.index("--wrong-sorts")
+    WRONG = sys.argv[at + 1:at + 3]
+    del sys.argv[at:at + 3]
 SWEEP = os.path.join(TOOLS, "sweep")
 # The quick grid as --help and docs/sweep.md give it.
 QUICK_SIZES = [1024, 2048, 4096, 8192]
@@ -210,7 +217,9 @@ class SmallGrids(Fixture):
                     self.assertEqual(cells["one_buffer_merge", size, values]["counts"]
                                      ["allocations"], 1)
         table = run("--from", self.write(report))
-        self.assertIn("\nlab sort lomuto: comparisons ", table.stdout)
+        # Its fit's line; on these four cells, whether comparisons and exchanges are told apart
+        # is for the cells' times to say.
+        self.assertRegex(table.stdout, r"\nlab sort lomuto: .*; \d+ of 4 fitted cells within 10 %")
 
     def test_a_long_cell_shows_how_long_it_has_run(self):
         # A cell that runs for two intervals of the progress lines away from a terminal: the
@@ -396,6 +405,41 @@ class CommandLine(Fixture):
             self.assertOneLineError(done, "gnuplot not found", "gnuplot-nox", tool="sweep",
                                     status=1)
             self.assertFalse(os.path.exists(out))
+
+
+# --- lab sorts that go wrong --------------------------------------------------------------------
+
+@unittest.skipUnless(WRONG, "no programs with the wrong lab sorts given (--wrong-sorts)")
+class WrongLabSorts(Fixture):
+    def test_a_lab_sort_is_counted_before_it_is_timed(self):
+        # The timer, on the optimized build, would find the first two's results wrong at best,
+        # and dies of the third's stray; the counted run names each stray before it runs.
+        outside = "indexed outside its array of 1024 elements: index"
+        cases = [("writes_past_the_array", f"{outside} 1024"),
+                 ("reads_before_the_array", f"{outside} -1"),
+                 ("swallows_the_stop", f"{outside} 1025"),
+                 ("overruns_its_scratch", "indexed outside its scratch row 1 of 1024 elements"),
+                 ("keeps_a_static_buffer", "touched an element outside its array"),
+                 ("exchange_sort", None)]
+        log = os.path.join(self.dir.name, "timed")
+        timer = self.program(f'echo "$1" >> {log}; exec {WRONG[0]} "$@"', name="timer")
+        for sort, words in cases:
+            with self.subTest(sort):
+                if os.path.exists(log):
+                    os.remove(log)
+                done = subprocess.run([sys.executable, SWEEP, "--timer", timer, "--counts",
+                                       WRONG[1], "--sorts", sort, "--sizes", "2^10", "--values",
+                                       "1,300", "--quick"], capture_output=True, text=True,
+                                      timeout=600, stdin=subprocess.DEVNULL)
+                with open(log) as f:
+                    timed = sort in f.read().split()
+                if words is None:
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    self.assertTrue(timed)
+                    continue
+                self.assertOneLineError(done, f"lab sort '{sort}' {words}", tool="sweep",
+                                        status=1)
+                self.assertFalse(timed)
 
 
 if __name__ == "__main__":

@@ -176,7 +176,7 @@ std::vector<std::pair<const char*, std::uint64_t>> countsOf(const sortbench::lab
 }  // namespace
 
 std::string labTrace(const sortbench::lab::Entry& sort, const std::vector<long>& A,
-                     const Origin& origin, bool json, std::size_t limit) {
+                     const Origin& origin, bool json, std::size_t limit, std::string* hint) {
   Lines lines(json, limit);
   std::vector<long> after;
   sortbench::lab::Counts counts;
@@ -185,6 +185,9 @@ std::string labTrace(const sortbench::lab::Entry& sort, const std::vector<long>&
   } catch (const sortbench::lab::Stop&) {
     throw StepLimit("lab sort '" + std::string(sort.name) + "' makes more than " +
                     std::to_string(limit) + " operations, the trace's limit (--limit)");
+  }
+  if (hint != nullptr) {
+    *hint = sortbench::lab::exchangeHint(sort.name, counts);
   }
   std::string text = origin.seed || (!json && told(origin)) ? seedLine(origin, json) : "";
   if (!json) {
