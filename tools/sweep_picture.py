@@ -1,14 +1,15 @@
 """The sweep's picture, drawn by gnuplot from the report: per sort, ns per element against n with
-the fitted prediction dashed beside each value count, and below it ns per comparison. One
-legend under the panels serves them all."""
+the fitted prediction dashed beside each value count or shape, and below it ns per comparison.
+One legend under the panels serves them all."""
 
 import os
 import shutil
 
-from sweep_plan import Failure, values_text
+from sweep_plan import Failure, is_shape, values_text
+from sweep_report import draw_of
 from tool_plots import draw, quoted
 
-# Okabe-Ito colours, one per value count, each with its own point type.
+# Okabe-Ito colours, one per value count or shape, each with its own point type.
 COLOURS = ["#000000", "#E69F00", "#56B4E9", "#009E73", "#D55E00", "#CC79A7", "#0072B2", "#F0E442"]
 POINTS = [7, 5, 9, 11, 13, 15, 4, 6]
 PICTURE_TITLE = "sortbench sweep: measured (solid) and fitted (dashed), lower is faster"
@@ -89,13 +90,23 @@ def write_series(path, cells, per):
             f.write(f"{c['size']} {full} {fitted} {short}\n")
 
 
+def draws_of(report):
+    """The report's draws, a line each: the value counts in order, then the shapes as the
+    settings name them."""
+    found = {draw_of(c) for c in report["cells"]}
+    shapes = report["settings"].get("shapes", [])
+    return (sorted(v for v in found if not is_shape(v)) +
+            sorted((v for v in found if is_shape(v)),
+                   key=lambda v: shapes.index(v) if v in shapes else len(shapes)))
+
+
 def panel(report, sort, row, datadir):
     """The plot command of one panel, or none when the sort has no cells."""
     per = ROWS[row][1]
-    values = sorted({c["values"] for c in report["cells"]})
+    values = draws_of(report)
     plots = []
     for k, v in enumerate(values):
-        cells = sorted((c for c in report["cells"] if c["sort"] == sort and c["values"] == v),
+        cells = sorted((c for c in report["cells"] if c["sort"] == sort and draw_of(c) == v),
                        key=lambda c: c["size"])
         if not cells:
             continue
@@ -115,8 +126,7 @@ def panel(report, sort, row, datadir):
 
 def plot_script(report, datadir, out):
     """A gnuplot script drawing the report into out, its data files in datadir."""
-    values = sorted({c["values"] for c in report["cells"]})
-    lines = frame(report, out) + legend(values) + cache_marks(report) + ["unset key"]
+    lines = frame(report, out) + legend(draws_of(report)) + cache_marks(report) + ["unset key"]
     for row, (ylabel, _) in enumerate(ROWS):
         lines.append(f"set ylabel {quoted(ylabel)}")
         for sort in report["settings"]["sorts"]:
