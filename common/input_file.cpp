@@ -33,6 +33,23 @@ bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// Why the word at line of the file called name is no value: out of long's range, or no integer.
+std::string refusal(const std::string& name, std::size_t line, std::string_view word,
+                    bool outOfRange) {
+  std::string why = name;
+  why.append(", line ").append(std::to_string(line)).append(": ");
+  if (outOfRange) {
+    why.append(word).append(" is out of range");
+  } else {
+    why.append("'").append(word).append("' is not an integer");
+  }
+  return why.append(" (")
+      .append(std::to_string(LONG_MIN))
+      .append(" to ")
+      .append(std::to_string(LONG_MAX))
+      .append(")");
+}
+
 }  // namespace
 
 GivenInput readInput(const std::string& option, const std::string& path) {
@@ -63,14 +80,10 @@ GivenInput readInput(const std::string& option, const std::string& path) {
     }
     long value = 0;
     const auto [stop, error] = std::from_chars(word, p, value);
-    const std::string where = name + ", line " + std::to_string(line) + ": ";
-    const std::string range =
-        " (" + std::to_string(LONG_MIN) + " to " + std::to_string(LONG_MAX) + ")";
-    if (error == std::errc::result_out_of_range && stop == p) {
-      throw UsageError(where + std::string(word, p) + " is out of range" + range);
-    }
     if (error != std::errc() || stop != p) {
-      throw UsageError(where + "'" + std::string(word, p) + "' is not an integer" + range);
+      throw UsageError(refusal(name, line,
+                               std::string_view(word, static_cast<std::size_t>(p - word)),
+                               error == std::errc::result_out_of_range && stop == p));
     }
     input.values.push_back(value);
   }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <numeric>
 #include <vector>
 
 #include "organ.hpp"
@@ -162,10 +163,11 @@ U mergeByStrands(U n, const std::vector<Strand>& strands) {
       s.top(x, m, topLeft);
       s.top(m, y, topRight);
     }
-    std::int64_t rest = 0;
-    for (const Strand& s : strands) {
-      rest += topLeft < topRight ? s.above(m, y, topLeft, false) : s.above(x, m, topRight, true);
-    }
+    const std::int64_t rest = std::accumulate(
+        strands.begin(), strands.end(), std::int64_t{0}, [&](std::int64_t sum, const Strand& s) {
+          return sum + (topLeft < topRight ? s.above(m, y, topLeft, false)
+                                           : s.above(x, m, topRight, true));
+        });
     return b - a - static_cast<U>(rest);
   });
 }

@@ -33,8 +33,8 @@ std::vector<long> writeValues(const std::string& path, std::size_t n) {
   std::ofstream file(path);
   for (std::size_t k = 0; k < n; ++k) {
     const std::uint64_t r = gen();
-    values[k] = k % 1000 == 7 ? (r % 2 == 0 ? LONG_MIN : LONG_MAX)
-                              : static_cast<long>(r % 20'001) - 10'000;
+    values[k] =
+        k % 1000 == 7 ? (r % 2 == 0 ? LONG_MIN : LONG_MAX) : static_cast<long>(r % 20'001) - 10'000;
     const char* separators[] = {" ", "\n", "\t", "  ", "\r\n", "\n\n"};
     file << values[k] << separators[r % 6];
   }
@@ -99,7 +99,8 @@ TEST(CountsInput, CountsWhatTheLibraryCountsOnTheSameValues) {
   std::size_t seen = 0;
   for (const auto& [phase, counts] : j.at("phases").items()) {
     for (const auto& [count, value] : counts.items()) {
-      const std::string name = phase + "." + count;
+      std::string name = phase;
+      name.append(".").append(count);
       ASSERT_TRUE(want.contains(name)) << name;
       EXPECT_EQ(value.get<std::uint64_t>(), want.at(name)) << name;
       ++seen;

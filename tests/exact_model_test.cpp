@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <numeric>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -51,14 +53,11 @@ const Case kCases[] = {
 
 // 0 to 70 one by one, then sizes around powers of two and a few odd ones far from them.
 std::vector<std::size_t> sizes() {
-  std::vector<std::size_t> n;
-  for (std::size_t k = 0; k <= 70; ++k) {
-    n.push_back(k);
-  }
-  for (const std::size_t k :
-       {127, 128, 129, 255, 256, 257, 333, 1000, 1001, 1023, 1024, 1025, 2047, 2048, 2049, 3001}) {
-    n.push_back(k);
-  }
+  std::vector<std::size_t> n(71);
+  std::iota(n.begin(), n.end(), std::size_t{0});
+  const std::initializer_list<std::size_t> far = {127,  128,  129,  255,  256,  257,  333,  1000,
+                                                  1001, 1023, 1024, 1025, 2047, 2048, 2049, 3001};
+  n.insert(n.end(), far.begin(), far.end());
   return n;
 }
 

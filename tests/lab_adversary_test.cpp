@@ -40,10 +40,13 @@ void expectSameCounts(const Counts& got, const Counts& want, const std::string& 
   EXPECT_EQ(got.scratchPeak, want.scratchPeak) << what;
 }
 
+// cppcheck does not follow members read through GetParam().
 struct Case {
   const char* sort;
+  // cppcheck-suppress unusedStructMember
   std::uint64_t (*least)(std::uint64_t n);  // the comparisons forced at least
-  std::uint64_t (*most)(std::uint64_t n);   // and at most
+  // cppcheck-suppress unusedStructMember
+  std::uint64_t (*most)(std::uint64_t n);  // and at most
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.sort; }
