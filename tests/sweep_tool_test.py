@@ -442,6 +442,22 @@ class KeptReports(StandIns):
             json.dump(report, f)
         self.assertEqual(self.sweep("--from", path).stdout, self.sweep("--from", KEPT).stdout)
 
+    def test_a_matrix_sets_each_input_beside_each_sort(self):
+        done = self.sweep("--from", KEPT, "--matrix", "2^10")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        lines = done.stdout.splitlines()
+        self.assertEqual(lines[:2], ["| input | quicksort | merge | insertion |",
+                                     "| --- | ---: | ---: | ---: |"])
+        cells = {(c["sort"], c["values"]): c for c in kept()["cells"] if c["size"] == 1024}
+        rows = [line.strip("| ").split(" | ") for line in lines[2:]]
+        self.assertEqual([r[0] for r in rows], ["1", "2", "10", "300", "10,000", "2^31"])
+        for row, values in zip(rows, (1, 2, 10, 300, 10_000, 2 ** 31)):
+            for sort, entry in zip(("quicksort", "merge", "insertion"), row[1:]):
+                comparisons = round(cells[sort, values]["counts"]["comparisons"])
+                self.assertTrue(entry.startswith(f"{comparisons:,} / "), entry)
+        self.assertOneLineError(self.sweep("--from", KEPT, "--matrix", "3"),
+                                "--matrix 3: no cell of 3 elements", tool="sweep", status=2)
+
     def test_a_failed_write_leaves_what_was_there(self):
         # A file size limit of 10 KiB: the report is 200, the picture more than 10.
         def limited():

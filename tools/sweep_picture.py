@@ -11,7 +11,10 @@ from tool_plots import draw, quoted
 
 # Okabe-Ito colours, one per value count or shape, each with its own point type.
 COLOURS = ["#000000", "#E69F00", "#56B4E9", "#009E73", "#D55E00", "#CC79A7", "#0072B2", "#F0E442"]
-POINTS = [7, 5, 9, 11, 13, 15, 4, 6]
+# Past eight the colours come round again, with other points: fourteen lines stay apart.
+POINTS = [7, 5, 9, 11, 13, 15, 4, 6, 1, 2, 3, 8, 10, 12]
+# The legend's entries to a row under the panels.
+LEGEND_ROW = 8
 PICTURE_TITLE = "sortbench sweep: measured (solid) and fitted (dashed), lower is faster"
 TITLES = {"quicksort": "quicksort (triRapide)", "merge": "merge sort (triFusion)",
           "insertion": "insertion sort (triInsertion)"}
@@ -50,12 +53,14 @@ def legend(values):
     entries = [(values_text(v), style(k)) for k, v in enumerate(values)]
     entries += [("fitted", None), ("too short to time to 1 %, not fitted", "pt 6 lc rgb '#000000'")]
     lines = []
+    across = min(len(entries), LEGEND_ROW)
     for k, (text, point) in enumerate(entries):
-        x = 0.05 + 0.9 * k / len(entries)
+        x = 0.05 + 0.9 * (k % across) / across
+        y = 0.055 - 0.022 * (k // across)
         if point is None:
-            lines.append(f"set arrow from screen {x - 0.015:.4f},0.055 to screen {x + 0.005:.4f},"
-                         "0.055 nohead dt 2 lw 1.5 lc rgb '#000000'")
-        lines.append(f"set label {100 + k} {quoted(text)} at screen {x:.4f},0.055 "
+            lines.append(f"set arrow from screen {x - 0.015:.4f},{y:.4f} to screen "
+                         f"{x + 0.005:.4f},{y:.4f} nohead dt 2 lw 1.5 lc rgb '#000000'")
+        lines.append(f"set label {100 + k} {quoted(text)} at screen {x:.4f},{y:.4f} "
                      + (f"point {point} ps 1.2 " if point else "") + "offset 1.5,0 font ',10'")
     return lines
 

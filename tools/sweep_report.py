@@ -420,5 +420,29 @@ def table(report):
     return "\n".join(lines) + "\n"
 
 
+def matrix(report, size):
+    """The cells of one size as a Markdown table: a row per draw, a column per sort, each cell
+    its comparisons and its median time, "-" where the sweep timed none."""
+    sorts = report["settings"]["sorts"]
+    cells = {(c["sort"], draw_of(c)): c for c in report["cells"] if c["size"] == size}
+    draws = []
+    for c in report["cells"]:
+        if c["size"] == size and draw_of(c) not in draws:
+            draws.append(draw_of(c))
+    if not draws:
+        raise Failure(f"--matrix {size}: no cell of {size:,} elements in the sweep", 2)
+
+    def entry(sort, draw):
+        c = cells.get((sort, draw))
+        return f"{grouped(round(c['counts']['comparisons']))} / {time_text(c['seconds'])}" \
+            if c else "-"
+
+    lines = ["| " + " | ".join(["input"] + sorts) + " |",
+             "| --- |" + " ---: |" * len(sorts)]
+    lines += [f"| {values_name(d)} | " + " | ".join(entry(s, d) for s in sorts) + " |"
+              for d in draws]
+    return "\n".join(lines) + "\n"
+
+
 def left_out_text(c):
     return f"{cell_name(c['sort'], c['size'], draw_of(c))}: {c['reason']}"
