@@ -458,6 +458,16 @@ class KeptReports(StandIns):
         self.assertOneLineError(self.sweep("--from", KEPT, "--matrix", "3"),
                                 "--matrix 3: no cell of 3 elements", tool="sweep", status=2)
 
+    def test_the_shapes_lesson_is_its_kept_sweep_s_matrix(self):
+        docs = os.path.join(TOOLS, "..", "docs")
+        with open(os.path.join(docs, "shapes.md")) as f:
+            page = f.read()
+        start = page.index("| input |")
+        table = page[start:page.index("\n\n", start) + 1]
+        done = self.sweep("--from", os.path.join(docs, "shapes.json"), "--matrix", "2^16")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(table, done.stdout)
+
     def test_a_failed_write_leaves_what_was_there(self):
         # A file size limit of 10 KiB: the report is 200, the picture more than 10.
         def limited():
