@@ -57,6 +57,12 @@ void runAdversaries(const Options& o) {
   }
 }
 
+// What a failure's line adds of the arrays: their seed, when one drew them.
+std::string drawnFrom(const Options& o, unsigned seed) {
+  const bool drawn = !o.input && !common::shapeInfo(o.draws.shape.kind).ordered;
+  return drawn ? " (seed " + std::to_string(seed) + ")" : "";
+}
+
 // The program, from its command line to its exit status.
 int run(int argc, char** argv) {
   const Options options = common::readOrExit(kProgram, usage(), readOptions, argc, argv);
@@ -126,11 +132,9 @@ int run(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     fail("memory exhausted");
   } catch (const common::CheckError& e) {
-    const std::string reason = std::string(e.what()) + " (seed " + std::to_string(seed) + ")";
-    fail(reason.c_str());
+    fail((e.what() + drawnFrom(options, seed)).c_str());
   } catch (const sortbench::lab::Fault& e) {
-    const std::string reason = std::string(e.what()) + " (seed " + std::to_string(seed) + ")";
-    fail(reason.c_str());
+    fail((e.what() + drawnFrom(options, seed)).c_str());
   }
   common::finish(kProgram);
   return EXIT_SUCCESS;
