@@ -53,6 +53,10 @@ struct Counts {
   std::uint64_t localCopies = 0;  // copies into a local from the array or a local
   std::uint64_t allocations = 0;  // scratch rows made
   std::uint64_t scratchPeak = 0;  // the most scratch elements live at once
+  // Of the copies above, the triples shaped as std::swap(a, b): a local copy of a, a = b,
+  // b = the local, with no comparison between them. Counted as the copies they are; noted so that a
+  // run can say how to count them as exchanges instead.
+  std::uint64_t swapShaped = 0;
 };
 
 // What a recorder throws to end a run early, at a step limit say: the run lets it through.
@@ -97,6 +101,12 @@ struct Run {
   Recorder* recorder = nullptr;
   Counts counts;
   std::uint64_t slowFrom = UINT64_MAX;
+  // How far the last copies went along std::swap's three: 1 after `local = a`, 2 after
+  // `a = b`; with the places they named.
+  unsigned swapStep = 0;
+  const void* swapA = nullptr;
+  const void* swapB = nullptr;
+  const void* swapLocal = nullptr;
 };
 extern Run current;
 
@@ -106,23 +116,46 @@ inline bool within(const void* p, std::uintptr_t first, std::uintptr_t bytes) no
 inline bool inArray(const void* p) noexcept { return within(p, current.array, current.arrayBytes); }
 inline bool inStack(const void* p) noexcept { return within(p, current.stack, current.stackBytes); }
 
-// The operations that the tests above cannot settle, or that a recorder sees.
-void compareSlow(const Counted& a, const Counted& b, Relation relation, bool outcome);
+// The operations that the tests above cannot settle, or that a recorder sees. A comparison's
+// outcome is the one returned: the tools' adversary decides it in place of the values.
+bool compareSlow(const Counted& a, const Counted& b, Relation relation, bool outcome);
 void copySlow(const Counted& to, const Counted& from);
 void exchangeSlow(const Counted& a, const Counted& b);
 
 // Counts a comparison, and returns its outcome.
 inline bool compared(const Counted& a, const Counted& b, Relation relation, bool outcome) {
+  // A comparison between the copies makes them an insertion's key at work, not std::swap.
+  current.swapStep = 0;
   // slowFrom stands for the recorder's test here, at no cost to a run without either.
   if (++current.counts.comparisons >= current.slowFrom || !(inArray(&a) || inStack(&a)) ||
       !(inArray(&b) || inStack(&b))) {
-    compareSlow(a, b, relation, outcome);
+    outcome = compareSlow(a, b, relation, outcome);
   }
   return outcome;
 }
 
+// Follows the copies through std::swap(a, b)'s three, `local = a; a = b; b = local;` with no
+// comparison between them, and notes each whole one.
+inline void followSwap(const void* to, const void* from) noexcept {
+  Run& r = current;
+  if (r.swapStep == 1 && to == r.swapA && from != r.swapLocal) {
+    r.swapB = from;
+    r.swapStep = 2;
+    return;
+  }
+  if (r.swapStep == 2 && to == r.swapB && from == r.swapLocal) {
+    ++r.counts.swapShaped;
+    r.swapStep = 0;
+    return;
+  }
+  r.swapStep = inStack(to) ? 1 : 0;
+  r.swapA = from;
+  r.swapLocal = to;
+}
+
 // Counts the copy just made of `from` into `to`.
 inline void copied(const Counted& to, const Counted& from) {
+  followSwap(&to, &from);
   if (current.recorder == nullptr && (inArray(&from) || inStack(&from))) {
     if (inArray(&to)) {
       ++current.counts.writes;

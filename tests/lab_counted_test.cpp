@@ -111,7 +111,7 @@ bool sameCounts(const Counts& a, const Counts& b) {
   return a.comparisons == b.comparisons && a.exchanges == b.exchanges && a.writes == b.writes &&
          a.scratchIn == b.scratchIn && a.scratchOut == b.scratchOut &&
          a.localCopies == b.localCopies && a.allocations == b.allocations &&
-         a.scratchPeak == b.scratchPeak;
+         a.scratchPeak == b.scratchPeak && a.swapShaped == b.swapShaped;
 }
 
 std::string countsText(const Counts& c) {
@@ -119,7 +119,8 @@ std::string countsText(const Counts& c) {
          std::to_string(c.exchanges) + ", writes " + std::to_string(c.writes) + ", in " +
          std::to_string(c.scratchIn) + ", out " + std::to_string(c.scratchOut) + ", locals " +
          std::to_string(c.localCopies) + ", allocations " + std::to_string(c.allocations) +
-         ", peak " + std::to_string(c.scratchPeak);
+         ", peak " + std::to_string(c.scratchPeak) + ", swap-shaped " +
+         std::to_string(c.swapShaped);
 }
 
 struct Operations {
@@ -162,6 +163,38 @@ const Operations kOperations[] = {
      {0, 0, 2, 0, 0, 2, 0, 0},
      {"write A[0] <- A[1] 3", "write local <- A[2] 8", "write A[3] <- local 8",
       "write local <- A[0] 3"}},
+    // std::swap(a, b)'s three copies, through a local; only whole ones are noted.
+    {"ExchangeThroughALocal",
+     [](Counted* A) {
+       std::swap(A[0], A[1]);
+       const Counted x = A[2];
+       A[2] = A[3];
+     },
+     {0, 0, 3, 0, 0, 2, 0, 0, 1},
+     {"write local <- A[0] 5", "write A[0] <- A[1] 3", "write A[1] <- local 5",
+      "write local <- A[2] 8", "write A[2] <- A[3] 1"}},
+    // Three elements turned round through a local, an exchange with another copy in its midst,
+    // or an insertion's key moved one place, comparing on the way, are not std::swap's three.
+    {"NoExchangeThroughALocal",
+     [](Counted* A) {
+       Counted key = A[2];
+       A[2] = A[1];
+       A[1] = A[0];
+       A[0] = key;
+       key = A[3];
+       A[3] = A[0];
+       const Counted x = A[1];
+       A[0] = key;
+       key = A[1];
+       (void)(key < A[0]);
+       A[1] = A[0];
+       A[0] = key;
+     },
+     {1, 0, 7, 0, 0, 4, 0, 0, 0},
+     {"write local <- A[2] 8", "write A[2] <- A[1] 3", "write A[1] <- A[0] 5",
+      "write A[0] <- local 8", "write local <- A[3] 1", "write A[3] <- A[0] 8",
+      "write local <- A[1] 5", "write A[0] <- local 1", "write local <- A[1] 5",
+      "compare local=5 < A[0]=1: false", "write A[1] <- A[0] 1", "write A[0] <- local 5"}},
     {"ScratchInAndOut",
      [](Counted* A) {
        const Scratch<Counted> s(2);

@@ -163,24 +163,39 @@ struct Hint {
 void PrintTo(const Hint& c, std::ostream* os) { *os << c.name; }
 
 const char* const kTrace = LAB_TRACE_EXE;
-const std::string kStdSwap =
-    "lab sort 'exchanges_by_std_swap' made local copies and no exchange: std::swap(a, b) counts "
-    "as a local copy and two writes; `using std::swap; swap(a, b);` counts one exchange\n";
+// The hint's line, for a run that made `made` exchanges through a local.
+std::string stdSwapHint(const char* program, int made) {
+  return std::string(program) + ": lab sort 'exchanges_by_std_swap' made " + std::to_string(made) +
+         " exchanges through a local, as std::swap(a, b) makes them: each counted as a local "
+         "copy and two writes; `using std::swap; swap(a, b);` counts it as one exchange\n";
+}
 
-// A counted run with local copies and no exchange, as std::swap makes, says how to count
-// exchanges, in one line after what the run prints; a run with exchanges says nothing.
+// The inversions of the counts' array of 50 elements, seed 1: the exchanges an exchanging
+// insertion sort makes, the one kCounts reports of exchange_sort.
+int inversionsOfTheSmallArray() {
+  const Result r = run(kCounts, join({"--lab", "exchange_sort", "--json"}, kSmall));
+  const std::string key = "\"exchanges\": ";
+  const std::size_t at = r.out.find(key, r.out.find("exchange_sort"));
+  return at == std::string::npos ? -1 : std::stoi(r.out.substr(at + key.size()));
+}
+
+// A counted run with exchanges made through a local, as std::swap makes them, says how to
+// count them as exchanges, in one line after what the run prints; a run without, whether it
+// exchanges or copies through a key, says nothing.
 const Hint kHints[] = {
     {"Counts", kCounts, join({"--lab", "exchange_sort,exchanges_by_std_swap"}, kSmall),
-     "sortbench-counts: " + kStdSwap},
+     stdSwapHint("sortbench-counts", inversionsOfTheSmallArray())},
     {"CountsJson", kCounts, join({"--lab", "exchanges_by_std_swap", "--json"}, kSmall),
-     "sortbench-counts: " + kStdSwap},
+     stdSwapHint("sortbench-counts", inversionsOfTheSmallArray())},
     {"CountsWithExchanges", kCounts, join({"--lab", "exchange_sort"}, kSmall), ""},
-    {"Trace", kTrace, {"exchanges_by_std_swap", "3", "1", "2"}, "sortbench-trace: " + kStdSwap},
+    {"CountsThroughAKey", kCounts, join({"--lab", "inserts_through_a_key"}, kSmall), ""},
+    {"Trace", kTrace, {"exchanges_by_std_swap", "3", "1", "2"}, stdSwapHint("sortbench-trace", 2)},
     {"TraceBesideTheLibrary",
      kTrace,
      {"quicksort,exchanges_by_std_swap", "--json", "3", "1", "2"},
-     "sortbench-trace: " + kStdSwap},
+     stdSwapHint("sortbench-trace", 2)},
     {"TraceWithExchanges", kTrace, {"exchange_sort", "3", "1", "2"}, ""},
+    {"TraceThroughAKey", kTrace, {"inserts_through_a_key", "3", "1", "2"}, ""},
 };
 
 class ExchangeHint : public ::testing::TestWithParam<Hint> {};

@@ -147,28 +147,28 @@ TEST(Registry, HoldsTheSortsInTheOrderOfTheirNames) {
   std::transform(all.begin(), all.end(), std::back_inserter(names),
                  [](const sortbench::lab::Entry& e) { return std::string(e.name); });
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-  // The wrong sorts, the good one, the one that exchanges by std::swap, and the one that runs
-  // out of memory.
-  EXPECT_EQ(names.size(), std::size(kWrong) + 3);
+  // The wrong sorts, the good one, the one that exchanges by std::swap, the one that inserts
+  // through a key, and the one that runs out of memory.
+  EXPECT_EQ(names.size(), std::size(kWrong) + 4);
   EXPECT_EQ(sortbench::lab::findSort("quicksort"), nullptr);
 }
 
-// Only local copies without an exchange, which is what std::swap(a, b) makes, call for the
-// hint: exchanges beside them, or neither, do not.
-TEST(CountedRun, HintsAtStdSwapOnlyWithLocalCopiesAndNoExchange) {
+// The hint follows the exchanges made through a local, as std::swap(a, b) makes them, and no
+// other copies through locals.
+TEST(CountedRun, HintsAtStdSwapOnlyForExchangesThroughALocal) {
   sortbench::lab::Counts c;
-  EXPECT_EQ(sortbench::lab::exchangeHint("s", c), "");
   c.localCopies = 3;
-  EXPECT_EQ(sortbench::lab::exchangeHint("s", c).rfind("lab sort 's' made local copies and no "
-                                                       "exchange: std::swap(a, b) counts as",
-                                                       0),
+  c.writes = 9;
+  EXPECT_EQ(sortbench::lab::exchangeHint("s", c), "");
+  c.swapShaped = 1;
+  EXPECT_EQ(
+      sortbench::lab::exchangeHint("s", c).rfind("lab sort 's' made 1 exchange through a local", 0),
+      0u);
+  c.swapShaped = 2;
+  c.exchanges = 5;
+  EXPECT_EQ(sortbench::lab::exchangeHint("s", c).rfind(
+                "lab sort 's' made 2 exchanges through a local", 0),
             0u);
-  c.exchanges = 1;
-  EXPECT_EQ(sortbench::lab::exchangeHint("s", c), "");
-  c = {};
-  c.writes = 4;
-  c.scratchIn = 4;
-  EXPECT_EQ(sortbench::lab::exchangeHint("s", c), "");
 }
 
 struct Refused {

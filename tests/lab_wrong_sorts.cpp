@@ -32,6 +32,20 @@ void exchangesByStdSwap(T* A, std::size_t n) {
   }
 }
 
+// Straight insertion through a key held in a local: sorted, with local copies and no exchange,
+// none of them through a local as std::swap makes them.
+template <class T>
+void insertsThroughAKey(T* A, std::size_t n) {
+  for (std::size_t i = 1; i < n; ++i) {
+    const T key = A[i];
+    std::size_t j = i;
+    for (; j > 0 && key < A[j - 1]; --j) {
+      A[j] = A[j - 1];
+    }
+    A[j] = key;
+  }
+}
+
 // Sorted, then its first and last elements exchanged.
 template <class T>
 void leavesTwoExchanged(T* A, std::size_t n) {
@@ -152,6 +166,7 @@ void throwsAnInt(T*, std::size_t) {
 
 SORTBENCH_LAB_SORT(exchange_sort, exchangeSort);
 SORTBENCH_LAB_SORT(exchanges_by_std_swap, exchangesByStdSwap);
+SORTBENCH_LAB_SORT(inserts_through_a_key, insertsThroughAKey);
 SORTBENCH_LAB_SORT(leaves_two_exchanged, leavesTwoExchanged);
 SORTBENCH_LAB_SORT(loses_the_last, losesTheLast);
 SORTBENCH_LAB_SORT(reads_unwritten_scratch, readsUnwrittenScratch);
