@@ -61,7 +61,8 @@ def make_cell(sort, size, values, seed, timing, docs):
     counts, model = mean_counts(sort, docs)
     cell = {"sort": sort, "size": size, **input_fields(values), "seed": seed}
     cell.update({k: timing[k] for k in TIMING_KEYS})
-    cell.update({"counts": counts, "model": model})
+    cell.update({"counts": counts, "model": model,
+                 "counts_from": "model" if docs[0].get("from_model") else "run"})
     return judge(cell)
 
 
@@ -79,6 +80,8 @@ def judge(cell):
                              "timed stretch; not fitted")
     if cell["repetitions"] == 1:
         cell["notes"].append("one repetition: no spread")
+    if cell.get("counts_from") == "model":
+        cell["notes"].append("counts: the model's exact figures, no counting run")
     cell["fitted_seconds"], cell["residual"] = None, None
     return cell
 
@@ -164,7 +167,8 @@ def settings(args):
             "shapes": args.shapes, "sorts": args.sorts,
             "seed": args.seed, "min_time": args.min_time,
             "min_repetitions": args.min_repetitions, "long": args.long,
-            "insertion_limit": args.insertion_limit, "short_share": SHORT_SHARE,
+            "insertion_limit": args.insertion_limit, "quicksort_limit": args.quicksort_limit,
+            "short_share": SHORT_SHARE,
             "cpus": args.cpus}
 
 
