@@ -296,6 +296,7 @@ class Sweep:
         self.queued = collections.deque(sorted(plan.counts, key=lambda j: -j["wall"]))
         self.timing, self.counting = None, {}
         self.timings, self.counts = {}, {}
+        self.jobs_done = 0  # counting runs ended, each of one array or the model's of a cell
         self.started = self.ticked = time.monotonic()
         self.spent = {"timed": [0.0, 0.0], "counted": [0.0, 0.0]}  # measured, estimated
         # What is left of each, as estimated.
@@ -356,6 +357,7 @@ class Sweep:
     def counted(self, child, doc):
         job, cpus, start = self.counting.pop(child)
         self.free.append(cpus)
+        self.jobs_done += 1
         # The model's exact figures are those of every array of the cell.
         seeds = range(job["seed"], job["seed"] + arrays_for(job["size"])) if job.get("model") \
             else [job["seed"]]
@@ -386,5 +388,5 @@ class Sweep:
 
     def report(self, what):
         self.progress.show(f"[{len(self.timings)}/{len(self.plan.cells)} timed, "
-                           f"{len(self.counts)}/{len(self.plan.counts)} counted] {what}; about "
+                           f"{self.jobs_done}/{len(self.plan.counts)} counted] {what}; about "
                            f"{duration(self.left())} left")
