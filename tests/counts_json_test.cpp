@@ -206,12 +206,13 @@ TEST(CountsJson, OneValueMatchesTheModelExactly) {
   const Result r = runCounts({"--seed", "5", "--size", "2000", "--values", "1", "--json"});
   ASSERT_EQ(r.status, 0) << r.err;
   const json j = json::parse(r.out);
+  // A figure of another kind would have no ratio: at() throws, and the test fails.
   for (const char* count : {"comparisons", "exchanges", "partitions", "partition_depth"}) {
-    EXPECT_EQ(j["ratio"]["quicksort"][count], 1.0) << count;
+    EXPECT_EQ(j.at("ratio").at("quicksort").at(count), 1.0) << count;
   }
-  EXPECT_EQ(j["ratio"]["merge"]["comparisons"], 1.0);
-  EXPECT_EQ(j["phases"]["quicksort"]["comparisons"], 2000u * 1999u / 2);
-  EXPECT_EQ(j["model"]["quicksort"]["partition_depth"]["exact"], 1999);
+  EXPECT_EQ(j.at("ratio").at("merge").at("comparisons"), 1.0);
+  EXPECT_EQ(j.at("phases").at("quicksort").at("comparisons"), 2000u * 1999u / 2);
+  EXPECT_EQ(j.at("model").at("quicksort").at("partition_depth").at("exact"), 1999);
 }
 
 // --model-only prints the very figures a run prints beside its counts, and nothing counted, on
