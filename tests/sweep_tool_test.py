@@ -43,7 +43,7 @@ COUNTED = json.dumps({
 # A time per sort, insertion sort's its own, and what a timed cell runs (not the estimate's brief
 # runs, which ask for one repetition) before it prints.
 TIMER = """s=0.001
-case " $* " in *" insertion "*) s={insertion};; esac
+case " $* " in *" insertion "*) s={insertion};; *" quicksort "*) s={quicksort};; esac
 case " $* " in *" --min-repetitions 1 "*) ;; *) {cell};; esac
 cat <<EOF
 {timing}
@@ -70,8 +70,9 @@ EOF"""
 
 
 class StandIns(Fixture):
-    def stand_ins(self, insertion="0.001", cell=":", run=":"):
-        timer = self.program(TIMER.format(insertion=insertion, cell=cell, timing=TIMING),
+    def stand_ins(self, insertion="0.001", cell=":", run=":", quicksort="0.001"):
+        timer = self.program(TIMER.format(insertion=insertion, quicksort=quicksort, cell=cell,
+                                          timing=TIMING),
                              name="timer")
         counts = self.program(COUNTS.format(run=run, counted=COUNTED), name="counts")
         return ["--timer", timer, "--counts", counts]
@@ -152,13 +153,16 @@ class Runs(StandIns):
 
     def test_a_sweep_whose_every_cell_comes_over_the_limit_says_so(self):
         # 0.01 s at 1,024 elements: planned, under 4 times the 0.005 s limit, then left out
-        # when its turn comes, over the limit itself; nothing is left to report.
-        done = self.sweep("--sizes", "2^10", "--values", "300", "--sorts", "insertion",
-                          "--insertion-limit", "0.005", "--json",
-                          stand_ins=self.stand_ins(insertion="0.01"))
-        self.assertEqual((done.returncode, done.stdout), (1, ""), done.stderr)
-        self.assertRegex(done.stderr.splitlines()[-1], "^sweep: nothing timed: ")
-        self.assertNotIn("Traceback", done.stderr)
+        # when its turn comes, over the limit itself; nothing is left to report. Quicksort is
+        # capped so at 1 value.
+        for sort, values in (("insertion", "300"), ("quicksort", "1")):
+            with self.subTest(sort):
+                done = self.sweep("--sizes", "2^10", "--values", values, "--sorts", sort,
+                                  f"--{sort}-limit", "0.005", "--json",
+                                  stand_ins=self.stand_ins(**{sort: "0.01"}))
+                self.assertEqual((done.returncode, done.stdout), (1, ""), done.stderr)
+                self.assertRegex(done.stderr.splitlines()[-1], "^sweep: nothing timed: ")
+                self.assertNotIn("Traceback", done.stderr)
 
     def test_programs_are_found_beside_the_tool_wherever_it_runs(self):
         here = os.getcwd()
@@ -204,18 +208,19 @@ class Estimates(StandIns):
 
     def test_quicksort_is_capped_where_it_is_quadratic_only(self):
         # 0.001 s at 1,024 elements: at 16,384 about 256 times as long at 1, 2 and 10 values
-        # (n^2 / 2V), 0.26 s, over 4 times the 0.05 s limit; quicksort is capped at 1 and 2
-        # values and on all_equal, not at 10 values nor on full_range's distinct values.
+        # (n^2 / 2V), 0.26 s, and 20 times on full_range's distinct values (n log n), each over
+        # 4 times the 0.001 s limit; quicksort is capped at 1 and 2 values and on all_equal,
+        # not at 10 values nor on full_range.
         said = self.plan("--sizes", "2^10,2^14", "--values", "1,2,10", "--shapes",
                          "random,all_equal,full_range", "--sorts", "quicksort,merge",
-                         "--quicksort-limit", "0.05")
+                         "--quicksort-limit", "0.001")
         left = re.findall(r"left out: (\w+) at 16,384 elements, ([^:]+): a run expected to take "
-                          r"about ([\d.]+) s, over the 0\.05 s limit", said)
+                          r"about ([\d.]+) s, over the 0\.001 s limit", said)
         self.assertEqual([(sort, draw) for sort, draw, _ in left],
                          [("quicksort", "1 value"), ("quicksort", "2 values"),
                           ("quicksort", "shape all_equal")], said)
         self.assertTrue(all(0.2 < float(s) < 0.3 for _, _, s in left), left)
-        self.assertIn("3 cells left out as expected over quicksort's 0.05 s limit by 4 times",
+        self.assertIn("3 cells left out as expected over quicksort's 0.001 s limit by 4 times",
                       said)
         self.assertEqual(said.count("left out: "), 3, said)
 
