@@ -43,7 +43,8 @@ configure_if_needed = $(if $(strip $(BUILD_TYPE)$(CMAKE_ARGS))$(if $(wildcard \
 require = @why=$$(sed -n 's/^$(1)_LEFT_OUT:INTERNAL=//p' $(BUILD)/CMakeCache.txt); \
   if [ -n "$$why" ]; then echo "make $@: no $(2) in $(BUILD): $$why" >&2; exit 1; fi
 
-.PHONY: all configure build run test bench times counts trace compare install clean sweep
+.PHONY: all configure build run test bench times counts trace compare install clean sweep \
+  pictures
 
 all: build
 
@@ -107,6 +108,14 @@ endif
 	tools/sweep --timer $(BUILD)/sweep/sortbench-sweep-cell \
 	  --counts $(BUILD)/counts/sortbench-counts --out $(SWEEP_JSON) \
 	  $(if $(SWEEP_PLOT),--plot $(SWEEP_PLOT)) $(SWEEP_ARGS)
+
+# Every picture of the docs made again: the trace page's played in headless Chromium, the plots
+# drawn from the JSON the docs keep (docs/bench.json, docs/sweep.json), nothing measured; each
+# one's record in docs/pictures.json and its line in the docs say what made it, and when.
+pictures:
+	$(configure_if_needed)
+	cmake --build $(BUILD) -j $(JOBS) --target sortbench-trace
+	tools/pictures --build $(BUILD)
 
 times:
 	$(configure_if_needed)
