@@ -100,10 +100,13 @@ class SortPairsTest(Fixture):
                 "print(json.dumps(suite_report(sys.argv[2].split(\"=\")[1])))' "
                 f"{os.path.dirname(os.path.abspath(__file__))} \"$1\"")
         suite = self.program(body, "suite")
-        report = self.report("--suite", suite, "-n", "6", "lab/one", "lab/two")
+        report = self.report("--suite", suite, "-n", "6", "--ratio", "lab/one/lab/two",
+                             "lab/two", "lab/one")
         self.assertAlmostEqual(report["sorts"]["lab/one"]["median"], 0.011)
         self.assertAlmostEqual(report["sorts"]["lab/two"]["median"], 0.0055)
-        self.assertAlmostEqual(report["ratios"][0]["estimate"], 0.5)
+        # The ratio's slash is the one with an entry on each side.
+        self.assertEqual([(r["a"], r["b"]) for r in report["ratios"]], [("lab/one", "lab/two")])
+        self.assertAlmostEqual(report["ratios"][0]["estimate"], 2)
         # A pattern that takes both entries is no sort.
         result = self.pairs("--suite", suite, "-n", "6", "lab/", "lab/one")
         self.assertOneLineError(result, "matched 2 entries", tool="sort-pairs", status=1)
