@@ -30,6 +30,9 @@ SWEEP_ARGS ?=
 # Where `make install` installs; empty, the build folder's CMAKE_INSTALL_PREFIX (/usr/local).
 PREFIX ?=
 
+# The tree's revision, which the suite's report names (marked when the tree has changes).
+REVISION = $(shell git -C $(CURDIR) describe --always --dirty=+dirty 2>/dev/null || echo unknown)
+
 # cmake --build runs make again; its "Entering directory" lines only add noise.
 MAKEFLAGS += --no-print-directory
 
@@ -87,7 +90,7 @@ endif
 	cmake --build $(BUILD) -j $(JOBS) --target sortbench_bench
 	rm -f $(BENCH_JSON) $(BENCH_PLOT)
 	exec $(BUILD)/bench/sortbench_bench --benchmark_out=$(BENCH_JSON) \
-	  --benchmark_out_format=json $(BENCH_ARGS)
+	  --benchmark_out_format=json --benchmark_context=revision=$(REVISION) $(BENCH_ARGS)
 ifneq ($(BENCH_PLOT),)
 	tools/plot-bench $(BENCH_JSON) $(BENCH_PLOT)
 	@echo "make bench: results in $(BENCH_JSON), picture in $(BENCH_PLOT)"
