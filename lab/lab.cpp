@@ -45,6 +45,7 @@ struct State {
   // Where no stack can be told, an unknown address is taken for a local.
   bool stackKnown = false;
   std::optional<Stray> stray;
+  Judge* judge = nullptr;
   Watcher watcher = nullptr;
 };
 
@@ -127,9 +128,9 @@ void findStack() noexcept {
 
 }  // namespace
 
-void compareSlow(const Counted& a, const Counted& b, Relation relation, bool outcome) {
+bool compareSlow(const Counted& a, const Counted& b, Relation relation, bool outcome) {
   if (!state.active) {
-    return;
+    return outcome;
   }
   if (current.recorder == nullptr && current.counts.comparisons >= current.slowFrom) {
     current.slowFrom =
@@ -137,9 +138,13 @@ void compareSlow(const Counted& a, const Counted& b, Relation relation, bool out
   }
   const Operand first = operand(a);
   const Operand second = operand(b);
+  if (state.judge != nullptr) {
+    outcome = state.judge->decide(first.value, second.value, relation);
+  }
   if (current.recorder != nullptr) {
     current.recorder->compare(first, second, relation, outcome);
   }
+  return outcome;
 }
 
 void copySlow(const Counted& to, const Counted& from) {
@@ -174,8 +179,9 @@ void exchangeSlow(const Counted& a, const Counted& b) {
   }
 }
 
-void begin(Counted* A, std::size_t n, Recorder* recorder) noexcept {
+void begin(Counted* A, std::size_t n, Recorder* recorder, Judge* judge) noexcept {
   current = Run{};
+  state.judge = judge;
   current.array = reinterpret_cast<std::uintptr_t>(A);
   current.arrayBytes = n * sizeof(Counted);
   current.recorder = recorder;
@@ -203,6 +209,7 @@ std::optional<Stray> end() noexcept {
   current.stack = 0;
   current.stackBytes = 0;
   current.recorder = nullptr;
+  state.judge = nullptr;
   current.slowFrom = UINT64_MAX;
   return state.stray;
 }
