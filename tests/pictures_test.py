@@ -37,6 +37,15 @@ class PicturesTest(unittest.TestCase):
         for picture in sorted(set(self.records) - on_disk):
             self.fail(f"{pictures_record.RECORD} records {picture}, which is not there")
 
+    def test_each_picture_is_the_one_made(self):
+        # A picture put in its place by any other command is not the one recorded.
+        for picture, record in sorted(self.records.items()):
+            with self.subTest(picture=picture):
+                self.assertEqual(record["digest"],
+                                 pictures_record.file_digest(os.path.join(SOURCE, picture)),
+                                 f"{picture} is not the picture that `make pictures` made: "
+                                 + REMAKE.format(record["made_by"]))
+
     @unittest.skipIf(TRACE is None, "no sortbench-trace with its page in this build")
     def test_page_pictures_show_the_page_this_build_writes(self):
         built = pictures_record.page_fingerprint(TRACE)
