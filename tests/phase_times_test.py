@@ -4,6 +4,7 @@ import datetime
 import json
 import math
 import os
+import re
 import shutil
 import signal
 import stat
@@ -13,9 +14,11 @@ import time
 import unittest
 
 from tool_fixture import alive, LATE, PUT, QUICK, UNFLUSHED_C, Fixture, PHASE_TIMES, git, labels
-from tool_fixture import load_tool
 
-import paired_stats  # found on the path tool_fixture gives the tools
+# Found on the path tool_fixture gives the tools.
+import paired_stats
+import phase_times_report
+import phase_times_results
 import placement_stats
 
 TOOL = PHASE_TIMES
@@ -32,6 +35,12 @@ out.write("Tri Fusion: \\n"); time.sleep(0.05)
 """
 
 
+def verdict(row):
+    """A comparison row's verdict, without the count of disturbed runs that stand-ins, which
+    sleep and wake, often have on a busy machine."""
+    return re.sub(r" \(\d+ disturbed runs?\)", "", row.rsplit("  ", 1)[1].strip())
+
+
 class TableTest(Fixture):
     def test_table_has_the_context_then_every_phase_the_whole_run_and_the_net_rows(self):
         for runs, heading in (("1", "(1 run)"), ("2", "(2 runs)")):
@@ -44,7 +53,10 @@ class TableTest(Fixture):
                 self.assertEqual(lines[2].split(), ["phase", "min", "s", "median", "s", "max", "s",
                                                     "mean", "s", "stdev", "s"])
                 self.assertEqual([line.rsplit(None, 5)[0] for line in lines[3:9]], ROWS)
-                self.assertTrue(lines[9].startswith("* estimate"), lines[9])
+                self.assertTrue(lines[9].startswith(f"resources over {heading[1:-1]}: user "),
+                                lines[9])
+                rest = lines[10:] if not lines[10].startswith("disturbed: run") else lines[11:]
+                self.assertTrue(rest[0].startswith("* estimate"), rest)
                 for line in lines[3:9]:
                     stdev = line.split()[-1]
                     self.assertTrue(stdev == "n/a" if runs == "1"
@@ -263,7 +275,7 @@ class AgainstTest(Fixture):
                 self.assertEqual(header.split(), ["phase", "A", "median", "s", "B", "median", "s",
                                                   "A/B", "95", "%", "interval", "A", "is"])
                 self.assertEqual([row.split("  ")[0].strip() for row in rows], ROWS)
-                self.assertEqual({row.rsplit("  ", 1)[1].strip() for row in rows[:4]}, verdicts)
+                self.assertEqual({verdict(row) for row in rows[:4]}, verdicts)
                 self.assertTrue(all(row.endswith("an estimate, no verdict") for row in rows[4:]),
                                 rows)
                 for wanted in ("A/B: Hodges-Lehmann's estimate", note):
@@ -342,14 +354,13 @@ class PlacementTest(Fixture):
                               "layout, not code", rows["quicksort"])
                 self.assertIn("beyond the 10.0 % placement alone moves it (A's layout)",
                               rows["merge"])
-                self.assertTrue(rows["total"].endswith("faster"), rows["total"])
-                self.assertTrue(rows["insertion"].endswith("faster"), rows["insertion"])
+                self.assertEqual(verdict(rows["total"]), "faster", rows["total"])
+                self.assertEqual(verdict(rows["insertion"]), "faster", rows["insertion"])
                 self.assertIn(f"placement: {report['placement_report']}, tools/placement's "
                               "report on A's layout (10 runs at each of 8 placements; it names "
                               "no revision or date, so it is taken as current)", out)
 
     def test_a_row_not_called_different_gets_no_mark(self):
-        tool = load_tool()
         placements = placement_stats.Placements(
             {"phases": {k: {"across": 0.5, "paired": 0.05, "noise": 0.01}
                         for k in ("merge", "quicksort", "total")}}, 8, 10)
@@ -360,11 +371,11 @@ class PlacementTest(Fixture):
                  "quicksort": {"estimate": 1.2, "low": 1.01, "high": 1.5, "verdict": "slower"},
                  "total": {"estimate": 0.9, "low": 0.85, "high": 0.94, "verdict": "faster"}}
         net = {"merge": {"estimate": None, "low": None, "high": None, "verdict": None}}
-        tool.with_placement(ratio, net, placements)
+        phase_times_results.with_placement(ratio, net, placements)
         self.assertEqual([r["within_placement"] for r in (ratio["merge"], ratio["quicksort"],
                                                           ratio["total"], net["merge"])],
                          [None, True, False, None])
-        self.assertEqual(tool.placement_words(ratio["merge"], "A's"), "")
+        self.assertEqual(phase_times_report.placement_words(ratio["merge"], "A's"), "")
 
     def test_a_report_that_is_stale_old_or_turned_off_marks_no_row(self):
         # Quicker than FAST and SLOW, yet as far apart: every row is called faster.
@@ -446,7 +457,6 @@ class RatioTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.tool = load_tool()
         cls.paired_ratio = staticmethod(paired_stats.paired_ratio)
 
     def test_verdicts(self):
@@ -519,7 +529,7 @@ class RatioTest(unittest.TestCase):
                  (1.0004, "1.0004"), (0.99999, "0.99999"), (1.0000004, "1.0000004")]
         for value, shown in cases:
             with self.subTest(value):
-                self.assertEqual(self.tool.interval_end(value), shown)
+                self.assertEqual(phase_times_report.interval_end(value), shown)
 
 
 class BufferingTest(Fixture):
