@@ -99,6 +99,11 @@ class ResourcesTest(Fixture):
     def test_every_run_carries_its_resources_and_the_text_sums_them_up(self):
         a, b = self.program(QUICK, "a"), self.program(QUICK, "b")
         report = self.report("-n", "2", a, "--against", b)
+        # Where this process can open the counter and read its own run delay, so can the runs.
+        fd, _ = run_resources.perf_event_open()
+        if fd is not None:
+            os.close(fd)
+        counted, delayed = fd is not None, os.path.exists("/proc/self/schedstat")
         for side in (report, report["against"]):
             self.assertEqual(len(side["resources"]), 2)
             for run in side["resources"]:
@@ -108,9 +113,11 @@ class ResourcesTest(Fixture):
                 self.assertGreater(run["max_rss_kib"], 0)
                 self.assertGreaterEqual(run["voluntary_switches"], 1, "the stand-ins sleep")
                 if run["migrations"] is None:
+                    self.assertFalse(counted, run)
                     self.assertTrue(run["migrations_why"])
                 else:
                     self.assertGreaterEqual(run["migrations"], 0)
+                self.assertEqual(run["waited_s"] is not None, delayed, run)
             self.assertEqual(side["resources_sum"]["max_rss_kib"],
                              max(r["max_rss_kib"] for r in side["resources"]))
             self.assertEqual(side["resources_sources"]["usage"], "wait4")
@@ -177,7 +184,8 @@ class PairsAndWarningsTest(Fixture):
         self.assertIn("warning: its quicksort: outlier beyond the modified z-score 10.1: run 4 (",
                       "\n".join(lines))
         self.assertTrue(any(re.match(r"warning: its merge: two modes \(Hartigan's dip 0\.\d+, "
-                                     r"p = 0\.0\d\d\)", line) for line in lines), lines)
+                                     r"p (= 0\.0\d\d|< 0\.001)\)", line) for line in lines),
+                        lines)
         self.assertIn(phase_times_report.CHECKS_NOTE, lines)
         report = self.report("-n", "6", self.program(body.replace(count, count + "2")))
         kinds = {(w["row"], w["kind"]) for w in report["warnings"]}
@@ -253,6 +261,8 @@ class ShuffleLayoutTest(Fixture):
         self.assertEqual(len(links), 8)
         paddings = [p["paddings"] for p in report["pairs"]]
         self.assertEqual(len(paddings), 4, "3 pairs rounded up")
+        # Drawn for each program and each pair: 4 pairs from 4,096 paddings never repeat so.
+        self.assertGreater(len({p for pair in paddings for p in pair}), 4, paddings)
         for number, (link_a, link_b) in enumerate(zip(links[::2], links[1::2]), 1):
             for side, link, padding in (("A", link_a, paddings[number - 1][0]),
                                         ("B", link_b, paddings[number - 1][1])):

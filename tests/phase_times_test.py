@@ -388,6 +388,9 @@ class PlacementTest(Fixture):
         # The stand-ins lie in no build: their revision is unknown and their flags too.
         current = {"revision": "unknown", "flags": "unknown", "date": later}
         cases = [
+            ("other bytes", {**current, "program_digest": "0" * 64}, [],
+             "not used: the program is no longer the one it linked"),
+            # Without a digest, its build and its date tell.
             ("another revision", {**current, "revision": "abc1234"}, [],
              "not used: it was made at revision abc1234, the build is at unknown"),
             ("other flags", {**current, "flags": "Debug -g"}, [],
@@ -417,7 +420,13 @@ class PlacementTest(Fixture):
         later = (datetime.datetime.now(datetime.timezone.utc)
                  + datetime.timedelta(hours=1)).isoformat(timespec="seconds")
         current = {"revision": "unknown", "flags": "unknown", "date": later}
+        # The same bytes as it linked: current, however long ago and whatever revision since.
+        same = {"revision": "abc1234", "flags": "Debug", "date": "2020-01-01T00:00:00+00:00",
+                "program_digest": placement_stats.digest(slow)}
         cases = [("B's", {"quicksort": (0.9, 0.01)}, {**current, "program_path": slow},
+                  "report on B's layout (10 runs at each of 8 placements); "),
+                 ("B's, the same bytes", {"quicksort": (0.9, 0.01)},
+                  {**same, "program_path": slow},
                   "report on B's layout (10 runs at each of 8 placements); "),
                  ("older, spreads across alone", {"quicksort": None}, {},
                   "report on A's layout (10 runs at each of 8 placements; it names no revision "

@@ -173,9 +173,11 @@ class Report(unittest.TestCase):
             "total": {"across": 0.5, "paired": 0.04, "noise": 0.01, "moved": None}}
         fields = {"program_path": "/x/sortbench", "revision": "abc1234", "flags": "Release -O3",
                   "date": "2026-01-01T00:00:00+00:00"}
-        for rounds, quicksort in ((10, True), (1, False)):
-            with self.subTest(rounds=rounds):
-                report = {"paddings": [0, 16, 32], "runs": rounds, "phases": phases, **fields}
+        # Two placements swap as one in every round half the time: three rounds cannot tell.
+        for paddings, rounds, quicksort in (([0, 16, 32], 10, True), ([0, 16, 32], 1, False),
+                                            ([0, 16], 3, False)):
+            with self.subTest(paddings=paddings, rounds=rounds):
+                report = {"paddings": paddings, "runs": rounds, "phases": phases, **fields}
                 read = placement_stats.read_report(self.written(json.dumps(report)))
                 self.assertEqual(read.spread, dict.fromkeys(phases, 0.04) | {"insertion": 0.01})
                 self.assertEqual(read.moved, {"merge": False, "quicksort": quicksort,
@@ -190,25 +192,51 @@ class Report(unittest.TestCase):
     def test_a_report_no_longer_of_its_program_is_stale(self):
         made = "2026-01-01T12:00:00+00:00"
         report = {"paddings": [0, 16], "runs": 2, "phases": {"merge": {"across": 0.1}},
-                  "revision": "abc1234", "flags": "Release -O3", "date": made}
-        read = placement_stats.read_report(self.written(json.dumps(report)))
+                  "program_digest": "ab" * 32, "revision": "abc1234", "flags": "Release -O3",
+                  "date": made}
         before = datetime.datetime(2026, 1, 1, 11, 0, tzinfo=datetime.timezone.utc)
         after = datetime.datetime(2026, 1, 1, 13, 0, tzinfo=datetime.timezone.utc)
-        cases = [("current", ("abc1234", "Release -O3", before), None),
-                 ("another revision", ("def5678", "Release -O3", before),
-                  "it was made at revision abc1234, the build is at def5678"),
-                 ("other flags", ("abc1234", "Debug -g", before),
-                  "it was made with flags 'Release -O3', the build has 'Debug -g'"),
-                 ("linked again", ("abc1234", "Release -O3", after),
-                  "the program was linked again after it"),
-                 ("gone", ("abc1234", "Release -O3", None), "the program it linked is gone")]
-        for name, now, said in cases:
-            with self.subTest(name):
-                self.assertEqual(placement_stats.staleness(read, *now), said)
+        gone = placement_stats.Build(None, "abc1234", "Release -O3", None)
+        # The program's bytes decide: a commit since, or a relink giving the same bytes, is not
+        # another layout.
+        cases = [("the same bytes", ("ab" * 32, "def5678", "Release -O3", after), None),
+                 ("other bytes", ("cd" * 32, "abc1234", "Release -O3", before),
+                  "the program is no longer the one it linked"),
+                 ("other bytes, another revision", ("cd" * 32, "def5678", "Release -O3", before),
+                  "the program is no longer the one it linked (made at revision abc1234, the "
+                  "build is at def5678)"),
+                 ("other bytes, other flags", ("cd" * 32, "abc1234", "Debug -g", before),
+                  "the program is no longer the one it linked (made with flags 'Release -O3', "
+                  "the build has 'Debug -g')")]
+        # A report without a digest is judged by its build and its date.
+        undigested = [("current", ("x", "abc1234", "Release -O3", before), None),
+                      ("another revision", ("x", "def5678", "Release -O3", before),
+                       "it was made at revision abc1234, the build is at def5678"),
+                      ("other flags", ("x", "abc1234", "Debug -g", before),
+                       "it was made with flags 'Release -O3', the build has 'Debug -g'"),
+                      ("linked again", ("x", "abc1234", "Release -O3", after),
+                       "the program was linked again after it")]
+        for fields, table in ((report, cases),
+                              ({k: v for k, v in report.items() if k != "program_digest"},
+                               undigested)):
+            read = placement_stats.read_report(self.written(json.dumps(fields)))
+            self.assertEqual(placement_stats.staleness(read, gone), "the program it linked is gone")
+            for name, now, said in table:
+                with self.subTest(name):
+                    self.assertEqual(placement_stats.staleness(read, placement_stats.Build(*now)),
+                                     said)
         # A report that names none of them is taken as current.
         older = placement_stats.read_report(self.written(json.dumps(
-            {k: v for k, v in report.items() if k not in ("revision", "flags", "date")})))
-        self.assertIsNone(placement_stats.staleness(older, "def5678", "Debug -g", after))
+            {k: v for k, v in report.items()
+             if k not in ("program_digest", "revision", "flags", "date")})))
+        self.assertIsNone(placement_stats.staleness(
+            older, placement_stats.Build("x", "def5678", "Debug -g", after)))
+
+    def test_a_file_s_digest(self):
+        path = self.written("abc")
+        self.assertEqual(placement_stats.digest(path),
+                         "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad")
+        self.assertIsNone(placement_stats.digest(os.path.join(self.dir.name, "none")))
 
     def test_no_report_is_no_spread(self):
         self.assertIsNone(placement_stats.read_report(os.path.join(self.dir.name, "none")))

@@ -2,6 +2,7 @@
 a stand-in program with known phases. Nothing is timed against a figure."""
 
 import datetime
+import hashlib
 import json
 import os
 import shlex
@@ -53,6 +54,8 @@ class PlacementTool(Fixture):
                                  "src/main.cpp.o -c src/main.cpp"})
         with open(os.path.join(build, "compile_commands.json"), "w") as f:
             json.dump(units, f)
+        with open(os.path.join(build, "sortbench"), "w") as f:
+            f.write("the build's own program\n")
         with open(os.path.join(build, "CMakeCache.txt"), "w") as f:
             f.write("CMAKE_BUILD_TYPE:STRING=Release\nCMAKE_CXX_FLAGS:STRING=-march=native\n"
                     "CMAKE_CXX_FLAGS_RELEASE:STRING=-O3 -DNDEBUG\n")
@@ -89,6 +92,8 @@ class PlacementTool(Fixture):
         # What phase-times needs to tell a report no longer of its build: the program linked,
         # its build's revision (no source tree here) and flags, and when the runs began.
         self.assertEqual(report["program_path"], os.path.join(build, "sortbench"))
+        self.assertEqual(report["program_digest"],
+                         hashlib.sha256(b"the build's own program\n").hexdigest())
         self.assertEqual(report["revision"], "unknown")
         self.assertEqual(report["flags"], "Release -march=native -O3 -DNDEBUG")
         began = datetime.datetime.fromisoformat(report["date"])

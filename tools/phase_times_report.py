@@ -197,8 +197,8 @@ def program_part(heading, summary, runs, md):
 def warning_line(w):
     who = {"A": "A's", "B": "B's", "pairs": "the pairs'"}.get(w["who"], "its")
     if w["kind"] == "two modes":
-        return (f"warning: {who} {w['row']}: two modes (Hartigan's dip {w['dip']:.3f}, p = "
-                f"{w['p']:.3f})")
+        p = "p < 0.001" if w["p"] < 0.001 else f"p = {w['p']:.3f}"
+        return f"warning: {who} {w['row']}: two modes (Hartigan's dip {w['dip']:.3f}, {p})"
     what = ", ".join(f"{w['unit']} {a['number']} ({figure(a['value'])}, z {a['score']:.1f})"
                      for a in w["at"])
     return (f"warning: {who} {w['row']}: outlier{'s' if len(w['at']) > 1 else ''} beyond "

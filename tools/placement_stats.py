@@ -5,6 +5,7 @@ compare-revision read its report to say when a difference is within what placeme
 """
 
 import datetime
+import hashlib
 import json
 import math
 import random
@@ -98,8 +99,9 @@ class Placements:
     """What a comparison takes from a report of tools/placement: per phase the spread
     placement alone gives it (the paired one; across in a report older than it) and whether
     the report's own verdict found it beyond noise (None: no verdict); how many placements and
-    runs each; the program it linked, its build's revision and flags and the date, each None
-    in an older report that left them out, with the words saying what is assumed instead."""
+    runs each; the program it linked and its digest, its build's revision and flags and the
+    date, each None in an older report that left them out, with the words saying what is
+    assumed instead."""
 
     def __init__(self, report, placements, runs):
         phases = report["phases"]
@@ -108,6 +110,7 @@ class Placements:
         self.moved = {phase: verdict_of(row, placements, runs) for phase, row in phases.items()}
         self.placements, self.runs = placements, runs
         self.program = text_or_none(report.get("program_path"))
+        self.digest = text_or_none(report.get("program_digest"))
         self.revision = text_or_none(report.get("revision"))
         self.flags = text_or_none(report.get("flags"))
         self.date = text_or_none(report.get("date"))
@@ -166,21 +169,55 @@ def read_report(path):
         raise ValueError(f"{path} is not a report of tools/placement") from None
 
 
-def staleness(placements, revision, flags, modified):
-    """Why a report no longer describes the program it linked, or None: that program's build now
-    has another revision or other flags, or the program was written after the report's date
-    (modified, a datetime; None when the program is gone)."""
-    if modified is None:
+def digest(path):
+    """The SHA-256 of a file, in hexadecimal; None when it cannot be read."""
+    found = hashlib.sha256()
+    try:
+        with open(path, "rb") as f:
+            for block in iter(lambda: f.read(1 << 20), b""):
+                found.update(block)
+    except OSError:
+        return None
+    return found.hexdigest()
+
+
+class Build:
+    """What a program is now: its bytes' digest, its build's revision and flags, and when it
+    was written (a datetime); digest None when the program is gone."""
+
+    def __init__(self, digest, revision, flags, modified):
+        self.digest, self.revision, self.flags, self.modified = digest, revision, flags, modified
+
+
+def staleness(placements, now):
+    """Why a report no longer describes the program it linked (now, a Build), or None. The
+    same bytes are the same layout, whatever the tree's revision has become since; a report
+    that names no digest is judged by its build's revision and flags, and by whether the
+    program was written after its date."""
+    if now.digest is None:
         return "the program it linked is gone"
-    if placements.revision is not None and placements.revision != revision:
-        return f"it was made at revision {placements.revision}, the build is at {revision}"
-    if placements.flags is not None and placements.flags != flags:
-        return f"it was made with flags {placements.flags!r}, the build has {flags!r}"
+    if placements.digest is not None:
+        if placements.digest == now.digest:
+            return None
+        return "the program is no longer the one it linked" + changed(placements, now)
+    if placements.revision is not None and placements.revision != now.revision:
+        return f"it was made at revision {placements.revision}, the build is at {now.revision}"
+    if placements.flags is not None and placements.flags != now.flags:
+        return f"it was made with flags {placements.flags!r}, the build has {now.flags!r}"
     if placements.date is not None:
         try:
             made = datetime.datetime.fromisoformat(placements.date)
         except ValueError:
             return f"its date {placements.date!r} cannot be read"
-        if modified > made:
+        if now.modified > made:
             return "the program was linked again after it"
     return None
+
+
+def changed(placements, now):
+    """What else differs between the report's build and the program's now, in words."""
+    if placements.revision is not None and placements.revision != now.revision:
+        return f" (made at revision {placements.revision}, the build is at {now.revision})"
+    if placements.flags is not None and placements.flags != now.flags:
+        return f" (made with flags {placements.flags!r}, the build has {now.flags!r})"
+    return ""

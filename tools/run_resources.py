@@ -234,16 +234,22 @@ def record(usage, marks, rows, why=None):
     and the whole run); why, the reason there was no counter of migrations."""
     spans = [(marks[k + 1], marks[k + 2]) for k in range(len(rows) - 1)] + [(marks[0], marks[-1])]
     phases = {row: span(*ends) for row, ends in zip(rows, spans)}
+    out = used(usage)
+    whole = phases[rows[-1]]
+    out.update(migrations=whole["migrations"], waited_s=whole["waited_s"], phases=phases)
+    if whole["migrations"] is None:
+        out["migrations_why"] = why or "no counter"
+    return out
+
+
+def used(usage):
+    """What wait4 says a program used, by name; None for each figure without it."""
     out = dict.fromkeys(("user_s", "system_s", "max_rss_kib", "voluntary_switches",
                          "involuntary_switches", "minor_faults", "major_faults"))
     if usage is not None:
         out.update(user_s=usage.ru_utime, system_s=usage.ru_stime, max_rss_kib=usage.ru_maxrss,
                    voluntary_switches=usage.ru_nvcsw, involuntary_switches=usage.ru_nivcsw,
                    minor_faults=usage.ru_minflt, major_faults=usage.ru_majflt)
-    whole = phases[rows[-1]]
-    out.update(migrations=whole["migrations"], waited_s=whole["waited_s"], phases=phases)
-    if whole["migrations"] is None:
-        out["migrations_why"] = why or "no counter"
     return out
 
 
