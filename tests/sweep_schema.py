@@ -23,7 +23,8 @@ RESOURCES = {key: NUMBER + (NONE,) for key in (
     "user_s", "system_s", "max_rss_kib", "voluntary_switches", "involuntary_switches",
     "minor_faults", "major_faults")}
 CELL = {
-    "resources": RESOURCES, "sort": str, "size": int, "values": int, "seed": int, "arrays": int, "seconds": NUMBER,
+    "resources": RESOURCES,
+    "sort": str, "size": int, "values": int, "seed": int, "arrays": int, "seconds": NUMBER,
     "min_seconds": NUMBER, "quartile_seconds": [NUMBER], "max_seconds": NUMBER,
     "repetitions": int, "sorts_per_stretch": int, "timed_seconds": NUMBER,
     "clock_seconds": NUMBER, "clock_resolution_seconds": NUMBER, "digest": str,
