@@ -4,9 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
+#include <numeric>
 #include <vector>
 
+#include "exact.hpp"
 #include "model.hpp"
+#include "phases.hpp"
 
 namespace counts {
 
@@ -28,6 +32,11 @@ double expectedQuicksortComparisons(std::size_t n, const model::Distribution& di
   return equal + 2 * pairs;
 }
 
+double Estimate::labSeconds() const {
+  return std::accumulate(lab.begin(), lab.end(), 0.0,
+                         [](double total, const LabEstimate& e) { return total + e.seconds(); });
+}
+
 Estimate estimateRun(std::size_t n, long values, bool insertion) {
   const model::Distribution dist(static_cast<std::uint64_t>(values));
   Estimate e;
@@ -36,6 +45,32 @@ Estimate estimateRun(std::size_t n, long values, bool insertion) {
   }
   e.quicksort = expectedQuicksortComparisons(n, dist, values);
   e.merge = model::merge(n, dist).comparisons;
+  return e;
+}
+
+Estimate estimateShape(std::size_t n, const common::Shape& shape, bool insertion) {
+  const common::ShapeInfo& info = common::shapeInfo(shape.kind);
+  if (shape.kind == common::ShapeKind::fullRange) {
+    return estimateRun(n, static_cast<long>(model::kDraws), insertion);
+  }
+  const model::Order order = info.ordered ? orderOf(shape.kind) : model::Order::ascending;
+  const model::Exact exact = model::exact(order, n, shape.param);
+  Estimate e;
+  e.insertion = insertion ? static_cast<double>(exact.insertion.comparisons) : 0;
+  e.quicksort = static_cast<double>(exact.quicksort.comparisons);
+  e.merge = static_cast<double>(exact.mergeComparisons);
+  return e;
+}
+
+Estimate estimateGiven(const std::vector<long>& given, bool insertion) {
+  std::vector<long> sorted = given;
+  std::sort(sorted.begin(), sorted.end());
+  const std::size_t n = sorted.size();
+  Estimate e;
+  // Insertion sort and merge sort as on distinct values: the first at its most likely cost.
+  e.insertion = insertion ? static_cast<double>(n) * static_cast<double>(n) / 4 : 0;
+  e.quicksort = model::quicksort(sorted.data(), n).comparisons;
+  e.merge = model::merge(n, model::Distribution(model::kDraws)).comparisons;
   return e;
 }
 
@@ -72,13 +107,16 @@ std::string humanDuration(double seconds) {
 
 std::string announcement(const Estimate& e) {
   struct Part {
-    const char* sort;
+    std::string sort;
     double comparisons;
     double seconds;
   };
-  const Part parts[] = {{"insertion", e.insertion, e.insertionSeconds()},
-                        {"quicksort", e.quicksort, e.quicksortSeconds()},
-                        {"merge", e.merge, e.mergeSeconds()}};
+  std::vector<Part> parts = {{"insertion", e.insertion, e.insertionSeconds()},
+                             {"quicksort", e.quicksort, e.quicksortSeconds()},
+                             {"merge", e.merge, e.mergeSeconds()}};
+  std::transform(e.lab.begin(), e.lab.end(), std::back_inserter(parts), [](const LabEstimate& lab) {
+    return Part{lab.name, lab.comparisons, lab.seconds()};
+  });
   const double total = e.seconds();
   std::vector<std::string> names;
   for (const Part& p : parts) {

@@ -45,6 +45,8 @@ struct State {
   // Where no stack can be told, an unknown address is taken for a local.
   bool stackKnown = false;
   std::optional<Stray> stray;
+  Judge* judge = nullptr;
+  Watcher watcher = nullptr;
 };
 
 State state;
@@ -126,15 +128,23 @@ void findStack() noexcept {
 
 }  // namespace
 
-void compareSlow(const Counted& a, const Counted& b, Relation relation, bool outcome) {
+bool compareSlow(const Counted& a, const Counted& b, Relation relation, bool outcome) {
   if (!state.active) {
-    return;
+    return outcome;
+  }
+  if (current.recorder == nullptr && current.counts.comparisons >= current.slowFrom) {
+    current.slowFrom =
+        state.watcher != nullptr ? state.watcher(current.counts.comparisons) : UINT64_MAX;
   }
   const Operand first = operand(a);
   const Operand second = operand(b);
+  if (state.judge != nullptr) {
+    outcome = state.judge->decide(first.value, second.value, relation);
+  }
   if (current.recorder != nullptr) {
     current.recorder->compare(first, second, relation, outcome);
   }
+  return outcome;
 }
 
 void copySlow(const Counted& to, const Counted& from) {
@@ -169,8 +179,9 @@ void exchangeSlow(const Counted& a, const Counted& b) {
   }
 }
 
-void begin(Counted* A, std::size_t n, Recorder* recorder) noexcept {
+void begin(Counted* A, std::size_t n, Recorder* recorder, Judge* judge) noexcept {
   current = Run{};
+  state.judge = judge;
   current.array = reinterpret_cast<std::uintptr_t>(A);
   current.arrayBytes = n * sizeof(Counted);
   current.recorder = recorder;
@@ -180,8 +191,16 @@ void begin(Counted* A, std::size_t n, Recorder* recorder) noexcept {
   state.scratchLive = 0;
   state.stray.reset();
   findStack();
+  // A recorder sees every comparison; a watcher, without one, those it asks for.
+  if (recorder != nullptr) {
+    current.slowFrom = 0;
+  } else if (state.watcher != nullptr) {
+    current.slowFrom = state.watcher(0);
+  }
   state.active = true;
 }
+
+void watch(Watcher watcher) noexcept { state.watcher = watcher; }
 
 std::optional<Stray> end() noexcept {
   state.active = false;
@@ -190,6 +209,8 @@ std::optional<Stray> end() noexcept {
   current.stack = 0;
   current.stackBytes = 0;
   current.recorder = nullptr;
+  state.judge = nullptr;
+  current.slowFrom = UINT64_MAX;
   return state.stray;
 }
 

@@ -24,7 +24,8 @@ RESOURCES = {key: NUMBER + (NONE,) for key in (
     "minor_faults", "major_faults")}
 CELL = {
     "resources": RESOURCES,
-    "sort": str, "size": int, "values": int, "seed": int, "arrays": int, "seconds": NUMBER,
+    "sort": str, "size": int, "shape": str, "values": (int, NONE), "seed": int, "arrays": int,
+    "seconds": NUMBER,
     "min_seconds": NUMBER, "quartile_seconds": [NUMBER], "max_seconds": NUMBER,
     "repetitions": int, "sorts_per_stretch": int, "timed_seconds": NUMBER,
     "clock_seconds": NUMBER, "clock_resolution_seconds": NUMBER, "digest": str,
@@ -40,11 +41,12 @@ REPORT = {
         "clock_resolution_seconds": NUMBER,
         "caches": [{"level": int, "type": str, "size_bytes": int, "shared_cpu_list": str}],
     },
-    "settings": {"grid": str, "sizes": [int], "values": [int], "sorts": [str], "seed": int,
+    "settings": {"grid": str, "sizes": [int], "values": [int], "shapes": [str], "sorts": [str],
+                 "seed": int,
                  "min_time": NUMBER, "min_repetitions": int, "long": NUMBER,
                  "insertion_limit": NUMBER, "short_share": NUMBER, "cpus": ([int], NONE)},
     "cells": [CELL],
-    "left_out": [{"sort": str, "size": int, "values": int,
+    "left_out": [{"sort": str, "size": int, "shape": str, "values": (int, NONE),
                   "estimated_seconds": NUMBER + (NONE,), "reason": str}],
     "fit": Map((FIT, NONE)),
 }

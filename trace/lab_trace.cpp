@@ -164,17 +164,7 @@ void writeArray(common::JsonWriter& json, const char* name, const std::vector<lo
 }
 
 // The lines of text or JSON around the operations: the origin's, the array's before, and after.
-std::string seedLine(const Origin& origin, bool json) {
-  if (!json) {
-    return "seed " + std::to_string(*origin.seed) + ", size " + std::to_string(origin.count) +
-           ", values " + std::to_string(origin.values) + "\n";
-  }
-  return common::jsonObject([&](common::JsonWriter& j) {
-           j.key("event").string("seed").key("seed").number(*origin.seed);
-           j.key("size").number(origin.count).key("values").number(origin.values);
-         }) +
-         "\n";
-}
+std::string seedLine(const Origin& origin, bool json) { return originLine(origin, json) + "\n"; }
 
 std::vector<std::pair<const char*, std::uint64_t>> countsOf(const sortbench::lab::Counts& c) {
   return {{"comparisons", c.comparisons}, {"exchanges", c.exchanges},
@@ -186,7 +176,7 @@ std::vector<std::pair<const char*, std::uint64_t>> countsOf(const sortbench::lab
 }  // namespace
 
 std::string labTrace(const sortbench::lab::Entry& sort, const std::vector<long>& A,
-                     const Origin& origin, bool json, std::size_t limit) {
+                     const Origin& origin, bool json, std::size_t limit, std::string* hint) {
   Lines lines(json, limit);
   std::vector<long> after;
   sortbench::lab::Counts counts;
@@ -196,7 +186,10 @@ std::string labTrace(const sortbench::lab::Entry& sort, const std::vector<long>&
     throw StepLimit("lab sort '" + std::string(sort.name) + "' makes more than " +
                     std::to_string(limit) + " operations, the trace's limit (--limit)");
   }
-  std::string text = origin.seed ? seedLine(origin, json) : "";
+  if (hint != nullptr) {
+    *hint = sortbench::lab::exchangeHint(sort.name, counts);
+  }
+  std::string text = origin.seed || (!json && told(origin)) ? seedLine(origin, json) : "";
   if (!json) {
     text +=
         "before " + arrayText(A) + "\n" + lines.text() + "after " + arrayText(after) + "\ncounts: ";
@@ -210,6 +203,9 @@ std::string labTrace(const sortbench::lab::Entry& sort, const std::vector<long>&
   text += common::jsonObject([&](common::JsonWriter& j) {
     j.key("event").string("before").key("sort").string(sort.name);
     writeArray(j, "array", A);
+    if (!origin.adversary.empty()) {
+      j.key("adversary").string(origin.adversary);
+    }
   });
   text += "\n" + lines.text();
   text += common::jsonObject([&](common::JsonWriter& j) {
