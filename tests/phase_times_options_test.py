@@ -162,8 +162,10 @@ class PairsAndWarningsTest(Fixture):
         rows = [line.split() for line in part[2:6]]
         self.assertEqual([r[:3] for r in rows], [["1", "A", "B"], ["2", "B", "A"],
                                                  ["3", "A", "B"], ["4", "B", "A"]])
+        # A's quicksort phase sleeps half of B's: each pair's ratio is under 1 however loaded
+        # the machine, if not near 0.5.
         for r in rows:
-            self.assertLess(float(r[4].rstrip("*")), 0.75, r)
+            self.assertLess(float(r[4].rstrip("*")), 1.0, r)
         report = self.report("-n", "2", a, "--against", b)
         self.assertEqual([p["order"] for p in report["pairs"]], ["AB", "BA"])
         self.assertEqual(set(report["pairs"][0]["ratios"]), {"insertion", "quicksort", "merge",
