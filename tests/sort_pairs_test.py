@@ -5,7 +5,7 @@ import json
 import os
 import unittest
 
-from tool_fixture import TOOLS, Fixture
+from tool_fixture import TOOLS, Fixture, git
 
 SORT_PAIRS = os.path.join(TOOLS, "sort-pairs")
 
@@ -93,6 +93,25 @@ class SortPairsTest(Fixture):
         self.assertEqual(report["ratios"][0]["verdict"], "slower")
         with open(os.path.join(self.dir.name, "log")) as f:
             self.assertEqual({line.split()[1] for line in f}, {"--seed"})
+
+    def test_the_revision_is_that_of_the_timer_s_build(self):
+        # A build folder whose cache names a tree of one commit, the timer inside it.
+        tree, build = os.path.join(self.dir.name, "tree"), os.path.join(self.dir.name, "build")
+        os.makedirs(tree)
+        os.makedirs(build)
+        git(tree, "init", "-q")
+        git(tree, "commit", "-q", "--allow-empty", "-m", "one")
+        commit = git(tree, "rev-parse", "--short", "HEAD").stdout.strip()
+        with open(os.path.join(build, "CMakeCache.txt"), "w") as f:
+            f.write(f"CMAKE_HOME_DIRECTORY:INTERNAL={tree}\n")
+        timer = self.timer()
+        os.rename(timer, os.path.join(build, "timer"))
+        report = self.report("--timer", os.path.join(build, "timer"), "-n", "2", "slow", "fast")
+        self.assertEqual(report["context"]["revision"], commit)
+        # Outside any build it is not known.
+        os.rename(os.path.join(build, "timer"), timer)
+        report = self.report("--timer", timer, "-n", "2", "slow", "fast")
+        self.assertEqual(report["context"]["revision"], "unknown")
 
     def test_the_suite_gives_each_entry_its_median(self):
         body = ("exec python3 -c 'import json, sys\nsys.path.insert(0, sys.argv[1])\n"
