@@ -749,7 +749,7 @@ class Page(unittest.TestCase):
         html = self.page("merge", 2, 1)
         start = html.index('<script type="application/json" id="code-text">') + len(
             '<script type="application/json" id="code-text">')
-        code = json.loads(html[start:html.index("</script>", start)])
+        code = json.loads(html[start:html.index("</script>", start)])["library"]
         source = (Path(__file__).resolve().parent.parent / "src" / "tris.cpp").read_text()
         lines = source.splitlines()
         for sort in ("quicksort", "merge", "insertion"):

@@ -24,6 +24,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 import trace_page_test as page
 from trace_page_test import PAINT, PRESS, SHOWN, PageCase, json_lines, open_page, shown
+from trace_steps import page_steps, states, traces_of
 
 SOURCE = (Path(__file__).resolve().parent.parent / "src" / "tris.cpp").read_text().splitlines()
 ROUTINES = os.environ.get("SORTBENCH_PAGE_ROUTINES", "1") != "0"
@@ -171,16 +172,14 @@ class Routines(PageCase):
 
 def stops(steps):
     """The steps a trace has played after each tick of the side-by-side clock: each comparison
-    (a merge's take) ends a tick, and the steps after the last make one more."""
-    out = [0] + [k + 1 for k, e in enumerate(steps) if e["event"] in ("compare", "take")]
+    ends a tick, and the steps after the last make one more."""
+    out = [0] + [k + 1 for k, e in enumerate(steps) if e["event"] == "compare"]
     return out + [len(steps)] if out[-1] < len(steps) else out
 
 
 def race_steps(sorts, args):
-    """Each sort's step events, from its own trace of the same array."""
-    text = json_lines([",".join(sorts), *args])
-    traces = re.split(r'\n(?=\{"event":"(?:seed|before)")', text.strip())
-    return [page.steps_of(t)[1] for t in traces if '"before"' in t]
+    """Each sort's steps in the page, from its own trace of the same array."""
+    return [page_steps(t) for t in traces_of(json_lines([",".join(sorts), *args]))]
 
 
 # The merge's three ways to merge, by the branch that their code lines follow.
@@ -189,7 +188,8 @@ BRANCHES = ["if (n1 == 1 && n2 == 1) {", "if (size - first < kBranchlessMergeMax
 
 
 def branch(number):
-    """The merge branch that line `number` of src/tris.cpp is in: the nearest above it."""
+    """The merge branch that line `number` of src/tris.cpp is in: the nearest above it, itself
+    included."""
     for k in range(number - 1, -1, -1):
         for b in BRANCHES:
             if SOURCE[k].strip() == b:
@@ -197,25 +197,56 @@ def branch(number):
     return None
 
 
-def expected_line(sort, e):
-    """What the line lit after step e holds, and for a merge's take the branch it is in (single
-    elements, runs shorter than 512 elements, longer), as for the rest of single elements."""
+def merge_line(e, before, unit):
+    """What the line lit after the merge's step e holds (before: the step before it), and for a
+    comparison or a write into the array the branch it is in: single elements, runs shorter than
+    512 elements, longer."""
+    kind = e["event"]
+    if kind in ("scratch", "release"):
+        left = e["row"] % 2 == 1
+        return ("HeapArray ag = allocateArray(n1);" if left else
+                "HeapArray ad = allocateArray(n2);") if kind == "scratch" else \
+            ("ag.reset();" if left else "ad.reset();"), None
+    size = unit["size"] - unit["first"]
+    way = BRANCHES[0] if unit["middle"] - unit["first"] == 1 and size == 2 else \
+        BRANCHES[1] if size < 512 else BRANCHES[2]
+    if kind == "compare":
+        return ("if (*left < *right) {" if way == BRANCHES[2] else
+                "const bool takeLeft = head < other;"), way
+    if e["to"]["row"] != 0:
+        return ("copySousTable(A, ag.get(), first, n1);" if e["to"]["row"] % 2 == 1 else
+                "copySousTable(A, ad.get(), middle, n2);"), None
+    left = e["from"]["row"] % 2 == 1
+    if before["event"] == "compare":
+        return {BRANCHES[0]: "out[0] = takeLeft ? head : other;",
+                BRANCHES[1]: "*out++ = takeLeft ? head : other;",
+                BRANCHES[2]: "*out++ = *left++;" if left else "*out++ = *right++;"}[way], way
+    if way == BRANCHES[0]:
+        return "out[1] = takeLeft ? other : head;", way
+    return f"copyRun({'left' if left else 'right'}, out", None
+
+
+def expected_line(sort, steps, k, unit):
+    """What the line lit after steps[k] holds, and for a merge's comparison or write the branch
+    it is in; the end lights none."""
+    e = steps[k]
+    kind = e["event"]
+    if kind == "after":
+        return None, None
+    if sort == "merge" and kind in ("scratch", "release", "compare", "write"):
+        return merge_line(e, steps[k - 1], unit)
     size = e.get("size", 0) - e.get("first", 0)
-    if sort == "merge" and e["event"] in ("take", "rest"):
-        way = BRANCHES[0] if e["middle"] - e["first"] == 1 and size == 2 else \
-            BRANCHES[1] if size < 512 else BRANCHES[2]
-        if e["event"] == "take":
-            return "hook.comparison(left);", way
-        # Both loops end in the same copies of the rest.
-        return ("out[1] = takeLeft ? other : head;", way) if way == BRANCHES[0] else \
-            (f"copyRun({'left' if e['side'] == 'L' else 'right'}, out", None)
+    if kind == "write":
+        kind = "land" if e["from"]["row"] == "local" else "shift"
+    if kind == "exchange":
+        kind = "pivot" if e["b"]["index"] == unit["size"] - 1 else kind
     return {
         ("quicksort", "call"): "const hooks::Frame frame(A, first, size);",
         ("quicksort", "return"): "}",
         ("quicksort", "start"): "hooks::Partition hook(A, first, size);",
         ("quicksort", "compare"): "hook.comparison(i, j, x <= pivot);",
-        ("quicksort", "exchange"): "hook.exchange(i, last);" if e.get("places_pivot") else
-        "hook.exchange(i, j);",
+        ("quicksort", "exchange"): "hook.exchange(i, j);",
+        ("quicksort", "pivot"): "hook.exchange(i, last);",
         ("quicksort", "partition"): "hook.end(middle);",
         ("merge", "call"): "const hooks::Call call(A, first, size);",
         ("merge", "return"): "return;" if size <= 1 else "}",
@@ -223,28 +254,63 @@ def expected_line(sort, e):
         ("merge", "merge"): "hook.end();",
         ("insertion", "start"): "hook.keyStart(i);",
         ("insertion", "compare"): "hook.comparison(j, cle < A[j - 1]);",
-        ("insertion", "shift"): "hook.shift(j);",
+        ("insertion", "shift"): "A[j] = A[j - 1];",
+        ("insertion", "land"): "A[j] = cle;",
         ("insertion", "insertion"): "hook.placed(i, j);",
-    }[sort, e["event"]], None
+    }[sort, kind], None
 
+
+# What each panel's step text says a place holds, checked against what the page shows there:
+# every "NAME[k] = v" and "local = v" (a bar, a scratch row's cell, the local's), what a write
+# puts "into" its target, an exchange's "joins" and "moves", the pivot placed, the pivot and
+# the key compared, the key landed. Returns how many places it names, and those that show
+# another value.
+NAMED = r"""
+const named = (p) => {
+  const text = p.querySelector(".step-text").textContent;
+  const says = [];
+  const place = "([A-Z][0-9]*\\[\\d+\\]|local|pivot|cle)";
+  for (const m of text.matchAll(new RegExp(`${place} = (-?\\d+)(?: into ${place})?`, "g"))) {
+    says.push([m[1], m[2]]);
+    if (m[3]) { says.push([m[3], m[2]]); }
+  }
+  let m = /exchange (A\[\d+\]) and (A\[\d+\]): (-?\d+) joins .*, (-?\d+) moves/.exec(text);
+  if (m) { says.push([m[1], m[3]], [m[2], m[4]]); }
+  m = /the pivot (-?\d+) (?:goes to|stays at) (A\[\d+\])/.exec(text);
+  if (m) { says.push([m[2], m[1]]); }
+  m = /with pivot (-?\d+)/.exec(text);
+  if (m) { says.push(["pivot", m[1]]); }
+  m = /the key (-?\d+) (?:with|lands at (A\[\d+\]))/.exec(text);
+  if (m) { says.push(["cle", m[1]]); if (m[2]) { says.push([m[2], m[1]]); } }
+  const shown = (name) => {
+    const cell = /^([A-Z][0-9]*)\[(\d+)\]$/.exec(name);
+    if (cell === null) {
+      const local = p.querySelector(".lab-local .lab-cell");
+      return local ? local.textContent : null;
+    }
+    if (cell[1] === "A") {
+      return p.querySelectorAll(".row > .bar")[Number(cell[2])].dataset.value;
+    }
+    const row = Array.from(p.querySelectorAll(".lab-row")).find(
+        (r) => r.querySelector(".lab-row-name").textContent === cell[1]);
+    return row ? row.querySelectorAll(".lab-cell")[Number(cell[2])].textContent : null;
+  };
+  return [says.length, says.filter(([name, value]) => shown(name) !== value)
+      .map(([name, value]) => `${name} says ${value}, shows ${shown(name)}`)];
+};
+"""
 
 # Steps the clock through every tick, keeping each panel's lit line (its number and text), its
-# step's text and the values the bars show that the text names (A[k] = v, "into A[k]").
-WALK = PRESS + SHOWN + """
+# step's text and the places its text names that show another value.
+WALK = PRESS + SHOWN + NAMED + """
 const ticks = arguments[0];
 const panels = () => Array.from(document.querySelectorAll(".panel"));
 const out = [];
 for (let t = 0; t <= ticks; ++t) {
   out.push(panels().map((p) => {
     const lit = p.querySelector(".code-line.lit");
-    const text = p.querySelector(".step-text").textContent;
-    const named = {};
-    for (const m of text.matchAll(/A\\[(\\d+)\\]/g)) {
-      const bar = p.querySelectorAll(".row > .bar")[Number(m[1])];
-      named[m[1]] = Number(bar.dataset.value);
-    }
-    return [lit ? Number(lit.firstChild.textContent) : 0,
-            lit ? lit.lastChild.textContent : "", text, named];
+    return [lit ? Number(lit.firstChild.textContent) : 0, lit ? lit.lastChild.textContent : "",
+            p.querySelector(".step-text").textContent, named(p)];
   }));
   if (t < ticks) { press("ArrowRight"); }
 }
@@ -256,31 +322,10 @@ return {out, position: position(), outcome: document.getElementById("outcome").h
 """
 
 
-def said(text):
-    """What a step's text says the bars show: element k is v, for each A[k] it gives a value,
-    each element an exchange moves, the pivot's place, a take's place and a key's."""
-    says = {int(k): int(v) for k, v in re.findall(r"A\[(\d+)\] = (-?\d+)", text)}
-    m = re.search(r"exchange A\[(\d+)\] and A\[(\d+)\]: (-?\d+) joins the part <= pivot, "
-                  r"(-?\d+) moves", text)
-    if m:
-        says |= {int(m.group(1)): int(m.group(3)), int(m.group(2)): int(m.group(4))}
-    m = re.search(r"the pivot (-?\d+) (?:goes to|stays at) A\[(\d+)\]", text)
-    if m:
-        says[int(m.group(2))] = int(m.group(1))
-    m = re.search(r"compare L\[\d+\] = (-?\d+) with R\[\d+\] = (-?\d+): .*; take ([LR])\[\d+\] "
-                  r"into A\[(\d+)\]", text)
-    if m:
-        says[int(m.group(4))] = int(m.group(1) if m.group(3) == "L" else m.group(2))
-    m = re.search(r"the key (-?\d+) lands at A\[(\d+)\]", text)
-    if m:
-        says[int(m.group(2))] = int(m.group(1))
-    return says
-
-
 class Race(PageCase):
     def walk(self, sorts, args):
-        """Opens the page of sorts side by side and steps through it; returns each sort's step
-        events, the steps each has played after each tick, and what the walk saw."""
+        """Opens the page of sorts side by side and steps through it; returns each sort's steps,
+        the steps each has played after each tick, and what the walk saw."""
         open_page([",".join(sorts), *args])
         steps = race_steps(sorts, args)
         clock = [stops(s) for s in steps] if len(sorts) > 1 else \
@@ -295,8 +340,8 @@ class Race(PageCase):
             with self.subTest(sorts=sorts):
                 steps, clock, ticks, seen = self.walk(sorts, args)
                 # Each sort of the array drawn for the first, on its own.
-                array = json.loads(json_lines([sorts[0], *args]).splitlines()[
-                    1 if "--seed" in args else 0])["array"]
+                array = next(e for e in traces_of(json_lines([sorts[0], *args]))[0]
+                             if e["event"] == "before")["array"]
                 alone = [json.loads(json_lines([s, *array]).splitlines()[-1]) for s in sorts]
                 self.assertEqual(seen["counts"], [{k: v for k, v in c.items()
                                                    if k not in ("event", "sort")}
@@ -312,10 +357,10 @@ class Race(PageCase):
                         f" ({c['comparisons'] / fewest:.2f} times the fewest)"
                     self.assertIn(f"{s} {c['comparisons']}{ratio}", seen["outcome"])
 
-    def test_the_lit_line_is_the_step_s_and_the_text_says_what_the_bars_show(self):
-        # Alone, every step shows, exchanges too; side by side, each panel's comparisons. At
-        # 600 elements the merges of 512 or more take the branch that long runs take; at 512,
-        # the last merge is of exactly 512, the bound, and takes it too.
+    def test_the_lit_line_is_the_step_s_and_the_text_says_what_the_page_shows(self):
+        # Alone, every step shows; side by side, each panel's comparisons. At 600 elements the
+        # merges of 512 or more take the branch that long runs take; at 512, the last merge is
+        # of exactly 512, the bound, and takes it too.
         for sorts, args in [(["quicksort"], [5, 3, 8, 3, 1, 3]),
                             (["quicksort"], [7, 7, 7]),
                             (["merge"], [1, 3, 3, 2, 3, 4]),
@@ -328,23 +373,33 @@ class Race(PageCase):
                                                       "--values", LONG_MAX])]:
             with self.subTest(sorts=sorts, args=args[:3]):
                 steps, clock, _, seen = self.walk(sorts, args)
+                units = [[s["unit"] for s in states(t)]
+                         for t in traces_of(json_lines([",".join(sorts), *args]))]
                 ways = set()
+                named = 0
                 for t, row in enumerate(seen["out"]):
-                    for p, (number, text, step_text, named) in enumerate(row):
+                    for p, (number, text, step_text, (says, wrong)) in enumerate(row):
                         at = clock[p][min(t, len(clock[p]) - 1)]
                         where = f"step {t}, {sorts[p]}'s {at}: {step_text}"
-                        says = said(step_text)
-                        self.assertEqual({str(k): v for k, v in says.items()},
-                                         {k: named[k] for k in map(str, says)}, where)
+                        self.assertEqual(wrong, [], where)
+                        named += says
                         if at == 0:
                             self.assertEqual((number, text), (0, ""), where)
                             continue
-                        want, way = expected_line(sorts[p], steps[p][at - 1])
+                        # The work under way at the step, or the one it ends.
+                        unit = units[p][at] or units[p][at - 1]
+                        want, way = expected_line(sorts[p], steps[p], at - 1, unit)
+                        if want is None:
+                            self.assertEqual((number, text), (0, ""), where)
+                            continue
                         self.assertEqual(text, SOURCE[number - 1], where)
                         self.assertIn(want, text, where)
                         if way is not None:
                             self.assertEqual(branch(number), way, where)
                             ways.add(way)
+                # Every comparison names its two places, many other steps one or two.
+                compared = sum(e["event"] == "compare" for s in steps for e in s)
+                self.assertGreaterEqual(named, 2 * min(compared, len(seen["out"])))
                 if "--size" in args:
                     self.assertEqual(ways, set(BRANCHES))
 
@@ -372,7 +427,7 @@ class Layout(PageCase):
         page.DRIVER.set_window_size(1400, 900)
         self.addCleanup(page.DRIVER.set_window_size, 1280, 900)
 
-    def test_a_message_or_the_form_leaves_the_controls_and_the_legend_in_view(self):
+    def test_a_message_moves_nothing_and_the_form_opens_by_its_link_covering_nothing(self):
         seen = ["controls", "legend", "counts", "slider"]
         for args in [["quicksort", "--seed", 5, "--size", 1000],
                      ["merge", "--seed", 5, "--size", 100]]:
@@ -383,17 +438,26 @@ class Layout(PageCase):
                 page.DRIVER.find_element(By.ID, "file").send_keys(
                     str(Path(page.WORK) / "page.html"))
                 WebDriverWait(page.DRIVER, 10).until(lambda _: shown()["message"])
-                self.assertEqual(page.DRIVER.execute_script(IN_VIEW, seen), [])
+                self.assertEqual(page.DRIVER.execute_script(IN_VIEW, seen + ["message"]), [])
+                self.assertEqual(page.DRIVER.execute_script(PLACES, seen), places)
                 if ROUTINES:
+                    # Under its link, over nothing: the controls below it, in view.
                     page.DRIVER.execute_script(
                         'document.getElementById("make-here").open = true;')
-                    self.assertEqual(page.DRIVER.execute_script(IN_VIEW, ["controls"]), [])
-                self.assertEqual(page.DRIVER.execute_script(PLACES, seen), places)
+                    self.assertEqual(page.DRIVER.execute_script(
+                        IN_VIEW, ["make", "make-here", "controls", "message"]), [])
+                    link, form = page.DRIVER.execute_script(
+                        'return ["make-here", "make"].map((id) => '
+                        'document.getElementById(id).getBoundingClientRect().top);')
+                    self.assertLess(form - link, 40)
+                    page.DRIVER.execute_script(
+                        'document.getElementById("make-here").open = false;')
                 page.DRIVER.find_element(By.ID, "message").click()
                 self.assertEqual(shown()["message"], "")
 
     def test_the_call_keys_go_over_a_call_and_to_the_next(self):
-        # The quicksort example's calls: [0, 6) from step 1 to 35, [4, 6) from 13 to 20.
+        # The quicksort example's calls: [0, 6) from step 1 to 35, [4, 6) from 13 to 20; its
+        # end is step 36.
         open_page(["quicksort", 5, 3, 8, 3, 1, 3])
         got = page.DRIVER.execute_script(PRESS + SHOWN + """
             const out = [];
@@ -408,19 +472,22 @@ class Layout(PageCase):
             document.getElementById("over").click();
             out.push(position());
             return out;""")
-        self.assertEqual(got, [f"step {k} of 35" for k in (1, 13, 20, 35, 0, 1, 35, 13, 20)])
+        self.assertEqual(got, [f"step {k} of 36" for k in (1, 13, 20, 35, 0, 1, 35, 13, 20)])
 
-    def test_a_merged_element_keeps_its_run_s_colour_until_its_merge_ends(self):
-        _, steps = open_page(["merge", 1, 3, 3, 2, 3, 4])
+    def test_a_merged_element_keeps_its_run_s_colour_while_its_buffer_lives(self):
+        _, steps, _ = open_page(["merge", 1, 3, 3, 2, 3, 4])
         checks = []
         runs = {}
+        meaning = ["written from an even row", "written from an odd row"]
         for k, e in enumerate(steps):
-            if e["event"] in ("take", "rest"):
-                for c in range(e.get("count", 1)):
-                    runs[e["to"] + c] = e["side"] + ":"
-            elif e["event"] == "merge":
-                runs = {}
-            checks.append([k + 1, sorted(runs.items())])
+            if e["event"] == "write" and e["to"]["row"] == 0:
+                runs[e["to"]["index"]] = e["from"]["row"]
+            elif e["event"] == "release":
+                runs = {at: row for at, row in runs.items() if row != e["row"]}
+            # The element a step writes shows the write's mark at that step.
+            written = e["to"]["index"] if e["event"] == "write" else -1
+            checks.append([k + 1, [[at, meaning[row % 2]] for at, row in sorted(runs.items())
+                                   if at != written]])
         wrong = page.DRIVER.execute_script(PRESS + PAINT + """
             const wrong = [];
             for (const [step, runs] of arguments[0]) {

@@ -1,7 +1,6 @@
 // The form that sorts an array here, typed or drawn, with the page's own routines (routines.js),
 // one sort or several side by side; shown only when the page holds the routines.
 
-import { SORTS } from "./trace_format.js";
 import { Routines, InputError, readValues, readDraw } from "./routines.js";
 import { open, report } from "./controls.js";
 
@@ -69,7 +68,7 @@ function pageSorts() {
     } catch {
       continue;
     }
-    if (Object.hasOwn(SORTS, sort) && made.names.includes(sort) && !sorts.includes(sort)) {
+    if (made.names.includes(sort) && !sorts.includes(sort)) {
       sorts.push(sort);
     }
   }
@@ -83,7 +82,7 @@ async function offer() {
     if (k > 0) {
       select.append(new Option("none", ""));
     }
-    for (const name of Object.keys(SORTS).filter((n) => made.names.includes(n))) {
+    for (const name of made.names) {
       select.append(new Option(name, name));
     }
   });
