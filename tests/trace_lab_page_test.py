@@ -4,7 +4,8 @@ the local's value and each scratch row live with its size and elements as its JS
 them, the places each step marks and what its line says; back to the start through the same
 states; alone and beside the library's sorts, each panel ending at its own counts.
 
-usage: trace_lab_page_test.py SORTBENCH_TRACE [unittest arguments]
+usage: trace_lab_page_test.py SORTBENCH_TRACE LAB_SORTS_TRACE [unittest arguments]
+LAB_SORTS_TRACE is sortbench-trace made again with the tests' own lab sorts (dual_pivot).
 """
 
 import os
@@ -16,7 +17,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
 import trace_page_test as page
-from trace_page_test import PRESS, PageCase, json_lines, open_page
+from trace_page_test import NAMED, PRESS, PageCase, json_lines, open_page
 from trace_steps import page_steps, states, traces_of
 
 # What one panel shows, its ids ending in arguments' suffix: the bars' values, the scratch rows
@@ -366,9 +367,100 @@ class Layout(PageCase):
                 self.assertTrue(all(got["codes"]), got["codes"])
 
 
+# At every step: what each panel's text names that it does not show; the panels' tops (their
+# rows, the strip and rows under them, their step's text and their code) where they differ, and
+# the height of a value's bar where two panels differ on it; labels and marks that overlap.
+# Then, at the end, the bars out of the window.
+LEVEL = PRESS + NAMED + """
+const ticks = arguments[0];
+const panels = Array.from(document.querySelectorAll("#race > .panel"));
+const box = (e) => e.getBoundingClientRect();
+const wrong = [];
+const note = (what) => { if (wrong.length < 8) { wrong.push(what); } };
+const meet = (a, b) => Math.min(a.right, b.right) - Math.max(a.left, b.left) > 0.5 &&
+    Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 0.5;
+let spoken = 0;
+for (let t = 0; t <= ticks; ++t) {
+  for (const p of panels) {
+    const [says, off] = named(p);
+    spoken += says;
+    off.forEach((w) => note(`step ${t}, ${p.id}: ${w}`));
+  }
+  for (const part of [".row", ".parts", ".lab-rows", ".step-text", ".code-pane"]) {
+    const tops = panels.map((p) => Math.round(box(p.querySelector(part)).top));
+    if (new Set(tops).size > 1) { note(`step ${t}: the tops of ${part}: ${tops}`); }
+  }
+  const heights = new Map();
+  for (const p of panels) {
+    p.querySelectorAll(".row > .bar").forEach((bar) => {
+      const h = Math.round(box(bar.querySelector(".fill")).height * 10) / 10;
+      const v = bar.dataset.value;
+      if (heights.has(v) && heights.get(v) !== h) {
+        note(`step ${t}: ${v} is ${h} px tall in ${p.id}, ${heights.get(v)} in another`);
+      }
+      heights.set(v, h);
+    });
+    const labels = Array.from(p.querySelectorAll(".row .value, .marks .mark"))
+        .filter((e) => e.getClientRects().length > 0 && getComputedStyle(e).display !== "none")
+        .map(box);
+    labels.forEach((a, k) => labels.slice(k + 1).forEach((b) => {
+      if (meet(a, b)) { note(`step ${t}, ${p.id}: labels overlap at ${a.left}, ${a.top}`); }
+    }));
+  }
+  if (t < ticks) { press("ArrowRight"); }
+}
+press("End");
+for (const p of panels) {
+  const r = box(p.querySelector(".row"));
+  if (r.top < 0 || r.bottom > innerHeight || r.right > innerWidth) {
+    note(`at the end, ${p.id}'s bars are at ${r.top} to ${r.bottom}, out of the window`);
+  }
+}
+return {wrong, named: spoken};
+"""
+
+# A dual-pivot lab sort alone, with its two pivots in locals, and beside the library's.
+LEVEL_PAGES = [
+    ["dual_pivot", "--seed", 3, "--size", 24, "--values", 30],
+    ["dual_pivot", 5, 3, 8, 3, 1, 3, -2147483648, 2147483647],
+    ["quicksort,dual_pivot,merge", "--seed", 3, "--size", 24, "--values", 30],
+    ["quicksort,dual_pivot,merge", 5, 3, 8, 3, 1, 3, -2147483648, 2147483647],
+]
+
+
+class Learner(PageCase):
+    """At 1400x900, what a learner reads is what the page shows, and the panels agree."""
+
+    def setUp(self):
+        super().setUp()
+        page.DRIVER.set_window_size(1400, 900)
+        self.addCleanup(page.DRIVER.set_window_size, 1280, 900)
+
+    def test_each_place_named_shows_its_value_and_the_panels_stay_level(self):
+        for args in LEVEL_PAGES:
+            with self.subTest(args=args):
+                trace = page.TRACE
+                page.TRACE = LAB_SORTS
+                try:
+                    open_page(args)
+                    steps = [page_steps(t) for t in traces_of(json_lines(args))]
+                finally:
+                    page.TRACE = trace
+                ticks = int(page.DRIVER.find_element(By.ID, "slider").get_attribute("max"))
+                self.assertEqual(ticks, len(steps[0]) if len(steps) == 1 else ticks)
+                got = page.DRIVER.execute_script(LEVEL, ticks)
+                self.assertEqual(got["wrong"], [])
+                self.assertGreater(got["named"], ticks)
+
+
+LAB_SORTS = ""
+
+
 def main():
+    global LAB_SORTS
     page.TRACE = os.path.abspath(sys.argv[1])
-    rest = sys.argv[2:]
+    LAB_SORTS = os.path.abspath(sys.argv[2])
+    rest = sys.argv[3:]
     with tempfile.TemporaryDirectory(prefix="trace-lab-page-") as page.WORK:
         page.DRIVER = page.chromium()
         try:

@@ -130,6 +130,53 @@ const boxes = (selector) => Array.from(document.querySelectorAll(selector))
 """
 
 
+# What each panel's step text says a place holds, checked against what the page shows there:
+# every "NAME[k] = v" and "local = v" (a bar, a scratch row's cell, the local's), what a write
+# puts "into" its target, an exchange's "joins" and "moves", the pivot placed, the pivot and
+# the key compared, the key landed. Returns how many places it names, and those that show
+# another value.
+NAMED = r"""
+const named = (p) => {
+  const text = p.querySelector(".step-text").textContent;
+  const says = [];
+  const place = "([A-Z][0-9]*\\[\\d+\\]|local|pivot|cle)";
+  for (const m of text.matchAll(new RegExp(`${place} = (-?\\d+)(?: into ${place})?`, "g"))) {
+    says.push([m[1], m[2]]);
+    if (m[3]) { says.push([m[3], m[2]]); }
+  }
+  let m = /exchange (A\[\d+\]) and (A\[\d+\]): (-?\d+) joins .*, (-?\d+) moves/.exec(text);
+  if (m) { says.push([m[1], m[3]], [m[2], m[4]]); }
+  m = /the pivot (-?\d+) (?:goes to|stays at) (A\[\d+\])/.exec(text);
+  if (m) { says.push([m[2], m[1]]); }
+  m = /with pivot (-?\d+)/.exec(text);
+  if (m) { says.push(["pivot", m[1]]); }
+  m = /the key (-?\d+) (?:with|lands at (A\[\d+\]))/.exec(text);
+  if (m) { says.push(["cle", m[1]]); if (m[2]) { says.push([m[2], m[1]]); } }
+  // The k-th local the text names is the local's k-th cell: a step may speak of two.
+  let locals = 0;
+  const shown = (name) => {
+    const cell = /^([A-Z][0-9]*)\[(\d+)\]$/.exec(name);
+    if (cell === null) {
+      const local = p.querySelectorAll(".lab-local .lab-cell")[Math.min(locals++, 1)];
+      return local && !local.hidden ? local.textContent : null;
+    }
+    if (cell[1] === "A") {
+      return p.querySelectorAll(".row > .bar")[Number(cell[2])].dataset.value;
+    }
+    const row = Array.from(p.querySelectorAll(".lab-row")).find(
+        (r) => r.querySelector(".lab-row-name").textContent === cell[1]);
+    return row ? row.querySelectorAll(".lab-cell")[Number(cell[2])].textContent : null;
+  };
+  const wrong = [];
+  for (const [name, value] of says) {
+    const there = shown(name);
+    if (there !== value) { wrong.push(`${name} says ${value}, shows ${there}`); }
+  }
+  return [says.length, wrong];
+};
+"""
+
+
 def chromium():
     """A headless Chromium under ChromeDriver, with a profile of its own."""
     binary = os.environ.get("SORTBENCH_CHROMIUM") or shutil.which("chromium")

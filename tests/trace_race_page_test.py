@@ -23,7 +23,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
 import trace_page_test as page
-from trace_page_test import PAINT, PRESS, SHOWN, PageCase, json_lines, open_page, shown
+from trace_page_test import NAMED, PAINT, PRESS, SHOWN, PageCase, json_lines, open_page, shown
 from trace_steps import page_steps, states, traces_of
 
 SOURCE = (Path(__file__).resolve().parent.parent / "src" / "tris.cpp").read_text().splitlines()
@@ -259,46 +259,6 @@ def expected_line(sort, steps, k, unit):
         ("insertion", "insertion"): "hook.placed(i, j);",
     }[sort, kind], None
 
-
-# What each panel's step text says a place holds, checked against what the page shows there:
-# every "NAME[k] = v" and "local = v" (a bar, a scratch row's cell, the local's), what a write
-# puts "into" its target, an exchange's "joins" and "moves", the pivot placed, the pivot and
-# the key compared, the key landed. Returns how many places it names, and those that show
-# another value.
-NAMED = r"""
-const named = (p) => {
-  const text = p.querySelector(".step-text").textContent;
-  const says = [];
-  const place = "([A-Z][0-9]*\\[\\d+\\]|local|pivot|cle)";
-  for (const m of text.matchAll(new RegExp(`${place} = (-?\\d+)(?: into ${place})?`, "g"))) {
-    says.push([m[1], m[2]]);
-    if (m[3]) { says.push([m[3], m[2]]); }
-  }
-  let m = /exchange (A\[\d+\]) and (A\[\d+\]): (-?\d+) joins .*, (-?\d+) moves/.exec(text);
-  if (m) { says.push([m[1], m[3]], [m[2], m[4]]); }
-  m = /the pivot (-?\d+) (?:goes to|stays at) (A\[\d+\])/.exec(text);
-  if (m) { says.push([m[2], m[1]]); }
-  m = /with pivot (-?\d+)/.exec(text);
-  if (m) { says.push(["pivot", m[1]]); }
-  m = /the key (-?\d+) (?:with|lands at (A\[\d+\]))/.exec(text);
-  if (m) { says.push(["cle", m[1]]); if (m[2]) { says.push([m[2], m[1]]); } }
-  const shown = (name) => {
-    const cell = /^([A-Z][0-9]*)\[(\d+)\]$/.exec(name);
-    if (cell === null) {
-      const local = p.querySelector(".lab-local .lab-cell");
-      return local ? local.textContent : null;
-    }
-    if (cell[1] === "A") {
-      return p.querySelectorAll(".row > .bar")[Number(cell[2])].dataset.value;
-    }
-    const row = Array.from(p.querySelectorAll(".lab-row")).find(
-        (r) => r.querySelector(".lab-row-name").textContent === cell[1]);
-    return row ? row.querySelectorAll(".lab-cell")[Number(cell[2])].textContent : null;
-  };
-  return [says.length, says.filter(([name, value]) => shown(name) !== value)
-      .map(([name, value]) => `${name} says ${value}, shows ${shown(name)}`)];
-};
-"""
 
 # Steps the clock through every tick, keeping each panel's lit line (its number and text), its
 # step's text and the places its text names that show another value.

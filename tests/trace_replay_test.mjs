@@ -256,6 +256,17 @@ const TWO_LOCALS = `{"event":"before","sort":"dual","steps":true,"array":[3,4,1,
 {"event":"counts","sort":"dual","comparisons":1,"exchanges":1,"writes":0,"scratch_in":0,"scratch_out":0,"local_copies":2,"allocations":0,"scratch_peak":0}
 `;
 
+test("a step that speaks of two locals shows both, in its operands' order", () => {
+  const text = TWO_LOCALS.replace('{"event":"compare","a":{"row":0,"index":2,"value":1},' +
+    '"b":{"row":"local","value":3},"relation":"<","outcome":true}', '{"event":"compare",' +
+    '"a":{"row":"local","value":3},"b":{"row":"local","value":5},"relation":"<","outcome":true}');
+  const [trace] = readTraces(text);
+  const p = new Player(trace);
+  const seen = [1, 2, 3, 4, 3, 0].map((k) => (p.goTo(k), p.locals.map(String)));
+  assert.deepEqual(seen, [["3", "NaN"], ["5", "NaN"], ["3", "5"], ["1", "NaN"], ["3", "5"],
+    ["NaN", "NaN"]]);
+});
+
 test("the local shows the value of the local each step speaks of, and back", () => {
   const [trace] = readTraces(TWO_LOCALS);
   const p = new Player(trace);

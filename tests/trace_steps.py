@@ -141,18 +141,20 @@ def _counted(names, state, e, live):
 
 def states(trace):
     """What the page shows before the first step of trace and after each: "bars", "rows" (each
-    live as [name, values]), "local" (None before any), "marks" ({name: index}), "counts",
+    live as [name, values]), "locals" (the values of those the last step that touched one spoke
+    of), "local" (the first, None before any), "marks" ({name: index}), "counts",
     "stack" (the calls live) and "unit" (the work under way, its start event, or None)."""
     kinds = [e["event"] for e in trace]
     sort = trace[kinds.index("before")]["sort"]
     names = NAMES.get(sort, LAB)
     rows = {0: list(trace[kinds.index("before")]["array"])}
     row_names = {0: "A"}
-    state = {"local": None, "marks": {}, "counts": dict.fromkeys(names, 0), "stack": [],
+    state = {"locals": [], "marks": {}, "counts": dict.fromkeys(names, 0), "stack": [],
              "unit": None}
 
     def shown():
         return dict(state, bars=list(rows[0]), marks=dict(state["marks"]),
+                    local=state["locals"][0] if state["locals"] else None,
                     counts=dict(state["counts"]), stack=list(state["stack"]),
                     rows=[[row_names[r], list(v)] for r, v in sorted(rows.items()) if r > 0])
 
@@ -165,14 +167,16 @@ def states(trace):
         elif kind == "release":
             del rows[e["row"]]
         elif kind in ("compare", "exchange"):
+            spoken = []
             for p, other in ((e["a"], e["b"]), (e["b"], e["a"])):
                 if p["row"] == "local":
-                    state["local"] = p["value"] if kind == "compare" else other["value"]
+                    spoken.append(p["value"] if kind == "compare" else other["value"])
                 elif kind == "exchange":
                     rows[p["row"]][p["index"]] = other["value"]
+            state["locals"] = spoken or state["locals"]
         elif kind == "write":
-            if e["to"]["row"] == "local" or e["from"]["row"] == "local":
-                state["local"] = e["value"]
+            spoken = [e["value"] for p in (e["to"], e["from"]) if p["row"] == "local"]
+            state["locals"] = spoken or state["locals"]
             if e["to"]["row"] != "local":
                 rows[e["to"]["row"]][e["to"]["index"]] = e["value"]
         elif kind == "call":

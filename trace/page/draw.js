@@ -84,7 +84,7 @@ class Picture {
     this.scale = { low: 0, high: 0 }; // the values' scale, shared by the panels
     this.bars = [];
     this.cells = []; // per scratch row live, its cells
-    this.localCell = null;
+    this.localCells = [];
     this.countCells = [];
     this.decorated = []; // [element, class] set for the step shown
     this.bands = {};
@@ -141,7 +141,7 @@ class Picture {
   // Gives place p (a bar, a scratch row's cell or the local) the class className until the
   // next step.
   decorate(p, className) {
-    const e = p.row === 0 ? this.bars[p.index]?.bar : p.row === LOCAL ? this.localCell :
+    const e = p.row === 0 ? this.bars[p.index]?.bar : p.row === LOCAL ? this.localCells[p.index] :
       this.cells[p.row]?.[p.index];
     if (e) {
       e.classList.add(className);
@@ -209,11 +209,12 @@ class Picture {
     const { ui, state } = this;
     const trace = state.trace;
     ui.rows.replaceChildren();
-    this.localCell = null;
+    this.localCells = [];
     if (trace.usesLocal) {
+      // A step that speaks of two locals shows both.
       const local = ui.rows.appendChild(el("div", "lab-row lab-local"));
       local.appendChild(el("span", "lab-row-name", trace.sort?.local ?? "local"));
-      this.localCell = local.appendChild(el("span", "lab-cell"));
+      this.localCells = [0, 1].map(() => local.appendChild(el("span", "lab-cell")));
       this.drawLocal();
     }
     this.cells = [];
@@ -232,10 +233,13 @@ class Picture {
   }
 
   drawLocal() {
-    const value = this.state.local;
     const name = this.state.trace.sort?.local ?? "local";
-    this.localCell.textContent = Number.isNaN(value) ? "\u2013" : String(value);
-    this.localCell.title = Number.isNaN(value) ? `no ${name} seen yet` : `${name} = ${value}`;
+    this.localCells.forEach((cell, k) => {
+      const value = this.state.locals[k];
+      cell.hidden = k > 0 && Number.isNaN(value);
+      cell.textContent = Number.isNaN(value) ? "\u2013" : String(value);
+      cell.title = Number.isNaN(value) ? `no ${name} seen yet` : `${name} = ${value}`;
+    });
   }
 
   drawCell(r, k) {
@@ -313,7 +317,7 @@ class Picture {
         this.drawCell(r, k);
       }
     }
-    if (changes.local && this.localCell) {
+    if (changes.local && this.localCells.length > 0) {
       this.drawLocal();
     }
     for (const k of changes.finals) {

@@ -56,7 +56,7 @@ class Player {
     this.trace = trace;
     this.at = 0; // the steps applied: 0 shows the array before the sort
     this.rows = [Float64Array.from(trace.before)]; // each row live, null once released
-    this.local = NaN; // none yet
+    this.locals = [NaN, NaN]; // the locals the last step that touched one spoke of
     this.count = new Float64Array(trace.countNames.length);
     this.mark = new Int32Array(trace.markNames.length).fill(-1);
     this.isFinal = new Uint8Array(trace.n);
@@ -68,6 +68,11 @@ class Player {
   // The array, row 0.
   get A() {
     return this.rows[0];
+  }
+
+  // The local the last step that touched one spoke of, its first.
+  get local() {
+    return this.locals[0];
   }
 
   // Moves to the state after `to` steps, kept within [0, steps]; returns what changed.
@@ -84,7 +89,7 @@ class Player {
     each(t.sets, k, forward, (p, on) => {
       const [row, value] = [t.sets.row[p], on ? t.sets.now[p] : t.sets.old[p]];
       if (row === LOCAL) {
-        this.local = value;
+        this.locals[t.sets.idx[p]] = value;
         changes.local = true;
       } else {
         this.rows[row][t.sets.idx[p]] = value;

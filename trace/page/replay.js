@@ -62,7 +62,9 @@ class Replay extends Structure {
     this.n = array.length;
     this.rows = [Float64Array.from(array)]; // each row by its number, null once released
     this.names = ["A"];
-    this.local = NaN; // the value of the local the last step that touched one spoke of, if any
+    // The values of the locals the last step that touched one spoke of, in its operands'
+    // order (a comparison of two locals speaks of two), NaN for none.
+    this.locals = [NaN, NaN];
     this.usesLocal = false;
     this.live = 0; // scratch elements live, and of every row made
     this.made = 0;
@@ -189,7 +191,7 @@ class Replay extends Structure {
   }
 
   valueAt(p) {
-    return p.row === LOCAL ? this.local : this.rows[p.row][p.index];
+    return p.row === LOCAL ? this.locals[0] : this.rows[p.row][p.index];
   }
 
   // Checks that operand p holds the value the replay has there; a local's is not known.
@@ -199,25 +201,34 @@ class Replay extends Structure {
     }
   }
 
-  // Sets place p to value: an element, a row's cell, or the local the step speaks of; an
-  // element takes the colour of the scratch row it came from, if any.
+  // Sets place p, an element or a row's cell, to value; an element takes the colour of the
+  // scratch row it came from, if any.
   set(p, value, fromRow = 0) {
-    const old = this.valueAt(p);
-    if (Object.is(old, value) && p.row !== 0) {
-      return;
-    }
-    const { sets } = this;
-    sets.row.push(p.row);
-    sets.idx.push(p.index);
-    sets.old.push(old);
-    sets.now.push(value);
-    if (p.row === LOCAL) {
-      this.local = value;
-      return;
-    }
+    this.keepSet(p.row, p.index, this.rows[p.row][p.index], value);
     this.rows[p.row][p.index] = value;
     if (p.row === 0) {
       this.colour(p.index, fromRow);
+    }
+  }
+
+  keepSet(row, index, old, now) {
+    this.sets.row.push(row);
+    this.sets.idx.push(index);
+    this.sets.old.push(old);
+    this.sets.now.push(now);
+  }
+
+  // The locals step s spoke of hold values, in its operands' order: a step that touched none
+  // leaves them as they were.
+  speak(values) {
+    if (values.length > 0) {
+      [0, 1].forEach((k) => {
+        const now = k < values.length ? values[k] : NaN;
+        if (!Object.is(now, this.locals[k])) {
+          this.keepSet(LOCAL, k, this.locals[k], now);
+          this.locals[k] = now;
+        }
+      });
     }
   }
 
@@ -251,11 +262,7 @@ class Replay extends Structure {
       this.fail(line, `${s.a.value} ${ev.relation} ${s.b.value} is ${!ev.outcome}, not ` +
         `${ev.outcome}`);
     }
-    for (const p of [s.a, s.b]) {
-      if (p.row === LOCAL) {
-        this.set(p, p.value);
-      }
-    }
+    this.speak([s.a, s.b].filter((p) => p.row === LOCAL).map((p) => p.value));
   }
 
   write(s) {
@@ -268,10 +275,10 @@ class Replay extends Structure {
     }
     s.to.value = ev.value;
     s.from.value = ev.value;
-    if (s.from.row === LOCAL) {
-      this.set(s.from, ev.value);
+    if (s.to.row !== LOCAL) {
+      this.set(s.to, ev.value, s.from.row);
     }
-    this.set(s.to, ev.value, s.from.row);
+    this.speak([s.to, s.from].filter((p) => p.row === LOCAL).map(() => ev.value));
   }
 
   exchange(s) {
@@ -279,8 +286,13 @@ class Replay extends Structure {
     s.b = this.place(s, "b", true);
     this.holds(s.a, s.line);
     this.holds(s.b, s.line);
-    this.set(s.a, s.b.value);
-    this.set(s.b, s.a.value);
+    const after = [[s.a, s.b.value], [s.b, s.a.value]];
+    for (const [p, value] of after) {
+      if (p.row !== LOCAL) {
+        this.set(p, value);
+      }
+    }
+    this.speak(after.filter(([p]) => p.row === LOCAL).map(([, value]) => value));
   }
 
   scratch(s) {

@@ -14,10 +14,12 @@ function listed(values) {
   return values.length <= 12 ? show(values) : `${show(values.subarray(0, 12)).slice(0, -2)}, … ]`;
 }
 
-// Step k's operands, as places with the values the step gives them.
+// Step k's operands, as places with the values the step gives them; of two locals, the second
+// is the second local's cell.
 function operands(trace, k) {
+  const two = trace.aRow[k] === LOCAL && trace.bRow[k] === LOCAL;
   return [{ row: trace.aRow[k], index: trace.aIdx[k], value: trace.aVal[k] },
-    { row: trace.bRow[k], index: trace.bIdx[k], value: trace.bVal[k] }];
+    { row: trace.bRow[k], index: two ? 1 : trace.bIdx[k], value: trace.bVal[k] }];
 }
 
 class StepView {
