@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "common/options.hpp"
 #include "common/phases.hpp"
@@ -35,7 +36,7 @@ inline void finish(const char* program) {
 // The options that read(argc, argv) reads. A bad command line ends the program with its one
 // line and status 2; --help writes usage and ends it with status 0.
 template <class Read>
-auto readOrExit(const char* program, const char* usage, Read read, int argc, char** argv) {
+auto readOrExit(const char* program, std::string_view usage, Read read, int argc, char** argv) {
   decltype(read(argc, argv)) options;
   try {
     options = read(argc, argv);
@@ -43,7 +44,7 @@ auto readOrExit(const char* program, const char* usage, Read read, int argc, cha
     fail(program, kUsageStatus, e.what());
   }
   if (options.help) {
-    std::fputs(usage, stdout);
+    std::fwrite(usage.data(), 1, usage.size(), stdout);
     finish(program);
     std::exit(EXIT_SUCCESS);
   }

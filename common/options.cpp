@@ -1,11 +1,119 @@
 #include "common/options.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace common {
+namespace {
+
+// Whether arg is an option rather than an operand.
+bool isOption(const CommandLine& line, std::string_view arg) {
+  if (!line.signedOperands) {
+    return arg.starts_with('-');
+  }
+  return arg.starts_with("--") ||
+         (arg.size() >= 2 && arg[0] == '-' && (arg[1] < '0' || arg[1] > '9'));
+}
+
+// Whether names, "-h, --help", holds name as one of its spellings.
+bool spells(std::string_view names, std::string_view name) {
+  while (true) {
+    const std::size_t comma = names.find(", ");
+    if (names.substr(0, comma) == name) {
+      return true;
+    }
+    if (comma == std::string_view::npos) {
+      return false;
+    }
+    names.remove_prefix(comma + 2);
+  }
+}
+
+// The option of the table that name spells, or null.
+const Option* optionNamed(const CommandLine& line, std::string_view name) {
+  const auto option =
+      std::find_if(line.options.begin(), line.options.end(),
+                   [name](const Option& o) { return o.take && spells(o.names, name); });
+  return option == line.options.end() ? nullptr : &*option;
+}
+
+// Reads the option argv[k] and its value, from "=value" or argv[k + 1] (k then moves past it).
+void readOption(const CommandLine& line, int argc, const char* const* argv, int& k) {
+  const std::string_view arg = argv[k];
+  const std::size_t equals = arg.find('=');
+  const Option* option = optionNamed(line, arg.substr(0, equals));
+  // A flag is its spelling alone: "--json=1" spells no option.
+  if (option == nullptr || (option->value.empty() && equals != std::string_view::npos)) {
+    throw UsageError("unknown option '" + std::string(arg) + "' (see --help)");
+  }
+  if (option->value.empty()) {
+    option->take({});
+  } else if (equals != std::string_view::npos) {
+    option->take(arg.substr(equals + 1));
+  } else if (k + 1 == argc) {
+    throw UsageError(std::string(arg) + " needs " + std::string(option->needs));
+  } else {
+    option->take(argv[++k]);
+  }
+}
+
+// Appends text's lines to help, each after the first from column on.
+void appendLines(std::string& help, std::string_view text, std::size_t column) {
+  for (std::size_t end; (end = text.find('\n')) != std::string_view::npos;) {
+    help.append(text.substr(0, end)).append("\n").append(column, ' ');
+    text.remove_prefix(end + 1);
+  }
+  help.append(text).append("\n");
+}
+
+}  // namespace
+
+void parse(const CommandLine& line, int argc, const char* const* argv) {
+  // Past "--" every argument is an operand, whatever it starts with.
+  bool ended = false;
+  for (int k = 1; k < argc; ++k) {
+    const std::string_view arg = argv[k];
+    if (ended || !isOption(line, arg)) {
+      if (!line.operand) {
+        throw UsageError("unexpected argument '" + std::string(arg) + "' (see --help)");
+      }
+      line.operand(arg);
+    } else if (line.signedOperands && arg == "--") {
+      ended = true;
+    } else {
+      readOption(line, argc, argv, k);
+    }
+  }
+}
+
+std::string helpText(const CommandLine& line) {
+  std::string help(line.synopsis);
+  for (const Option& option : line.options) {
+    if (option.names.empty()) {
+      appendLines(help, option.help, 0);
+      continue;
+    }
+    std::string label = "  " + std::string(option.names);
+    if (!option.value.empty()) {
+      label.append(" ").append(option.value);
+    }
+    help.append(label);
+    if (label.size() < line.column) {
+      help.append(line.column - label.size(), ' ');
+    } else {
+      help.append("\n").append(line.column, ' ');
+    }
+    appendLines(help, option.help, line.column);
+  }
+  return help.append(line.epilogue);
+}
+
+Option flagOption(std::string_view names, bool& set, std::string_view help) {
+  return {names, "", help, [&set](std::string_view) { set = true; }};
+}
 
 std::uint64_t readNumber(std::string_view option, std::string_view text, std::uint64_t least,
                          std::uint64_t most) {
@@ -20,7 +128,8 @@ std::uint64_t readNumber(std::string_view option, std::string_view text, std::ui
   std::uint64_t value = 0;
   for (const char c : text) {
     const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (value > (most - digit) / 10) {
+    // value * 10 + digit <= most, without the overflow of the product or of most - digit.
+    if (digit > most || value > (most - digit) / 10) {
       throw outOfRange();
     }
     value = value * 10 + digit;
@@ -31,35 +140,25 @@ std::uint64_t readNumber(std::string_view option, std::string_view text, std::ui
   return value;
 }
 
-std::string_view optionName(std::string_view arg) { return arg.substr(0, arg.find('=')); }
-
-std::string_view optionValue(int argc, const char* const* argv, int& k) {
-  const std::string_view arg = argv[k];
-  // An option with a value takes it from "--name=value" or from the next argument.
-  if (const auto equals = arg.find('='); equals != std::string_view::npos) {
-    return arg.substr(equals + 1);
-  }
-  if (k + 1 == argc) {
-    throw UsageError(std::string(arg) + " needs a value");
-  }
-  return argv[++k];
+Option seedOption(DrawOptions& draws, std::string_view help) {
+  return {"--seed", "S", help, [&draws](std::string_view value) {
+            draws.seed = static_cast<unsigned>(readNumber("--seed", value, 0, UINT_MAX));
+            draws.given = true;
+          }};
 }
 
-bool readDrawOption(int argc, const char* const* argv, int& k, DrawOptions& draws,
-                    std::size_t maxCount) {
-  const std::string_view name = optionName(argv[k]);
-  if (name != "--seed" && name != "--size" && name != "--values") {
-    return false;
-  }
-  const std::string_view value = optionValue(argc, argv, k);
-  if (name == "--seed") {
-    draws.seed = static_cast<unsigned>(readNumber(name, value, 0, UINT_MAX));
-  } else if (name == "--size") {
-    draws.count = static_cast<std::size_t>(readNumber(name, value, 0, maxCount));
-  } else {
-    draws.values = static_cast<long>(readNumber(name, value, 1, kMaxValues));
-  }
-  return true;
+Option sizeOption(DrawOptions& draws, std::size_t maxCount, std::string_view help) {
+  return {"--size", "N", help, [&draws, maxCount](std::string_view value) {
+            draws.count = static_cast<std::size_t>(readNumber("--size", value, 0, maxCount));
+            draws.given = true;
+          }};
+}
+
+Option valuesOption(DrawOptions& draws, std::string_view help) {
+  return {"--values", "V", help, [&draws](std::string_view value) {
+            draws.values = static_cast<long>(readNumber("--values", value, 1, kMaxValues));
+            draws.given = true;
+          }};
 }
 
 }  // namespace common

@@ -1,13 +1,16 @@
-// What the counting programs' command lines share: numbers in a range, and the options that
-// say which arrays the run draws.
+// The programs' command lines: each program's options are one table, read by one parser, which
+// also writes the help from it; and the readers of the values that several programs take.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace common {
 
@@ -16,6 +19,46 @@ class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// One row of a program's table: an option and what takes it, or a row of the help alone.
+struct Option {
+  // Every spelling, ", " between: "-h, --help". For a row of the help alone, what it names (an
+  // operand, "SORT"), or nothing for a paragraph at the margin.
+  std::string_view names;
+  // The value's name in the help ("N"); empty for a flag, which takes no value.
+  std::string_view value = {};
+  // The help's text, '\n' between its lines.
+  std::string_view help = {};
+  // Takes the option's value, empty for a flag; throws UsageError for a bad one. Null for a
+  // row of the help alone.
+  std::function<void(std::string_view value)> take = nullptr;
+  // What "NAME needs ..." says is missing when the value is.
+  std::string_view needs = "a value";
+};
+
+// A program's command line: its table, the help around it, and what takes the operands.
+struct CommandLine {
+  std::string_view synopsis;  // the help before the options: the usage and what it does
+  std::size_t column = 0;     // where the options' help begins on their lines
+  std::vector<Option> options = {};
+  std::string_view epilogue = {};  // the help after the options
+  // Takes an argument that is no option, in order; null: there is none to take.
+  std::function<void(std::string_view arg)> operand = nullptr;
+  // Whether an argument of "-" and a digit, or "-" alone, is an operand (a number to sort)
+  // rather than an option, and "--" ends the options.
+  bool signedOperands = false;
+};
+
+// Reads [1, argc) of argv by line's table: a flag as its spelling alone, an option with a value
+// as "--name=value" or "--name value"; throws UsageError at the first bad argument.
+void parse(const CommandLine& line, int argc, const char* const* argv);
+
+// The help: the synopsis, each row of the table, then the epilogue. A row gives its names and
+// value, then its help from column on: beside them, or from the next line when they reach it.
+std::string helpText(const CommandLine& line);
+
+// The row of a flag, which sets set.
+Option flagOption(std::string_view names, bool& set, std::string_view help);
 
 // The most values worth drawing: rand() gives at most RAND_MAX, so a larger modulus leaves every
 // draw as it is.
@@ -26,6 +69,7 @@ struct DrawOptions {
   std::optional<unsigned> seed;  // none: the clock, as the program seeds it
   std::size_t count = 0;
   long values = 0;
+  bool given = false;  // whether any of the three was
 };
 
 // The decimal number that text, the value of option, spells, in [least, most]; throws
@@ -33,17 +77,10 @@ struct DrawOptions {
 std::uint64_t readNumber(std::string_view option, std::string_view text, std::uint64_t least,
                          std::uint64_t most);
 
-// The name of the option arg: all of it, or what comes before its first '='.
-std::string_view optionName(std::string_view arg);
-
-// The value of the option argv[k]: what follows its first '=', or else argv[k + 1] (k then moves
-// past it). Throws UsageError, "NAME needs a value", when there is none.
-std::string_view optionValue(int argc, const char* const* argv, int& k);
-
-// Reads argv[k] into draws when it is --seed, --size (at most maxCount) or --values, with its
-// value from "=value" or from argv[k + 1] (k then moves past it), and returns true; returns
-// false for any other argument. Throws UsageError for a missing or bad value.
-bool readDrawOption(int argc, const char* const* argv, int& k, DrawOptions& draws,
-                    std::size_t maxCount);
+// The rows of --seed S, --size N (at most maxCount) and --values V, reading into draws, with
+// the program's help for each.
+Option seedOption(DrawOptions& draws, std::string_view help);
+Option sizeOption(DrawOptions& draws, std::size_t maxCount, std::string_view help);
+Option valuesOption(DrawOptions& draws, std::string_view help);
 
 }  // namespace common

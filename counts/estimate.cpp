@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
+#include <numeric>
 #include <vector>
 
 #include "model.hpp"
@@ -26,6 +28,11 @@ double expectedQuicksortComparisons(std::size_t n, const model::Distribution& di
   const auto v = static_cast<double>(distinct);
   const double pairs = (e + 1) * model::harmonic(v / e, distinct - 1) - e * (v - 1) / v;
   return equal + 2 * pairs;
+}
+
+double Estimate::labSeconds() const {
+  return std::accumulate(lab.begin(), lab.end(), 0.0,
+                         [](double total, const LabEstimate& e) { return total + e.seconds(); });
 }
 
 Estimate estimateRun(std::size_t n, long values, bool insertion) {
@@ -72,13 +79,16 @@ std::string humanDuration(double seconds) {
 
 std::string announcement(const Estimate& e) {
   struct Part {
-    const char* sort;
+    std::string sort;
     double comparisons;
     double seconds;
   };
-  const Part parts[] = {{"insertion", e.insertion, e.insertionSeconds()},
-                        {"quicksort", e.quicksort, e.quicksortSeconds()},
-                        {"merge", e.merge, e.mergeSeconds()}};
+  std::vector<Part> parts = {{"insertion", e.insertion, e.insertionSeconds()},
+                             {"quicksort", e.quicksort, e.quicksortSeconds()},
+                             {"merge", e.merge, e.mergeSeconds()}};
+  std::transform(e.lab.begin(), e.lab.end(), std::back_inserter(parts), [](const LabEstimate& lab) {
+    return Part{lab.name, lab.comparisons, lab.seconds()};
+  });
   const double total = e.seconds();
   std::vector<std::string> names;
   for (const Part& p : parts) {

@@ -1,9 +1,11 @@
-// What a run of sortbench-counts should cost, worked out before it starts: each sort's expected
-// comparisons from the cost model, at the counting build's measured time per comparison.
+// What a run of sortbench-counts should cost, worked out before it starts: each library sort's
+// expected comparisons from the cost model, at the counting build's measured time per
+// comparison, and each lab sort's as lab_estimate.hpp measures them.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "distribution.hpp"
 
@@ -26,15 +28,28 @@ inline constexpr double kNsPerMergeComparison = 21;
 // The longest run that starts without a word: past it, the estimate is announced.
 inline constexpr double kSilentSecondsMax = 10;
 
+// A lab sort's expected comparisons and the time each takes in its counted run, both measured
+// on smaller arrays before the run (lab_estimate.hpp).
+struct LabEstimate {
+  std::string name;
+  double comparisons = 0;
+  double nsPerComparison = 0;
+  double seconds() const { return comparisons * nsPerComparison * 1e-9; }
+};
+
 struct Estimate {
   // Each sort's expected comparisons; the insertion sort's is 0 unless it runs.
   double insertion = 0;
   double quicksort = 0;
   double merge = 0;
+  std::vector<LabEstimate> lab;  // the lab sorts', in the order they run
   double insertionSeconds() const { return insertion * kNsPerInsertionComparison * 1e-9; }
   double quicksortSeconds() const { return quicksort * kNsPerQuicksortComparison * 1e-9; }
   double mergeSeconds() const { return merge * kNsPerMergeComparison * 1e-9; }
-  double seconds() const { return insertionSeconds() + quicksortSeconds() + mergeSeconds(); }
+  double labSeconds() const;
+  double seconds() const {
+    return insertionSeconds() + quicksortSeconds() + mergeSeconds() + labSeconds();
+  }
 };
 
 // The quicksort's expected comparisons over n draws from dist, of values values, before any is
@@ -51,7 +66,7 @@ Estimate estimateRun(std::size_t n, long values, bool insertion);
 std::string humanDuration(double seconds);
 
 // The line that announces the run: its expected length, and the expected comparisons of each
-// sort that makes a tenth of it or more.
+// sort, library or lab, that makes a tenth of it or more.
 std::string announcement(const Estimate& e);
 
 }  // namespace counts

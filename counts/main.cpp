@@ -11,6 +11,7 @@
 #include "common/exit.hpp"
 #include "estimate.hpp"
 #include "heap_array.hpp"
+#include "lab_estimate.hpp"
 #include "options.hpp"
 #include "phases.hpp"
 #include "progress.hpp"
@@ -31,7 +32,7 @@ void listLabSorts() {
 
 // The program, from its command line to its exit status.
 int run(int argc, char** argv) {
-  const Options options = common::readOrExit(kProgram, kUsage, readOptions, argc, argv);
+  const Options options = common::readOrExit(kProgram, usage(), readOptions, argc, argv);
   if (options.labSorts) {
     listLabSorts();
     common::finish(kProgram);
@@ -52,7 +53,10 @@ int run(int argc, char** argv) {
     sortbench::allocateArray(n).reset();
     // A long run says so at once, and shows its progress on a terminal only: a pipe or a file
     // gets the one line.
-    const Estimate estimate = estimateRun(n, values, options.insertion);
+    Estimate estimate = estimateRun(n, values, options.insertion);
+    for (const sortbench::lab::Entry* sort : options.lab) {
+      estimate.lab.push_back(estimateLab(*sort, options.labPhase, n, values));
+    }
     if (options.progress || estimate.seconds() > kSilentSecondsMax) {
       std::fprintf(stderr, "%s: %s\n", kProgram, announcement(estimate).c_str());
       if (isatty(STDERR_FILENO) != 0) {
@@ -68,6 +72,12 @@ int run(int argc, char** argv) {
       writeJson(m, stdout);
     } else {
       writeTable(m, stdout);
+    }
+    for (const LabCounts& lab : m.lab) {
+      if (const std::string hint = sortbench::lab::exchangeHint(lab.name, lab.counts);
+          !hint.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, hint.c_str());
+      }
     }
   } catch (const std::bad_alloc&) {
     fail("memory exhausted");

@@ -12,7 +12,9 @@
 
 namespace counts {
 
-const char* const kUsage =
+namespace {
+
+constexpr std::string_view kSynopsis =
     "usage: sortbench-counts [--seed S] [--size N] [--values V] [--insertion]\n"
     "                        [--lab NAME,...] [--lab-phase PHASE] [--json]\n"
     "                        [--progress] [--lab-sorts]\n"
@@ -20,24 +22,9 @@ const char* const kUsage =
     "operations, and prints each count beside the cost model's figures: expected,\n"
     "exact, at most or at least; the ratio count / figure for the first two, within\n"
     "or outside for a bound. A run expected to take more than 10 s first says how\n"
-    "long on standard error, then shows its progress there if that is a terminal.\n"
-    "  --seed S     seed for srand, 0 to 4294967295 (default: the clock's seconds, as\n"
-    "               sortbench seeds it)\n"
-    "  --size N     elements in each phase's array (default 2000000)\n"
-    "  --values V   values drawn, from -(V - 1) to 0; 1 to RAND_MAX + 1 (default 300)\n"
-    "  --insertion  also sort the insertion phase's array with triInsertion after its\n"
-    "               fill, and count it: about N^2/4 steps, minutes at 2000000\n"
-    "  --lab NAMES  also count these lab sorts (comma-separated, or --lab again),\n"
-    "               each on a copy of one phase's array; they have no model figures\n"
-    "  --lab-phase PHASE\n"
-    "               the phase whose array the lab sorts sort: insertion, quicksort\n"
-    "               or merge (default quicksort)\n"
-    "  --json       print the counts, the model and the ratios as JSON\n"
-    "  --progress   say how long the run should take, and show its progress on a\n"
-    "               terminal, however short it is expected to be; the lab sorts'\n"
-    "               runs are not in it\n"
-    "  --lab-sorts  print the lab sorts built into this program, one a line\n"
-    "  -h, --help   print this text\n"
+    "long on standard error, then shows its progress there if that is a terminal.\n";
+
+constexpr std::string_view kCounts =
     "The counts, by phase:\n"
     "  insertion fill         elements drawn for the insertion phase's array\n"
     "  insertion comparisons  comparisons of a key with an element before it\n"
@@ -69,8 +56,6 @@ const char* const kUsage =
     "  allocations            scratch buffers made\n"
     "  scratch_peak           the most scratch elements live at once\n";
 
-namespace {
-
 // The names of the lab sorts built in, for a message: "a, b" or "none".
 std::string labNames() {
   std::string names;
@@ -80,7 +65,8 @@ std::string labNames() {
   return names.empty() ? "none" : names;
 }
 
-// Adds the lab sorts of a comma-separated list to options, each once.
+// Adds the lab sorts of a comma-separated list to options; a sort named twice, in one list or
+// two, is refused, as sortbench-trace refuses it.
 void readLabSorts(std::string_view list, Options& options) {
   while (true) {
     const std::size_t comma = list.find(',');
@@ -90,9 +76,10 @@ void readLabSorts(std::string_view list, Options& options) {
       throw common::UsageError("--lab: no lab sort '" + std::string(name) +
                                "' in this program (built in: " + labNames() + ")");
     }
-    if (std::find(options.lab.begin(), options.lab.end(), sort) == options.lab.end()) {
-      options.lab.push_back(sort);
+    if (std::find(options.lab.begin(), options.lab.end(), sort) != options.lab.end()) {
+      throw common::UsageError("--lab: sort '" + std::string(name) + "' named twice");
     }
+    options.lab.push_back(sort);
     if (comma == std::string_view::npos) {
       return;
     }
@@ -100,61 +87,67 @@ void readLabSorts(std::string_view list, Options& options) {
   }
 }
 
-// Reads argv[k] when it is --lab or --lab-phase, with its value from "=value" or argv[k + 1];
-// returns false for any other argument.
-bool readLabOption(int argc, const char* const* argv, int& k, Options& options) {
-  const std::string_view name = common::optionName(argv[k]);
-  if (name != "--lab" && name != "--lab-phase") {
-    return false;
-  }
-  const std::string_view value = common::optionValue(argc, argv, k);
-  if (name == "--lab") {
-    readLabSorts(value, options);
-    return true;
-  }
+// The phase that value names, for --lab-phase; throws otherwise.
+common::Sort readPhase(std::string_view value) {
   const std::optional<common::Sort> phase = common::sortNamed(value);
   if (!phase) {
     throw common::UsageError("--lab-phase: no phase '" + std::string(value) +
                              "': insertion, quicksort or merge");
   }
-  options.labPhase = *phase;
-  return true;
+  return *phase;
+}
+
+// The program's options, read into o.
+common::CommandLine commandLine(Options& o) {
+  return {
+      .synopsis = kSynopsis,
+      .column = 15,
+      .options =
+          {
+              common::seedOption(
+                  o.draws,
+                  "seed for srand, 0 to 4294967295 (default: the clock's seconds, as\n"
+                  "sortbench seeds it)"),
+              common::sizeOption(o.draws, SIZE_MAX,
+                                 "elements in each phase's array (default 2000000)"),
+              common::valuesOption(
+                  o.draws, "values drawn, from -(V - 1) to 0; 1 to RAND_MAX + 1 (default 300)"),
+              common::flagOption(
+                  "--insertion", o.insertion,
+                  "also sort the insertion phase's array with triInsertion after its\n"
+                  "fill, and count it: about N^2/4 steps, minutes at 2000000"),
+              {"--lab", "NAMES",
+               "also count these lab sorts (comma-separated, or --lab again),\n"
+               "each on a copy of one phase's array; they have no model figures",
+               [&o](std::string_view value) { readLabSorts(value, o); }},
+              {"--lab-phase", "PHASE",
+               "the phase whose array the lab sorts sort: insertion, quicksort\n"
+               "or merge (default quicksort)",
+               [&o](std::string_view value) { o.labPhase = readPhase(value); }},
+              common::flagOption("--json", o.json,
+                                 "print the counts, the model and the ratios as JSON"),
+              common::flagOption("--progress", o.progress,
+                                 "say how long the run should take, and show its progress on a\n"
+                                 "terminal, however short it is expected to be; the lab sorts'\n"
+                                 "runs are not in it"),
+              common::flagOption("--lab-sorts", o.labSorts,
+                                 "print the lab sorts built into this program, one a line"),
+              common::flagOption("-h, --help", o.help, "print this text"),
+          },
+      .epilogue = kCounts,
+  };
 }
 
 }  // namespace
 
+std::string usage() {
+  Options unused;
+  return common::helpText(commandLine(unused));
+}
+
 Options readOptions(int argc, const char* const* argv) {
   Options options;
-  for (int k = 1; k < argc; ++k) {
-    std::string_view arg = argv[k];
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-      continue;
-    }
-    if (arg == "--lab-sorts") {
-      options.labSorts = true;
-      continue;
-    }
-    if (arg == "--json") {
-      options.json = true;
-      continue;
-    }
-    if (arg == "--insertion") {
-      options.insertion = true;
-      continue;
-    }
-    if (arg == "--progress") {
-      options.progress = true;
-      continue;
-    }
-    if (!arg.starts_with('-')) {
-      throw common::UsageError("unexpected argument '" + std::string(arg) + "' (see --help)");
-    }
-    if (!common::readDrawOption(argc, argv, k, options.draws, SIZE_MAX) &&
-        !readLabOption(argc, argv, k, options)) {
-      throw common::UsageError("unknown option '" + std::string(arg) + "' (see --help)");
-    }
-  }
+  common::parse(commandLine(options), argc, argv);
   return options;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <sortbench/lab.hpp>
@@ -25,8 +26,8 @@ struct Options {
   bool help = false;
 };
 
-// The usage text that --help prints.
-extern const char* const kUsage;
+// The text that --help prints.
+std::string usage();
 
 // Reads [1, argc) of argv; throws common::UsageError at the first bad argument.
 Options readOptions(int argc, const char* const* argv);

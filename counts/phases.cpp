@@ -80,8 +80,12 @@ RunCounts measure(unsigned seed, std::size_t n, long values, bool insertion, Pro
         break;
     }
   });
-  for (const sortbench::lab::Entry* sort : lab.sorts) {
-    m.lab.push_back({sort->name, sortbench::lab::count(*sort, labInput.data(), n)});
+  for (std::size_t k = 0; k < lab.sorts.size(); ++k) {
+    if (progress != nullptr) {
+      progress->startLab(k);
+    }
+    const sortbench::lab::Entry& sort = *lab.sorts[k];
+    m.lab.push_back({sort.name, sortbench::lab::count(sort, labInput.data(), n)});
   }
   return m;
 }

@@ -47,7 +47,8 @@ struct RunCounts {
 // Runs the insertion, quicksort and merge phases as the program does, on the arrays that
 // common::drawPhases draws from seed: n elements each, of values values, in [1, RAND_MAX + 1].
 // With insertion, also sorts the insertion phase's array with triInsertion after its fill. Each
-// sort, as it begins, is handed to progress when one is given. Then counts each lab sort of lab,
+// sort, as it begins, is handed to progress when one is given, the lab sorts by their index in
+// lab.sorts. Then counts each lab sort of lab,
 // once every array is drawn (a sort that calls rand() leaves the phases' draws alone). Throws
 // std::bad_alloc when an array cannot be had, common::CheckError when a library sort's result is
 // wrong, and sortbench::lab::Fault when a lab sort goes wrong.

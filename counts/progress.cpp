@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 
 #include "counters.hpp"
+#include "session.hpp"
 
 namespace counts {
 
@@ -38,11 +40,20 @@ class InsertionTracker : public hooks::Observer {
 
 InsertionTracker insertionTracker;
 
+// A lab sort's counted run reports its comparisons, and is next looked at when the display's
+// next look is due.
+std::uint64_t labWatcher(std::uint64_t comparisons) noexcept {
+  const auto done = static_cast<double>(comparisons);
+  active->point(done);
+  return static_cast<std::uint64_t>(std::ceil(std::max(active->due(), done + 1)));
+}
+
 void detach() noexcept {
   instrumented::progress = nullptr;
   if (hooks::observer == &insertionTracker) {
     hooks::observer = nullptr;
   }
+  sortbench::lab::detail::watch(nullptr);
   active = nullptr;
 }
 
@@ -70,6 +81,7 @@ Progress::~Progress() {
 void Progress::start(Sort sort) {
   detach();
   sort_ = sort;
+  lab_ = kLibrary;
   switch (sort) {
     case Sort::insertion:
       total_ = totalInsertion_;
@@ -84,6 +96,18 @@ void Progress::start(Sort sort) {
       instrumented::progress = afterStep;
       break;
   }
+  begin(total_);
+}
+
+void Progress::startLab(std::size_t k) {
+  detach();
+  lab_ = k;
+  sortbench::lab::detail::watch(labWatcher);
+  begin(k < estimate_.lab.size() ? estimate_.lab[k].comparisons : 0);
+}
+
+void Progress::begin(double total) {
+  total_ = total;
   active = this;
   step_ = std::max(1.0, total_ / kLooksPerSort);
   next_ = step_;
@@ -94,23 +118,35 @@ void Progress::start(Sort sort) {
 
 double Progress::shareOfRun(double done) const noexcept {
   const double share = total_ > 0 ? std::min(1.0, done / total_) : 1.0;
+  const double library[] = {estimate_.insertionSeconds(), estimate_.quicksortSeconds(),
+                            estimate_.mergeSeconds()};
+  // The expected seconds of the sorts that ran before this one, and of this one.
   double before = 0;
   double current = 0;
-  switch (sort_) {
-    case Sort::insertion:
-      current = estimate_.insertionSeconds();
-      break;
-    case Sort::quicksort:
-      before = estimate_.insertionSeconds();
-      current = estimate_.quicksortSeconds();
-      break;
-    case Sort::merge:
-      before = estimate_.insertionSeconds() + estimate_.quicksortSeconds();
-      current = estimate_.mergeSeconds();
-      break;
+  if (lab_ == kLibrary) {
+    // The library's sorts run in the order of their enumerators (common::kPhaseOrder).
+    const auto k = static_cast<std::size_t>(sort_);
+    for (std::size_t j = 0; j < k; ++j) {
+      before += library[j];
+    }
+    current = library[k];
+  } else {
+    before = library[0] + library[1] + library[2];
+    for (std::size_t j = 0; j < lab_ && j < estimate_.lab.size(); ++j) {
+      before += estimate_.lab[j].seconds();
+    }
+    current = lab_ < estimate_.lab.size() ? estimate_.lab[lab_].seconds() : 0;
   }
   const double total = estimate_.seconds();
   return total > 0 ? (before + current * share) / total : 0;
+}
+
+// The name the line gives the sort under way.
+std::string Progress::label() const {
+  if (lab_ == kLibrary) {
+    return common::sortName(sort_);
+  }
+  return lab_ < estimate_.lab.size() ? estimate_.lab[lab_].name : "lab sort";
 }
 
 void Progress::look(double done) noexcept {
@@ -122,8 +158,8 @@ void Progress::look(double done) noexcept {
   drawnAt_ = now;
   // A count can pass its expectation: the share stays below 100 % until the sort ends.
   const double share = total_ > 0 ? std::min(0.99, done / total_) : 0;
-  std::string text = std::string(common::sortName(sort_)) + ", " +
-                     std::to_string(static_cast<int>(std::floor(share * 100))) + " % done";
+  std::string text =
+      label() + ", " + std::to_string(static_cast<int>(std::floor(share * 100))) + " % done";
   const double whole = shareOfRun(done);
   const double elapsed = now - start_;
   // The time left at the pace so far, once the pace means something.

@@ -26,14 +26,19 @@ class Progress {
   // The sort named sort begins: shows it, and has the counting hooks report to this display
   // until the next start or finish.
   void start(common::Sort sort);
+  // The lab sort of the estimate's lab[k] begins: shows it, and has its counted run report its
+  // comparisons to this display until the next start or finish.
+  void startLab(std::size_t k);
   // done units of the current sort are through, of its expected total: comparisons for the
-  // quicksort and the merge sort, the square of the keys placed for the insertion sort. Redraws
-  // the line when half a second has passed since it was drawn.
+  // quicksort, the merge sort and a lab sort, the square of the keys placed for the insertion
+  // sort. Redraws the line when half a second has passed since it was drawn.
   void point(double done) noexcept {
     if (done >= next_) {
       look(done);
     }
   }
+  // The units at which the next look at the clock is due.
+  double due() const noexcept { return next_; }
   // The run is over: the line says so and in how long, and ends.
   void finish();
   // The run failed: the line ends as it stands, so that the error comes on a line of its own.
@@ -55,7 +60,12 @@ class Progress {
   std::size_t width_ = 0;  // of the line last drawn, to blank what a shorter one leaves
   bool open_ = false;      // a line is drawn and not ended
   bool urgent_ = false;    // the next look draws, however recent the last drawing
+  void begin(double total);
+  std::string label() const;
+
   common::Sort sort_ = common::Sort::insertion;
+  std::size_t lab_ = kLibrary;  // the lab sort under way, or kLibrary for sort_
+  static constexpr std::size_t kLibrary = static_cast<std::size_t>(-1);
   double total_ = 0;  // the current sort's expected units
   double step_ = 1;   // units between two looks at the clock
   double next_ = 0;   // the units at which the next look is due

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/json.hpp"
+
 namespace counts {
 
 namespace {
@@ -81,10 +83,8 @@ std::string tableFigure(const Figure& c) {
                                   : thousands(static_cast<std::uint64_t>(c.value));
 }
 
-std::string jsonFigure(const Figure& c) {
-  char text[48];
-  std::snprintf(text, sizeof text, c.kind == Kind::expected ? "%.4f" : "%.0f", c.value);
-  return text;
+void writeFigure(common::JsonWriter& json, const Figure& c) {
+  json.fixed(c.value, c.kind == Kind::expected ? 4 : 0);
 }
 
 // One row of the table; the first column is width wide, as wide as the longest name in it.
@@ -103,27 +103,31 @@ std::vector<std::pair<const char*, std::uint64_t>> labCounts(const sortbench::la
           {"allocations", c.allocations}, {"scratch_peak", c.scratchPeak}};
 }
 
-// Writes one member of "phases", "model" or "ratio" per line of lines, grouped by phase;
-// member writes a line's value and returns false to leave the line out.
-template <class Member>
-void section(std::FILE* out, const char* name, const std::vector<Line>& lines, Member member,
-             bool last) {
-  std::fprintf(out, "  \"%s\": {\n", name);
+// Writes "phases", "model" or "ratio": an object per phase, holding write(line) under the
+// count's name of each line of it that keep keeps.
+template <class Keep, class Write>
+void section(common::JsonWriter& json, const char* name, const std::vector<Line>& lines, Keep keep,
+             Write write) {
+  json.key(name).beginObject();
   const char* phase = nullptr;
   for (const Line& l : lines) {
-    std::string value;
-    if (!member(l, value)) {
+    if (!keep(l)) {
       continue;
     }
-    if (phase == nullptr || std::string(phase) != l.phase) {
-      std::fprintf(out, "%s    \"%s\": {", phase == nullptr ? "" : "},\n", l.phase);
+    if (phase == nullptr || std::strcmp(phase, l.phase) != 0) {
+      if (phase != nullptr) {
+        json.end();
+      }
+      json.key(l.phase).beginObject();
       phase = l.phase;
-    } else {
-      std::fputs(", ", out);
     }
-    std::fprintf(out, "\"%s\": %s", l.count, value.c_str());
+    json.key(l.count);
+    write(l);
   }
-  std::fprintf(out, "%s\n  }%s\n", phase == nullptr ? "" : "}", last ? "" : ",");
+  if (phase != nullptr) {
+    json.end();
+  }
+  json.end();
 }
 
 }  // namespace
@@ -197,43 +201,39 @@ void writeTable(const RunCounts& m, std::FILE* out) {
 }
 
 void writeJson(const RunCounts& m, std::FILE* out) {
-  std::fprintf(out, "{\n  \"seed\": %u,\n  \"size\": %zu,\n  \"values\": %ld,\n", m.seed, m.n,
-               m.values);
+  std::string text;
+  // The run and its sections a line each, each phase's counts on one.
+  common::JsonWriter json(text, {.spaced = true, .linesBelow = 2});
+  json.beginObject().key("seed").number(m.seed).key("size").number(m.n);
+  json.key("values").number(m.values);
   if (!m.lab.empty()) {
-    std::fprintf(out, "  \"lab_phase\": \"%s\",\n", common::sortName(m.labPhase));
+    json.key("lab_phase").string(common::sortName(m.labPhase));
   }
   const std::vector<Line> lines = reportLines(m);
+  const auto all = [](const Line&) { return true; };
+  section(json, "phases", lines, all, [&](const Line& l) { json.number(l.value); });
+  section(json, "model", lines, all, [&](const Line& l) {
+    json.beginObject();
+    for (const Figure& c : l.figures) {
+      json.key(names(c.kind).json);
+      writeFigure(json, c);
+    }
+    json.end();
+  });
   section(
-      out, "phases", lines,
-      [](const Line& l, std::string& v) {
-        v = std::to_string(l.value);
-        return true;
-      },
-      false);
-  section(
-      out, "model", lines,
-      [](const Line& l, std::string& v) {
-        v = "{";
-        for (const Figure& c : l.figures) {
-          v += (v.size() > 1 ? ", \"" : "\"") + std::string(names(c.kind).json) +
-               "\": " + jsonFigure(c);
+      json, "ratio", lines,
+      [](const Line& l) { return std::any_of(l.figures.begin(), l.figures.end(), hasRatio); },
+      [&](const Line& l) {
+        const Figure& c = *std::find_if(l.figures.begin(), l.figures.end(), hasRatio);
+        if (c.value == 0) {
+          json.null();
+        } else {
+          json.fixed(static_cast<double>(l.value) / c.value, 6);
         }
-        v += "}";
-        return true;
-      },
-      false);
-  section(
-      out, "ratio", lines,
-      [](const Line& l, std::string& v) {
-        const auto c = std::find_if(l.figures.begin(), l.figures.end(), hasRatio);
-        if (c == l.figures.end()) {
-          return false;
-        }
-        v = ratio(l.value, c->value, 6, "null");
-        return true;
-      },
-      true);
-  std::fputs("}\n", out);
+      });
+  json.end();
+  text += '\n';
+  std::fputs(text.c_str(), out);
 }
 
 }  // namespace counts

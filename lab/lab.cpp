@@ -45,6 +45,7 @@ struct State {
   // Where no stack can be told, an unknown address is taken for a local.
   bool stackKnown = false;
   std::optional<Stray> stray;
+  Watcher watcher = nullptr;
 };
 
 State state;
@@ -130,6 +131,10 @@ void compareSlow(const Counted& a, const Counted& b, Relation relation, bool out
   if (!state.active) {
     return;
   }
+  if (current.recorder == nullptr && current.counts.comparisons >= current.slowFrom) {
+    current.slowFrom =
+        state.watcher != nullptr ? state.watcher(current.counts.comparisons) : UINT64_MAX;
+  }
   const Operand first = operand(a);
   const Operand second = operand(b);
   if (current.recorder != nullptr) {
@@ -180,8 +185,16 @@ void begin(Counted* A, std::size_t n, Recorder* recorder) noexcept {
   state.scratchLive = 0;
   state.stray.reset();
   findStack();
+  // A recorder sees every comparison; a watcher, without one, those it asks for.
+  if (recorder != nullptr) {
+    current.slowFrom = 0;
+  } else if (state.watcher != nullptr) {
+    current.slowFrom = state.watcher(0);
+  }
   state.active = true;
 }
+
+void watch(Watcher watcher) noexcept { state.watcher = watcher; }
 
 std::optional<Stray> end() noexcept {
   state.active = false;
@@ -190,6 +203,7 @@ std::optional<Stray> end() noexcept {
   current.stack = 0;
   current.stackBytes = 0;
   current.recorder = nullptr;
+  current.slowFrom = UINT64_MAX;
   return state.stray;
 }
 

@@ -7,7 +7,7 @@
 //   void mySort(T* A, std::size_t n) {  // sorts [0, n) of A
 //     using std::swap;
 //     ...  // compare with < <= > >= == !=, copy, swap(A[i], A[j]), lab::Scratch<T> buf(k)
-//   }
+//   }      // (std::swap(A[i], A[j]) copies through a local: three copies, no exchange)
 //   SORTBENCH_LAB_SORT(my_sort, mySort);
 //
 // The counted run is one at a time, on one thread: the tools make it.
@@ -53,6 +53,10 @@ struct Counts {
   std::uint64_t localCopies = 0;  // copies into a local from the array or a local
   std::uint64_t allocations = 0;  // scratch rows made
   std::uint64_t scratchPeak = 0;  // the most scratch elements live at once
+  // Of the copies above, the triples shaped as std::swap(a, b): a local copy of a, a = b,
+  // b = the local, with no comparison between them. Counted as the copies they are; noted so that a
+  // run can say how to count them as exchanges instead.
+  std::uint64_t swapShaped = 0;
 };
 
 // What a recorder throws to end a run early, at a step limit say: the run lets it through.
@@ -86,7 +90,9 @@ class Counted;
 namespace detail {
 
 // The run being counted: the array's bytes and the stack's, which every operation tests first,
-// its counts and recorder. The rest, the scratch rows, lives in the library.
+// its counts and recorder, and the count of comparisons from which each goes the slow way, all
+// with a recorder, or the one at which the tools look at the run next (a progress display).
+// The rest, the scratch rows, lives in the library.
 struct Run {
   std::uintptr_t array = 0;
   std::uintptr_t arrayBytes = 0;
@@ -94,6 +100,13 @@ struct Run {
   std::uintptr_t stackBytes = 0;
   Recorder* recorder = nullptr;
   Counts counts;
+  std::uint64_t slowFrom = UINT64_MAX;
+  // How far the last copies went along std::swap's three: 1 after `local = a`, 2 after
+  // `a = b`; with the places they named.
+  unsigned swapStep = 0;
+  const void* swapA = nullptr;
+  const void* swapB = nullptr;
+  const void* swapLocal = nullptr;
 };
 extern Run current;
 
@@ -110,16 +123,38 @@ void exchangeSlow(const Counted& a, const Counted& b);
 
 // Counts a comparison, and returns its outcome.
 inline bool compared(const Counted& a, const Counted& b, Relation relation, bool outcome) {
-  ++current.counts.comparisons;
-  if (current.recorder != nullptr || !(inArray(&a) || inStack(&a)) ||
+  // A comparison between the copies makes them an insertion's key at work, not std::swap.
+  current.swapStep = 0;
+  // slowFrom stands for the recorder's test here, at no cost to a run without either.
+  if (++current.counts.comparisons >= current.slowFrom || !(inArray(&a) || inStack(&a)) ||
       !(inArray(&b) || inStack(&b))) {
     compareSlow(a, b, relation, outcome);
   }
   return outcome;
 }
 
+// Follows the copies through std::swap(a, b)'s three, `local = a; a = b; b = local;` with no
+// comparison between them, and notes each whole one.
+inline void followSwap(const void* to, const void* from) noexcept {
+  Run& r = current;
+  if (r.swapStep == 1 && to == r.swapA && from != r.swapLocal) {
+    r.swapB = from;
+    r.swapStep = 2;
+    return;
+  }
+  if (r.swapStep == 2 && to == r.swapB && from == r.swapLocal) {
+    ++r.counts.swapShaped;
+    r.swapStep = 0;
+    return;
+  }
+  r.swapStep = inStack(to) ? 1 : 0;
+  r.swapA = from;
+  r.swapLocal = to;
+}
+
 // Counts the copy just made of `from` into `to`.
 inline void copied(const Counted& to, const Counted& from) {
+  followSwap(&to, &from);
   if (current.recorder == nullptr && (inArray(&from) || inStack(&from))) {
     if (inArray(&to)) {
       ++current.counts.writes;
@@ -178,7 +213,9 @@ class Counted {
   friend bool operator!=(const Counted& a, const Counted& b) {
     return detail::compared(a, b, Relation::notEqual, a.value_ != b.value_);
   }
-  // One exchange, found by `using std::swap; swap(a, b);`.
+  // One exchange, found by `using std::swap; swap(a, b);`. It throws, as every counted
+  // operation may, to stop a sort at a stray exchange.
+  // NOLINTNEXTLINE(bugprone-exception-escape): the throw is how the run stops the sort.
   friend void swap(Counted& a, Counted& b) {
     detail::exchanged(a, b);
     std::swap(a.value_, b.value_);
@@ -254,7 +291,8 @@ struct Entry {
 
 // Adds entry to the sorts the tools take; returns true. A name is lower case letters, digits
 // and _, starts with a letter, and is none of the library's (insertion, quicksort, merge) nor
-// one already registered: a program that breaks this says so and exits before main.
+// one already registered: a program that breaks this says so in one line, under its own name,
+// and ends with status 1 before main.
 bool registerSort(const Entry& entry) noexcept;
 
 }  // namespace sortbench::lab
@@ -262,8 +300,11 @@ bool registerSort(const Entry& entry) noexcept;
 // Registers the function template sort, as sortbench::lab::Entry name: one line in the sort's
 // own source, at namespace scope. The counted run stops a sort at its first stray access by
 // throwing, so the sort must not be noexcept.
+// sort names a function template, which parentheses would part from its template arguments.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define SORTBENCH_LAB_SORT(name, sort)                                                   \
   static_assert(!noexcept(sort<::sortbench::lab::Counted>(nullptr, 0)),                  \
                 "a lab sort may not be noexcept: its counted run stops it by throwing"); \
   [[maybe_unused]] static const bool sortbench_lab_registered_##name =                   \
       ::sortbench::lab::registerSort({#name, &sort<long>, &sort<::sortbench::lab::Counted>})
+// NOLINTEND(bugprone-macro-parentheses)

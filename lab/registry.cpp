@@ -1,5 +1,6 @@
 // The sorts that SORTBENCH_LAB_SORT registers, from the static initializers of their sources.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -40,11 +41,22 @@ const char* refusal(std::string_view name) {
   return nullptr;
 }
 
+// The name the program was started by, which begins its error lines: before main, there is no
+// other way to learn it.
+const char* programName() noexcept {
+#ifdef __GLIBC__
+  return program_invocation_short_name;
+#else
+  return "sortbench";
+#endif
+}
+
 }  // namespace
 
 bool registerSort(const Entry& entry) noexcept {
   if (const char* why = refusal(entry.name)) {
-    std::fprintf(stderr, "sortbench: cannot register the lab sort '%s': %s\n", entry.name, why);
+    std::fprintf(stderr, "%s: cannot register the lab sort '%s': %s\n", programName(), entry.name,
+                 why);
     std::_Exit(EXIT_FAILURE);
   }
   std::vector<Entry>& sorts = entries();

@@ -101,6 +101,16 @@ Counts count(const Entry& sort, const long* input, std::size_t n, Recorder* reco
   return detail::current.counts;
 }
 
+std::string exchangeHint(std::string_view name, const Counts& c) {
+  if (c.swapShaped == 0) {
+    return "";
+  }
+  return named(name) + "made " + std::to_string(c.swapShaped) +
+         (c.swapShaped == 1 ? " exchange" : " exchanges") +
+         " through a local, as std::swap(a, b) makes them: each counted as a local copy and "
+         "two writes; `using std::swap; swap(a, b);` counts it as one exchange";
+}
+
 void check(std::string_view name, const long* result, const long* sorted, std::size_t n) {
   const long* const unordered = std::is_sorted_until(result, result + n);
   if (unordered != result + n) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,11 @@ class Fault : public std::runtime_error {
 // input in ascending order; std::bad_alloc when memory runs out; a recorder's Stop as it is.
 Counts count(const Entry& sort, const long* input, std::size_t n, Recorder* recorder = nullptr,
              std::vector<long>* after = nullptr);
+
+// What to say of the counts c of the sort called name when it exchanged elements through a
+// local, as std::swap(a, b) does: one line on how to count such exchanges. Empty when it made
+// none, whatever else it copied through locals (an insertion's key, a pivot).
+std::string exchangeHint(std::string_view name, const Counts& c);
 
 // Throws Fault, naming the sort called name, unless [0, n) of result is [0, n) of sorted, its
 // input in ascending order: at the first position out of order, else the first that holds

@@ -31,6 +31,14 @@ struct Stray {
 // Thrown at a stray access, to stop the sort there.
 struct StrayStop {};
 
+// Looks at a counted run as its comparisons pass the count it returns: called with 0 as each
+// run begins, then with the comparisons so far once they reach the count it last returned.
+using Watcher = std::uint64_t (*)(std::uint64_t comparisons) noexcept;
+
+// Has the runs from now on watched by watcher, or by none when it is null; a run with a
+// recorder is not watched.
+void watch(Watcher watcher) noexcept;
+
 // Begins the run over [0, n) of A, which has kGuard elements before and after it, from fresh
 // counts, reporting to recorder when one is given.
 void begin(Counted* A, std::size_t n, Recorder* recorder) noexcept;

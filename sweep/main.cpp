@@ -1,5 +1,9 @@
 // Times one sort of the sweep over the array that its phase sorts in a seeded run, with the
 // optimized library, and prints the repetitions' figures as one JSON object.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -17,6 +21,7 @@
 #include "common/check.hpp"
 #include "common/draws.hpp"
 #include "common/exit.hpp"
+#include "common/json.hpp"
 #include "common/options.hpp"
 #include "common/phases.hpp"
 #include "common/stretch.hpp"
@@ -28,7 +33,7 @@ namespace {
 
 constexpr const char* kProgram = "sortbench-sweep-cell";
 
-const char* const kUsage =
+constexpr std::string_view kSynopsis =
     "usage: sortbench-sweep-cell SORT [--seed S] [--arrays K] [--size N] [--values V]\n"
     "                            [--min-time T] [--min-repetitions R] [--long L]\n"
     "       sortbench-sweep-cell --lab-sorts\n"
@@ -36,18 +41,7 @@ const char* const kUsage =
     "that its phase sorts in runs seeded with S to S + K - 1, as sortbench-counts\n"
     "draws them (the insertion phase's for insertion, the quicksort phase's for a\n"
     "lab sort), each repetition sorting fresh copies of all K in turn, and prints\n"
-    "the figures as JSON: seconds are per sort.\n"
-    "  --seed S             first seed, 0 to 4294967295 (default: the clock's\n"
-    "                       seconds)\n"
-    "  --arrays K           arrays, 1 to 1000000 (default: 2^18 / N, at least 1)\n"
-    "  --size N             elements in each phase's array (default 2000000)\n"
-    "  --values V           values drawn, from -(V - 1) to 0; 1 to RAND_MAX + 1\n"
-    "                       (default 300)\n"
-    "  --min-time T         seconds the repetitions add up to at least (default 1)\n"
-    "  --min-repetitions R  repetitions at least, 1 to 1000000 (default 5) ...\n"
-    "  --long L             ... unless they add up to L seconds before (default 10)\n"
-    "  --lab-sorts          print the lab sorts built in, one a line\n"
-    "  -h, --help           print this text\n";
+    "the figures as JSON: seconds are per sort.\n";
 
 struct Options {
   common::DrawOptions draws{std::nullopt, common::kPhaseLength, common::kValueBound};
@@ -75,28 +69,6 @@ double readSeconds(std::string_view option, std::string_view text) {
   return value;
 }
 
-// Reads argv[k], --arrays or a timing option, and its value (from "=value" or argv[k + 1]);
-// returns false for any other argument.
-bool readTimingOption(int argc, const char* const* argv, int& k, Options& options) {
-  const std::string_view name = common::optionName(argv[k]);
-  if (name != "--min-time" && name != "--min-repetitions" && name != "--long" &&
-      name != "--arrays") {
-    return false;
-  }
-  const std::string_view value = common::optionValue(argc, argv, k);
-  sweep::StopRule& rule = options.rule;
-  if (name == "--min-time") {
-    rule.minTime = readSeconds(name, value);
-  } else if (name == "--long") {
-    rule.enough = readSeconds(name, value);
-  } else if (name == "--arrays") {
-    options.arrays = static_cast<std::size_t>(common::readNumber(name, value, 1, 1'000'000));
-  } else {
-    rule.minRepetitions = static_cast<std::size_t>(common::readNumber(name, value, 1, 1'000'000));
-  }
-  return true;
-}
-
 // Takes name as the sort to time: the library's, or a lab sort built in.
 void readSort(std::string_view name, Options& options) {
   if (options.sort) {
@@ -116,21 +88,64 @@ void readSort(std::string_view name, Options& options) {
   options.sort = common::Sort::quicksort;
 }
 
+// The row of an option whose value is a count from 1 to 10^6.
+common::Option countOption(std::string_view name, std::string_view value, std::size_t& count,
+                           std::string_view help) {
+  return {name, value, help, [name, &count](std::string_view text) {
+            count = static_cast<std::size_t>(common::readNumber(name, text, 1, 1'000'000));
+          }};
+}
+
+// The row of an option whose value is a number of seconds.
+common::Option secondsOption(std::string_view name, std::string_view value, double& seconds,
+                             std::string_view help) {
+  return {name, value, help,
+          [name, &seconds](std::string_view text) { seconds = readSeconds(name, text); }};
+}
+
+// The program's options, read into o.
+common::CommandLine commandLine(Options& o) {
+  return {
+      .synopsis = kSynopsis,
+      .column = 23,
+      .options =
+          {
+              common::seedOption(o.draws,
+                                 "first seed, 0 to 4294967295 (default: the clock's\n"
+                                 "seconds)"),
+              {"--arrays", "K", "arrays, 1 to 1000000 (default: 2^18 / N, at least 1)",
+               [&o](std::string_view text) {
+                 o.arrays =
+                     static_cast<std::size_t>(common::readNumber("--arrays", text, 1, 1'000'000));
+               }},
+              common::sizeOption(o.draws, SIZE_MAX,
+                                 "elements in each phase's array (default 2000000)"),
+              common::valuesOption(o.draws,
+                                   "values drawn, from -(V - 1) to 0; 1 to RAND_MAX + 1\n"
+                                   "(default 300)"),
+              secondsOption("--min-time", "T", o.rule.minTime,
+                            "seconds the repetitions add up to at least (default 1)"),
+              countOption("--min-repetitions", "R", o.rule.minRepetitions,
+                          "repetitions at least, 1 to 1000000 (default 5) ..."),
+              secondsOption("--long", "L", o.rule.enough,
+                            "... unless they add up to L seconds before (default 10)"),
+              common::flagOption("--lab-sorts", o.labSorts,
+                                 "print the lab sorts built in, one a line"),
+              common::flagOption("-h, --help", o.help, "print this text"),
+          },
+      .operand = [&o](std::string_view name) { readSort(name, o); },
+  };
+}
+
+// The text that --help prints.
+std::string usage() {
+  Options unused;
+  return common::helpText(commandLine(unused));
+}
+
 Options readOptions(int argc, const char* const* argv) {
   Options options;
-  for (int k = 1; k < argc; ++k) {
-    const std::string_view arg = argv[k];
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--lab-sorts") {
-      options.labSorts = true;
-    } else if (!arg.starts_with('-')) {
-      readSort(arg, options);
-    } else if (!common::readDrawOption(argc, argv, k, options.draws, SIZE_MAX) &&
-               !readTimingOption(argc, argv, k, options)) {
-      throw common::UsageError("unknown option '" + std::string(arg) + "' (see --help)");
-    }
-  }
+  common::parse(commandLine(options), argc, argv);
   if (!options.sort && !options.help && !options.labSorts) {
     throw common::UsageError("name a sort: insertion, quicksort, merge or a lab sort (see --help)");
   }
@@ -174,21 +189,27 @@ void writeJson(const Options& o, unsigned seed, const std::vector<std::vector<lo
                const sweep::Timing& m) {
   const sweep::StopRule& r = o.rule;
   const sweep::Figures f = sweep::figures(m.seconds);
-  std::printf(
-      "{\"sort\": \"%s\", \"seed\": %u, \"arrays\": %zu, \"size\": %zu, \"values\": %ld, "
-      "\"digest\": \"%016llx\",\n"
-      " \"seconds\": %.9g, \"min_seconds\": %.9g, \"quartile_seconds\": [%.9g, %.9g], "
-      "\"max_seconds\": %.9g,\n"
-      " \"repetitions\": %zu, \"sorts_per_stretch\": %zu, \"timed_seconds\": %.9g, "
-      "\"min_time\": %.9g, "
-      "\"min_repetitions\": %zu, \"long\": %.9g,\n"
-      " \"clock_seconds\": %.9g, \"clock_resolution_seconds\": %.9g,\n"
-      " \"compiler\": \"%s\", \"flags\": \"%s\", \"build_type\": \"%s\"}\n",
-      sortName(o), seed, arrays.size(), o.draws.count, o.draws.values,
-      static_cast<unsigned long long>(digest(arrays)), f.median, f.fastest, f.lowerQuartile,
-      f.upperQuartile, f.slowest, m.seconds.size(), m.perStretch, m.total, r.minTime,
-      r.minRepetitions, r.enough, sweep::clockCost(), sweep::clockResolution(), SORTBENCH_COMPILER,
-      SORTBENCH_FLAGS, SORTBENCH_BUILD_TYPE);
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest(arrays)));
+  std::string text;
+  // One object, its members in four lines: the cell, its figures, the rule, the clock and build.
+  common::JsonWriter json(text, {.spaced = true, .indent = " "});
+  json.beginObject().key("sort").string(sortName(o)).key("seed").number(seed);
+  json.key("arrays").number(arrays.size()).key("size").number(o.draws.count);
+  json.key("values").number(o.draws.values).key("digest").string(hex).newline();
+  json.key("seconds").general(f.median, 9).key("min_seconds").general(f.fastest, 9);
+  json.key("quartile_seconds").beginArray().general(f.lowerQuartile, 9);
+  json.general(f.upperQuartile, 9).end();
+  json.key("max_seconds").general(f.slowest, 9).newline();
+  json.key("repetitions").number(m.seconds.size()).key("sorts_per_stretch").number(m.perStretch);
+  json.key("timed_seconds").general(m.total, 9).key("min_time").general(r.minTime, 9);
+  json.key("min_repetitions").number(r.minRepetitions).key("long").general(r.enough, 9).newline();
+  json.key("clock_seconds").general(sweep::clockCost(), 9);
+  json.key("clock_resolution_seconds").general(sweep::clockResolution(), 9).newline();
+  json.key("compiler").string(SORTBENCH_COMPILER).key("flags").string(SORTBENCH_FLAGS);
+  json.key("build_type").string(SORTBENCH_BUILD_TYPE).end();
+  text += '\n';
+  std::fputs(text.c_str(), stdout);
 }
 
 sweep::Timing timeCell(const Options& o, const std::vector<std::vector<long>>& arrays) {
@@ -196,6 +217,40 @@ sweep::Timing timeCell(const Options& o, const std::vector<std::vector<long>>& a
     return sweep::timeSort(o.lab->plain, o.lab->name, arrays, o.rule, labCheck);
   }
   return sweep::timeSort(routine(*o.sort), common::sortName(*o.sort), arrays, o.rule);
+}
+
+// The bytes of memory a cell may take: the machine's, or the address space's limit if lower.
+std::uint64_t memoryHere() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page = sysconf(_SC_PAGESIZE);
+  std::uint64_t bytes = UINT64_MAX;
+  if (pages > 0 && page > 0) {
+    bytes = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page);
+  }
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    bytes = std::min<std::uint64_t>(bytes, limit.rlim_cur);
+  }
+  return bytes;
+}
+
+// Refuses, before drawing anything, a cell whose arrays cannot all be held at once: it would
+// only grow until the memory ran out, or time the paging.
+void checkFits(std::size_t n, std::size_t k) {
+  const std::uint64_t memory = memoryHere();
+  const std::size_t need = sweep::cellBytes(n, k);
+  if (need <= memory) {
+    return;
+  }
+  // In megabytes, the need rounded up and the memory down.
+  const std::string needed =
+      need == SIZE_MAX ? "more than " + std::to_string(SIZE_MAX / 1'000'000)
+                       : std::to_string(need / 1'000'000 + (need % 1'000'000 != 0 ? 1 : 0));
+  common::fail(kProgram, common::kUsageStatus,
+               ("--arrays: " + std::to_string(k) + " arrays of " + std::to_string(n) +
+                " elements need " + needed + " MB with their sorted copies, more than the " +
+                std::to_string(memory / 1'000'000) + " MB of memory here")
+                   .c_str());
 }
 
 // Fails with what the check of a result found, and the seed.
@@ -206,7 +261,7 @@ sweep::Timing timeCell(const Options& o, const std::vector<std::vector<long>>& a
 
 // The program, from its command line to its exit status.
 int run(int argc, char** argv) {
-  const Options options = common::readOrExit(kProgram, kUsage, readOptions, argc, argv);
+  const Options options = common::readOrExit(kProgram, usage(), readOptions, argc, argv);
   if (options.labSorts) {
     for (const sortbench::lab::Entry& sort : sortbench::lab::registered()) {
       std::printf("%s\n", sort.name);
@@ -222,6 +277,7 @@ int run(int argc, char** argv) {
                   " run past seed 4294967295")
                      .c_str());
   }
+  checkFits(options.draws.count, k);
   try {
     std::vector<std::vector<long>> arrays;
     for (std::size_t i = 0; i < k; ++i) {

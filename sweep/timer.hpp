@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "common/check.hpp"
@@ -106,6 +107,17 @@ Timing timeSort(SortRoutine sort, const char* name, const std::vector<std::vecto
     m.total += repetition;
   }
   return m;
+}
+
+// The bytes a cell of k arrays of n elements holds at its peak, or SIZE_MAX past what a size_t
+// holds: the arrays and timeSort's sorted copies of them, its work area, and the buffers of the
+// library's merge sort at its last merge, n elements.
+inline std::size_t cellBytes(std::size_t n, std::size_t k) {
+  const std::size_t arrays = 2 * k + common::inputsPerStretch(n, k) + 1;
+  if (n != 0 && arrays > SIZE_MAX / sizeof(long) / n) {
+    return SIZE_MAX;
+  }
+  return arrays * n * sizeof(long);
 }
 
 // The quantile q in [0, 1] of the values, by linear interpolation between the order statistics

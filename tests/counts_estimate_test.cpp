@@ -109,13 +109,22 @@ void PrintTo(const Announcement& a, std::ostream* os) { *os << a.name; }
 
 // Only the sorts that make a tenth of the time or more are named.
 const Announcement kAnnouncements[] = {
-    {"QuicksortAlone", {0, 2e12, 3.9e7}, " (2.0e12 quicksort comparisons expected)"},
-    {"InsertionAlone", {1e12, 6.7e9, 3.9e7}, " (1.0e12 insertion comparisons expected)"},
-    {"Both", {1e12, 2e12, 3.9e7}, " (1.0e12 insertion and 2.0e12 quicksort comparisons expected)"},
-    {"RoundsUpToTheNextPower", {0, 9.96e10, 0}, " (1.0e11 quicksort comparisons expected)"},
+    {"QuicksortAlone", {0, 2e12, 3.9e7, {}}, " (2.0e12 quicksort comparisons expected)"},
+    {"InsertionAlone", {1e12, 6.7e9, 3.9e7, {}}, " (1.0e12 insertion comparisons expected)"},
+    {"Both",
+     {1e12, 2e12, 3.9e7, {}},
+     " (1.0e12 insertion and 2.0e12 quicksort comparisons expected)"},
+    {"RoundsUpToTheNextPower", {0, 9.96e10, 0, {}}, " (1.0e11 quicksort comparisons expected)"},
     {"MergeOfManyElements",
-     {0, 5.2e10, 2.5e9},
+     {0, 5.2e10, 2.5e9, {}},
      " (5.2e10 quicksort and 2.5e9 merge comparisons expected)"},
+    // A lab sort is named as the library's are, by its name, when it takes a tenth or more.
+    {"LabSortBesideTheQuicksort",
+     {0, 2e12, 3.9e7, {{"lomuto", 2e12, 0.9}, {"hoare", 5.6e7, 1.7}}},
+     " (2.0e12 quicksort and 2.0e12 lomuto comparisons expected)"},
+    {"LabSortAlone",
+     {0, 6.7e9, 3.9e7, {{"hoare", 5.6e7, 1.7}, {"exchange_sort", 1e12, 1.1}}},
+     " (1.0e12 exchange_sort comparisons expected)"},
 };
 
 class AnnounceLine : public ::testing::TestWithParam<Announcement> {};
@@ -171,7 +180,7 @@ class Display : public ::testing::Test {
   std::FILE* out_ = nullptr;
   // 1e9 quicksort comparisons, about half a second of the run's time; the insertion sort of
   // 1,000 keys the same.
-  const Estimate estimate_{1e9 * kNsPerQuicksortComparison / kNsPerInsertionComparison, 1e9, 0};
+  const Estimate estimate_{1e9 * kNsPerQuicksortComparison / kNsPerInsertionComparison, 1e9, 0, {}};
 };
 
 double Display::now = 0;

@@ -51,6 +51,9 @@ const BadArgs kBadArgs[] = {
     {"StrayNumber", {"1000"}, "unexpected argument '1000'"},
     {"MissingValue", {"--json", "--size"}, "--size"},
     {"BadAfterGood", {"--size", "10", "--seed", "x"}, "--seed"},
+    // As sortbench-trace refuses it, in one list or across two.
+    {"LabSortTwice", {"--lab", "lomuto,hoare,lomuto"}, "--lab: sort 'lomuto' named twice"},
+    {"LabSortAgain", {"--lab", "hoare", "--lab=hoare"}, "--lab: sort 'hoare' named twice"},
 };
 
 class CountsArguments : public ::testing::TestWithParam<BadArgs> {};
@@ -193,6 +196,60 @@ TEST(CountsProgram, InsertionAddsItsSortsRowsAfterTheFill) {
   expectRow(lines[3], {"insertion", "comparisons", "expected"});
   expectRow(lines[4], {"insertion", "shifts", "expected"});
   expectRow(lines[5], kRows[1]);
+}
+
+// A count equal to its bound is within it: the rows of runs where the bounds are met exactly.
+struct BoundCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::vector<std::string> rows;  // each found whole in the table
+};
+
+void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
+
+const BoundCase kBoundCases[] = {
+    {"TwoElements",
+     {"--seed", "1", "--size", "2"},
+     {"quicksort  stack_depth                    2 at most                  2   within",
+      "merge      comparisons                    1 expected               1.0   1.0000",
+      "                                            at least                 1   within",
+      "                                            at most                  1   within"}},
+    {"OneValue",
+     {"--seed", "1", "--size", "10", "--values", "1"},
+     {"quicksort  partition_depth                9 at least                 9   within"}},
+};
+
+class CountsBounds : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(CountsBounds, AreMetAtEquality) {
+  const BoundCase& c = GetParam();
+  const Result r = runCounts(c.args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = split(r.out);
+  for (const std::string& row : c.rows) {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), row), lines.end()) << row << "\n" << r.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, CountsBounds, ::testing::ValuesIn(kBoundCases),
+                         [](const auto& info) { return info.param.name; });
+
+// A lab sort's name longer than the phases' widens the first column for every row alike: each
+// row's count starts where the header's does, and every row ends where the header ends.
+TEST(CountsProgram, ALongLabNameWidensTheFirstColumnForEveryRow) {
+  const Result r = runCounts({"--seed", "1", "--size", "10", "--lab", "one_buffer_merge,lomuto"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = split(r.out);
+  ASSERT_GT(lines.size(), 2u) << r.out;
+  const std::string& header = lines[1];
+  ASSERT_EQ(header.rfind("phase            count ", 0), 0u) << header;
+  for (std::size_t i = 2; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].size(), header.size()) << lines[i];
+    if (lines[i][0] != ' ') {
+      EXPECT_EQ(lines[i].find_first_not_of(' ', lines[i].find(' ')), header.find("count"))
+          << lines[i];
+    }
+  }
 }
 
 }  // namespace

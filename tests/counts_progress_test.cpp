@@ -15,6 +15,7 @@
 #include <cstring>
 #include <iterator>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ namespace {
 // pipe or onto a pseudo-terminal that passes every byte as written.
 class Launch {
  public:
-  Launch(const std::vector<std::string>& args, bool terminal) {
+  Launch(const std::vector<std::string>& args, bool terminal, const char* program = COUNTS_EXE) {
     int outPipe[2];
     int errPipe[2] = {-1, -1};
     if (pipe(outPipe) != 0) {
@@ -58,11 +59,11 @@ class Launch {
       dup2(errFd, STDERR_FILENO);
       close(outPipe[0]);
       close(errPipe[0]);
-      std::vector<char*> argv{const_cast<char*>(COUNTS_EXE)};
+      std::vector<char*> argv{const_cast<char*>(program)};
       std::transform(args.begin(), args.end(), std::back_inserter(argv),
                      [](const std::string& arg) { return const_cast<char*>(arg.c_str()); });
       argv.push_back(nullptr);
-      execv(COUNTS_EXE, argv.data());
+      execv(program, argv.data());
       _exit(127);
     }
     close(outPipe[1]);
@@ -195,6 +196,29 @@ TEST(ShortRun, SaysNothing) {
 }
 
 #ifdef COUNTS_E2E
+
+#ifdef LAB_COUNTS_EXE
+// A quadratic lab sort's run, of about a minute at 200,000 elements, says how long before it
+// starts, from the sort's pilots, and shows its progress on a terminal as the library's sorts
+// do: ended as soon as its line names the lab sort. The minutes are this machine's.
+TEST(LongLabRun, SaysHowLongBeforeItSortsAndShowsItsProgress) {
+  const std::regex announced(
+      "sortbench-counts: this run should take about [0-9.]+ (s|minutes|hours) \\(1\\.0e10 "
+      "exchange_sort comparisons expected\\)\n");
+  for (const bool terminal : {false, true}) {
+    Launch run({"--seed", "1", "--size", "200000", "--lab", "exchange_sort"}, terminal,
+               LAB_COUNTS_EXE);
+    ASSERT_TRUE(run.readUntil("\n")) << run.err();
+    const std::string line = run.err().substr(0, run.err().find('\n') + 1);
+    EXPECT_TRUE(std::regex_match(line, announced)) << line;
+    if (terminal) {
+      EXPECT_TRUE(run.readUntil("\rsortbench-counts: exchange_sort, 0 % done")) << run.err();
+    }
+    run.stop();
+    EXPECT_EQ(run.out(), "");
+  }
+}
+#endif
 
 // Lines of text, each without its newline.
 std::vector<std::string> lines(const std::string& text) {

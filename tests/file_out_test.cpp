@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -188,6 +189,67 @@ TEST_P(Failures, LeaveWhatWasThereAndNothingBesideIt) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, Failures, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return info.param.name; });
+
+// A program started under nohup, or in the background by a script, has SIGHUP or SIGINT
+// ignored: the signal must not end it, nor take the file it is writing away.
+TEST(PendingFile, ASignalIgnoredStaysIgnoredAndTheFileIsWritten) {
+  for (const int sig : {SIGHUP, SIGINT}) {
+    Folder folder;
+    const fs::path page = folder.path() / "page.html";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      signal(sig, SIG_IGN);
+      try {
+        common::PendingFile written(page.string());
+        std::fputs("new ", written.stream());
+        raise(sig);
+        // Reached, the signal ignored.
+        // cppcheck-suppress unreachableCode
+        std::fputs("page\n", written.stream());
+        written.commit();
+      } catch (const common::FileError&) {
+        _exit(3);
+      }
+      struct sigaction after {};
+      sigaction(sig, nullptr, &after);
+      _exit(after.sa_handler == SIG_IGN ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << strsignal(sig) << ": " << status;
+    EXPECT_EQ(contents(page), "new page\n") << strsignal(sig);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"page.html"}) << strsignal(sig);
+  }
+}
+
+// The new file's name is the path's and 18 more characters; the name the handlers keep holds 4,095
+// and its end. One longer is refused before it is kept, whole, and the file is named.
+TEST(PendingFile, ANamePastWhatTheHandlersKeepIsRefused) {
+  struct Case {
+    std::size_t length;
+    const char* reason;
+  };
+  for (const Case c : {Case{4077, "No such file or directory"}, Case{4078, "File name too long"},
+                       Case{4079, "File name too long"}}) {
+    Folder folder;
+    std::string path = folder.path().string();
+    // Folders that are not there, none over the 255 characters a name may have.
+    while (path.size() < c.length) {
+      const std::size_t left = c.length - path.size() - 1;
+      path += "/" + std::string(left > 200 ? std::min<std::size_t>(200, left - 2) : left, 'a');
+    }
+    ASSERT_EQ(path.size(), c.length);
+    try {
+      const common::PendingFile refused(path);
+      ADD_FAILURE() << c.length << ": no error";
+    } catch (const common::FileError& e) {
+      EXPECT_EQ(std::string(e.what()), "cannot open " + path + ": " + c.reason) << c.length;
+    }
+    // Nothing is left pending: the next file is written.
+    common::writeWhole((folder.path() / "page.html").string(), writeNew);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"page.html"}) << c.length;
+  }
+}
 
 TEST(WriteWhole, ANewFileThatCannotBeMadeIsNamed) {
   Folder folder;

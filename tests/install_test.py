@@ -38,6 +38,23 @@ else()
 endif()
 """
 
+# A project with one lab sort, called @NAME@ in CMake, and its source, registering @NAME@: a
+# sort that does nothing.
+MISNAMED = """cmake_minimum_required(VERSION 3.25)
+project(misnamed CXX)
+find_package(sortbench CONFIG REQUIRED)
+sortbench_add_sort(@NAME@ sort.cpp)
+"""
+MISNAMED_SOURCE = """#include <sortbench/lab.hpp>
+
+#include <cstddef>
+
+template <class T>
+void nothing(T*, std::size_t) {}
+
+SORTBENCH_LAB_SORT(@NAME@, nothing);
+"""
+
 
 def run(args, **kwargs):
     return subprocess.run(args, capture_output=True, text=True, timeout=120, **kwargs)
@@ -150,41 +167,117 @@ class InstallTest(unittest.TestCase):
                         for name in ("sortbench-counts", "sortbench-sweep-cell", "sortbench-trace")}
             for name, program in programs.items():
                 self.assertTrue(os.access(program, os.X_OK), name)
-            counts = run([programs["sortbench-counts"], "--lab", "shell_sort", "--size", "1000",
-                          "--json"])
-            self.assertEqual(counts.returncode, 0, counts.stderr)
-            self.assertIn('"shell_sort"', counts.stdout)
-            cell = run([programs["sortbench-sweep-cell"], "shell_sort", "--size", "1000",
-                        "--arrays", "1", "--min-time", "0.001"])
-            self.assertEqual(cell.returncode, 0, cell.stderr)
-            self.assertIn('"sort": "shell_sort"', cell.stdout)
-            self.check_trace(programs["sortbench-trace"])
+            self.check_counts_and_cell(programs)
+            self.check_trace(programs["sortbench-trace"], build)
             self.check_sweep(programs)
 
-    def check_trace(self, trace):
-        """The project's own trace takes its sort by name, and the library's beside it."""
+    def check_counts_and_cell(self, programs):
+        """The project's counting program counts its sort after the library's, and its timer
+        times either; both list the sort they hold."""
+        counts = run([programs["sortbench-counts"], "--lab", "shell_sort", "--size", "1000",
+                      "--json"])
+        self.assertEqual(counts.returncode, 0, counts.stderr)
+        phases = json.loads(counts.stdout)["phases"]
+        self.assertEqual(list(phases), ["insertion", "quicksort", "merge", "shell_sort"])
+        self.assertGreater(phases["shell_sort"]["comparisons"], 0)
+        for sort in ("shell_sort", "quicksort"):
+            cell = run([programs["sortbench-sweep-cell"], sort, "--size", "1000", "--arrays", "1",
+                        "--min-time", "0.001"])
+            self.assertEqual(cell.returncode, 0, cell.stderr)
+            self.assertIn(f'"sort": "{sort}"', cell.stdout)
+        for name in ("sortbench-counts", "sortbench-sweep-cell"):
+            listed = run([programs[name], "--lab-sorts"])
+            self.assertEqual((listed.returncode, listed.stdout), (0, "shell_sort\n"), name)
+
+    def test_a_lab_sort_misnamed_stops_the_configure_in_one_line(self):
+        # A project's lab sort named as one of the library's, or under another name in CMake
+        # than in its source, is refused as the project is configured, not as its programs
+        # start.
+        cases = [("quicksort", "quicksort",
+                  "sortbench_add_sort(quicksort sort.cpp): 'quicksort' is the library's sort of "
+                  "that name: a lab sort takes another, none of insertion, quicksort, merge"),
+                 ("shell", "shell_sort",
+                  "sortbench_add_sort(shell sort.cpp): its SORTBENCH_LAB_SORT registers "
+                  "'shell_sort', not 'shell': give the sort one name in both")]
+        for name, registered, said in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as project:
+                with open(os.path.join(project, "CMakeLists.txt"), "w") as f:
+                    f.write(MISNAMED.replace("@NAME@", name))
+                with open(os.path.join(project, "sort.cpp"), "w") as f:
+                    f.write(MISNAMED_SOURCE.replace("@NAME@", registered))
+                result = run([CMAKE, "-S", project, "-B", os.path.join(project, "build"),
+                              f"-DCMAKE_PREFIX_PATH={self.prefix}",
+                              f"-DCMAKE_CXX_COMPILER={CXX}", "-DCMAKE_BUILD_TYPE=Release"])
+                self.assertNotEqual(result.returncode, 0, result.stdout)
+                lines = [line.strip() for line in result.stderr.splitlines()
+                         if "sortbench_add_sort(" in line]
+                self.assertEqual(lines, [said], result.stderr)
+
+    def check_trace(self, trace, build):
+        """The project's own trace takes its sort by name, and the library's beside it, as
+        text, JSON Lines or the page."""
         text = run([trace, "shell_sort", "3", "1", "2"])
         self.assertEqual(text.returncode, 0, text.stderr)
         lines = text.stdout.splitlines()
         self.assertEqual((lines[0], lines[-2]), ("before [ 3 , 1 , 2 ]", "after [ 1 , 2 , 3 ]"))
         self.assertTrue(any(line.startswith("compare ") for line in lines), text.stdout)
+        events = run([trace, "shell_sort", "--json", "3", "1", "2"])
+        self.assertEqual(events.returncode, 0, events.stderr)
+        events = [json.loads(line) for line in events.stdout.splitlines()]
+        self.assertEqual((events[0]["event"], events[0]["sort"]), ("before", "shell_sort"))
+        self.assertEqual(events[-1]["event"], "counts")
         library = run([trace, "quicksort", "3", "1", "2"])
         self.assertEqual(library.returncode, 0, library.stderr)
+        page = os.path.join(build, "race.html")
+        race = run([trace, "quicksort,shell_sort", "--html", page, "3", "1", "2"])
+        self.assertEqual((race.returncode, race.stdout), (0, ""), race.stderr)
+        with open(page) as f:
+            html = f.read()
+        self.assertTrue(html.startswith("<!DOCTYPE html>"), html[:80])
+        self.assertIn('"shell_sort"', html)
         unknown = run([trace, "no_such_sort", "3", "1", "2"])
         self.assertEqual(unknown.returncode, 2, unknown.stdout + unknown.stderr)
 
     def check_sweep(self, programs):
-        """tools/sweep runs the project's timer and counting program on its sort."""
-        sweep = run([sys.executable, os.path.join(SOURCE, "tools", "sweep"), "--timer",
-                     programs["sortbench-sweep-cell"], "--counts", programs["sortbench-counts"],
-                     "--sorts", "shell_sort", "--sizes", "2^10", "--values", "300", "--quick",
-                     "--json"])
-        self.assertEqual(sweep.returncode, 0, sweep.stderr)
-        report = json.loads(sweep.stdout)
+        """tools/sweep runs the project's timer and counting program on its sort, beside the
+        library's quicksort, and refuses a sort they do not hold."""
+        sweep = [sys.executable, os.path.join(SOURCE, "tools", "sweep"), "--timer",
+                 programs["sortbench-sweep-cell"], "--counts", programs["sortbench-counts"]]
+        swept = run(sweep + ["--sorts", "quicksort,shell_sort", "--sizes", "2^10", "--values",
+                             "300", "--quick", "--json"])
+        self.assertEqual(swept.returncode, 0, swept.stderr)
+        report = json.loads(swept.stdout)
         self.assertEqual([(c["sort"], c["size"], c["values"]) for c in report["cells"]],
-                         [("shell_sort", 1024, 300)])
-        self.assertGreater(report["cells"][0]["counts"]["comparisons"], 0)
+                         [("quicksort", 1024, 300), ("shell_sort", 1024, 300)])
+        self.assertGreater(report["cells"][1]["counts"]["comparisons"], 0)
         self.assertIn("shell_sort", report["fit"])
+        refused = run(sweep + ["--sorts", "no_such_sort", "--quick"])
+        self.assertEqual(refused.returncode, 2, refused.stderr)
+        self.assertEqual(len(refused.stderr.splitlines()), 1, refused.stderr)
+
+    def test_a_wrong_lab_sort_is_named_in_one_line(self):
+        # Built through the package, a sort that writes past its array is stopped there and
+        # named by the project's own counting program, status 1.
+        with tempfile.TemporaryDirectory() as project:
+            with open(os.path.join(project, "CMakeLists.txt"), "w") as f:
+                f.write(MISNAMED.replace("@NAME@", "past_the_end"))
+            with open(os.path.join(project, "sort.cpp"), "w") as f:
+                f.write(MISNAMED_SOURCE.replace("@NAME@", "past_the_end")
+                        .replace("void nothing(T*, std::size_t) {}",
+                                 "void nothing(T* A, std::size_t n) { A[n] = A[0]; }"))
+            build = os.path.join(project, "build")
+            for step in ([CMAKE, "-S", project, "-B", build, f"-DCMAKE_PREFIX_PATH={self.prefix}",
+                          f"-DCMAKE_CXX_COMPILER={CXX}", "-DCMAKE_BUILD_TYPE=Release"],
+                         [CMAKE, "--build", build, "--target", "sortbench-counts"]):
+                result = run(step)
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+            counts = run([os.path.join(build, "sortbench-counts"), "--lab", "past_the_end",
+                          "--seed", "1", "--size", "50"])
+            self.assertEqual(counts.returncode, 1, counts.stderr)
+            self.assertEqual(counts.stdout, "")
+            self.assertEqual(counts.stderr,
+                             "sortbench-counts: lab sort 'past_the_end' indexed outside its array "
+                             "of 50 elements: index 50 (seed 1)\n")
 
     @unittest.skipIf(shutil.which("pkg-config") is None,
                      "pkg-config not found (Debian package: pkgconf)")

@@ -111,7 +111,7 @@ bool sameCounts(const Counts& a, const Counts& b) {
   return a.comparisons == b.comparisons && a.exchanges == b.exchanges && a.writes == b.writes &&
          a.scratchIn == b.scratchIn && a.scratchOut == b.scratchOut &&
          a.localCopies == b.localCopies && a.allocations == b.allocations &&
-         a.scratchPeak == b.scratchPeak;
+         a.scratchPeak == b.scratchPeak && a.swapShaped == b.swapShaped;
 }
 
 std::string countsText(const Counts& c) {
@@ -119,7 +119,8 @@ std::string countsText(const Counts& c) {
          std::to_string(c.exchanges) + ", writes " + std::to_string(c.writes) + ", in " +
          std::to_string(c.scratchIn) + ", out " + std::to_string(c.scratchOut) + ", locals " +
          std::to_string(c.localCopies) + ", allocations " + std::to_string(c.allocations) +
-         ", peak " + std::to_string(c.scratchPeak);
+         ", peak " + std::to_string(c.scratchPeak) + ", swap-shaped " +
+         std::to_string(c.swapShaped);
 }
 
 struct Operations {
@@ -162,6 +163,38 @@ const Operations kOperations[] = {
      {0, 0, 2, 0, 0, 2, 0, 0},
      {"write A[0] <- A[1] 3", "write local <- A[2] 8", "write A[3] <- local 8",
       "write local <- A[0] 3"}},
+    // std::swap(a, b)'s three copies, through a local; only whole ones are noted.
+    {"ExchangeThroughALocal",
+     [](Counted* A) {
+       std::swap(A[0], A[1]);
+       const Counted x = A[2];
+       A[2] = A[3];
+     },
+     {0, 0, 3, 0, 0, 2, 0, 0, 1},
+     {"write local <- A[0] 5", "write A[0] <- A[1] 3", "write A[1] <- local 5",
+      "write local <- A[2] 8", "write A[2] <- A[3] 1"}},
+    // Three elements turned round through a local, an exchange with another copy in its midst,
+    // or an insertion's key moved one place, comparing on the way, are not std::swap's three.
+    {"NoExchangeThroughALocal",
+     [](Counted* A) {
+       Counted key = A[2];
+       A[2] = A[1];
+       A[1] = A[0];
+       A[0] = key;
+       key = A[3];
+       A[3] = A[0];
+       const Counted x = A[1];
+       A[0] = key;
+       key = A[1];
+       (void)(key < A[0]);
+       A[1] = A[0];
+       A[0] = key;
+     },
+     {1, 0, 7, 0, 0, 4, 0, 0, 0},
+     {"write local <- A[2] 8", "write A[2] <- A[1] 3", "write A[1] <- A[0] 5",
+      "write A[0] <- local 8", "write local <- A[3] 1", "write A[3] <- A[0] 8",
+      "write local <- A[1] 5", "write A[0] <- local 1", "write local <- A[1] 5",
+      "compare local=5 < A[0]=1: false", "write A[1] <- A[0] 1", "write A[0] <- local 5"}},
     {"ScratchInAndOut",
      [](Counted* A) {
        const Scratch<Counted> s(2);
@@ -174,6 +207,21 @@ const Operations kOperations[] = {
      {1, 0, 0, 2, 2, 0, 1, 2},
      {"made S1 of 2", "write S1[0] <- A[1] 3", "write S1[1] <- S1[0] 3", "write A[0] <- S1[1] 3",
       "write local <- S1[0] 3", "compare local=3 < S1[1]=3: false", "released S1"}},
+    // A copy into a row is counted as going in, wherever it comes from: a row, another row.
+    {"ScratchToScratch",
+     [](Counted* A) {
+       const Scratch<Counted> s(2);
+       const Scratch<Counted> t(3);
+       s[0] = A[2];
+       t[2] = s[0];
+       s[1] = t[2];
+       s[0] = s[1];
+       A[1] = t[2];
+     },
+     {0, 0, 0, 4, 1, 0, 2, 5},
+     {"made S1 of 2", "made S2 of 3", "write S1[0] <- A[2] 8", "write S2[2] <- S1[0] 8",
+      "write S1[1] <- S2[2] 8", "write S1[0] <- S1[1] 8", "write A[1] <- S2[2] 8", "released S2",
+      "released S1"}},
     {"RowsNumberedInTheOrderMade",
      [](Counted* A) {
        {
@@ -259,6 +307,19 @@ const Touch kTouches[] = {
        swap(*(A - kG - 3), A[0]);
      },
      {kArray, -kG - 3, 4, true}},
+    // Either operand of an exchange may be the one that strays.
+    {"ExchangeWithAStrayFirst",
+     [](Counted* A) {
+       using std::swap;
+       swap(A[Session::kN + 5], A[0]);
+     },
+     {kArray, kN + 5, 4, true}},
+    {"ExchangeWithAStraySecond",
+     [](Counted* A) {
+       using std::swap;
+       swap(A[0], A[Session::kN + 5]);
+     },
+     {kArray, kN + 5, 4, true}},
     {"PastAScratchRow",
      [](Counted* A) {
        const Scratch<Counted> s(3);

@@ -60,6 +60,11 @@ std::vector<Refusal> refusals() {
       {"CountsStray", kCounts, join({"--lab=writes_past_the_array"}, kSmall), 1,
        "lab sort 'writes_past_the_array' indexed outside its array of 50 elements: index 50 "
        "(seed 1)"},
+      {"CountsExchangeStray", kCounts, join({"--lab", "exchanges_past_the_array"}, kSmall), 1,
+       "lab sort 'exchanges_past_the_array' indexed outside its array of 50 elements: index 55 "
+       "(seed 1)"},
+      {"CountsOutOfMemory", kCounts, join({"--lab", "runs_out_of_memory"}, kSmall), 1,
+       "memory exhausted"},
       {"CountsThrow", kCounts, join({"--lab", "exchange_sort,throws_a_runtime_error"}, kSmall), 1,
        "lab sort 'throws_a_runtime_error' threw: no pivot to be had (seed 1)"},
       {"CountsUnknownSort",
@@ -147,6 +152,64 @@ TEST(LabPrograms, ListTheirLabSortsByName) {
     EXPECT_EQ(r.out, names) << program;
   }
 }
+
+struct Hint {
+  std::string name;
+  const char* program;
+  std::vector<std::string> args;
+  std::string says;  // on standard error, all of it; empty for nothing
+};
+
+void PrintTo(const Hint& c, std::ostream* os) { *os << c.name; }
+
+const char* const kTrace = LAB_TRACE_EXE;
+// The hint's line, for a run that made `made` exchanges through a local.
+std::string stdSwapHint(const char* program, int made) {
+  return std::string(program) + ": lab sort 'exchanges_by_std_swap' made " + std::to_string(made) +
+         " exchanges through a local, as std::swap(a, b) makes them: each counted as a local "
+         "copy and two writes; `using std::swap; swap(a, b);` counts it as one exchange\n";
+}
+
+// The inversions of the counts' array of 50 elements, seed 1: the exchanges an exchanging
+// insertion sort makes, the one kCounts reports of exchange_sort.
+int inversionsOfTheSmallArray() {
+  const Result r = run(kCounts, join({"--lab", "exchange_sort", "--json"}, kSmall));
+  const std::string key = "\"exchanges\": ";
+  const std::size_t at = r.out.find(key, r.out.find("exchange_sort"));
+  return at == std::string::npos ? -1 : std::stoi(r.out.substr(at + key.size()));
+}
+
+// A counted run with exchanges made through a local, as std::swap makes them, says how to
+// count them as exchanges, in one line after what the run prints; a run without, whether it
+// exchanges or copies through a key, says nothing.
+const Hint kHints[] = {
+    {"Counts", kCounts, join({"--lab", "exchange_sort,exchanges_by_std_swap"}, kSmall),
+     stdSwapHint("sortbench-counts", inversionsOfTheSmallArray())},
+    {"CountsJson", kCounts, join({"--lab", "exchanges_by_std_swap", "--json"}, kSmall),
+     stdSwapHint("sortbench-counts", inversionsOfTheSmallArray())},
+    {"CountsWithExchanges", kCounts, join({"--lab", "exchange_sort"}, kSmall), ""},
+    {"CountsThroughAKey", kCounts, join({"--lab", "inserts_through_a_key"}, kSmall), ""},
+    {"Trace", kTrace, {"exchanges_by_std_swap", "3", "1", "2"}, stdSwapHint("sortbench-trace", 2)},
+    {"TraceBesideTheLibrary",
+     kTrace,
+     {"quicksort,exchanges_by_std_swap", "--json", "3", "1", "2"},
+     stdSwapHint("sortbench-trace", 2)},
+    {"TraceWithExchanges", kTrace, {"exchange_sort", "3", "1", "2"}, ""},
+    {"TraceThroughAKey", kTrace, {"inserts_through_a_key", "3", "1", "2"}, ""},
+};
+
+class ExchangeHint : public ::testing::TestWithParam<Hint> {};
+
+TEST_P(ExchangeHint, SaysHowToCountExchangesInOneLine) {
+  const Hint& c = GetParam();
+  const Result r = run(c.program, c.args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out, "");
+  EXPECT_EQ(r.err, c.says);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lab, ExchangeHint, ::testing::ValuesIn(kHints),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(LabPrograms, TheSweepsTimerTimesALabSort) {
   const Result r = run(kCell, join(join({"exchange_sort"}, kSmall), kBrief));

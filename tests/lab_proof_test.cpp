@@ -1,11 +1,13 @@
 // The lab counts what the library's hooks count: the textbook Lomuto quicksort and top-down
 // merge sort, written as lab sorts, make exactly the library's comparisons, exchanges, copies
 // and allocations on the same arrays, the phases' own draws among them. And every variant
-// shipped sorts, plain and counted.
+// shipped sorts, plain and counted, within a small stack.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <iterator>
 #include <ostream>
 #include <stdexcept>
@@ -128,5 +130,71 @@ TEST(Variants, SplitRunsOfEqualValuesWithoutQuadraticWork) {
 
 INSTANTIATE_TEST_SUITE_P(Lab, Proof, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return info.param.name; });
+
+// A variant's stack grows with log2 n, recursing into the smaller part of each partition or
+// halving: on a thread of 256 KiB it sorts 50,000 elements of every shape that drives its
+// partitions to their worst, where recursing into the larger part would go 50,000 calls deep.
+// The plain instantiation: the depth is the code's, alike in both, and the quadratic ones take a
+// second plain where they would take several counted.
+constexpr std::size_t kSmallStack = std::size_t{256} * 1024;
+constexpr std::size_t kDeep = 50'000;
+
+// What the thread sorts; cppcheck does not follow it through the thread's argument.
+struct Job {
+  // cppcheck-suppress unusedStructMember
+  const sortbench::lab::Entry* sort;
+  // cppcheck-suppress unusedStructMember
+  std::vector<long>* A;
+};
+
+// Sorts A with sort on a thread of kSmallStack bytes, and ends the process: status 0 when A
+// comes out ascending. An overflow ends it by SIGSEGV.
+[[noreturn]] void sortOnASmallStack(const sortbench::lab::Entry* sort, std::vector<long> A) {
+  pthread_attr_t attributes;
+  pthread_t thread;
+  Job job{sort, &A};
+  if (pthread_attr_init(&attributes) != 0 ||
+      pthread_attr_setstacksize(&attributes, kSmallStack) != 0 ||
+      pthread_create(
+          &thread, &attributes,
+          [](void* p) -> void* {
+            const Job& j = *static_cast<Job*>(p);
+            j.sort->plain(j.A->data(), j.A->size());
+            return nullptr;
+          },
+          &job) != 0 ||
+      pthread_join(thread, nullptr) != 0) {
+    std::_Exit(3);
+  }
+  std::_Exit(std::is_sorted(A.begin(), A.end()) ? 0 : 2);
+}
+
+struct StackCase {
+  std::string name;
+  // cppcheck-suppress unusedStructMember
+  std::vector<long> (*make)(std::size_t n);
+};
+
+void PrintTo(const StackCase& c, std::ostream* os) { *os << c.name; }
+
+class SmallStack : public ::testing::TestWithParam<StackCase> {};
+
+TEST_P(SmallStack, EveryVariantSortsDeepInputOnASmallStack) {
+  const std::vector<long> A = GetParam().make(kDeep);
+  for (const char* name : {"lomuto", "hoare", "three_way", "topdown_merge", "one_buffer_merge"}) {
+    const sortbench::lab::Entry* sort = sortbench::lab::findSort(name);
+    ASSERT_NE(sort, nullptr) << name;
+    EXPECT_EXIT(sortOnASmallStack(sort, A), ::testing::ExitedWithCode(0), "") << name;
+  }
+}
+
+// Ascending and descending arrays put a Lomuto or three-way pivot, the last element, at an end
+// of its range, and Hoare's, the first, too; equal values do it to Lomuto's.
+INSTANTIATE_TEST_SUITE_P(
+    Lab, SmallStack,
+    ::testing::Values(StackCase{"Ascending", ascending}, StackCase{"Descending", descending},
+                      StackCase{"AllEqual",
+                                [](std::size_t n) { return std::vector<long>(n, -5); }}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace

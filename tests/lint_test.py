@@ -2,6 +2,7 @@
 check runs that can, whatever the others found or lacked, and the end says which did not pass."""
 
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -114,6 +115,42 @@ class Lint(unittest.TestCase):
                 # One line for each check that could not run, and one at the end if any failed.
                 self.assertEqual(len([s for s in lines if "could not run:" in s]),
                                  len(unrun) + (1 if unrun else 0), done.stderr)
+
+
+class HeaderFilter(unittest.TestCase):
+    """clang-tidy reports on a header only where .clang-tidy's filter matches its path: every
+    folder of the tree's headers, and the build folder's copies of the public ones, which the
+    tree includes as <sortbench/...>; never a system header."""
+
+    ROOT = os.path.normpath(os.path.join(TOOLS, ".."))
+
+    def header_filter(self):
+        with open(os.path.join(self.ROOT, ".clang-tidy")) as f:
+            lines = [line for line in f if line.startswith("HeaderFilterRegex:")]
+        self.assertEqual(len(lines), 1)
+        return re.compile(lines[0].split(":", 1)[1].strip().strip("'"))
+
+    def test_takes_every_header_the_checks_see(self):
+        listed = subprocess.run(["git", "-C", self.ROOT, "ls-files", "--cached", "--others",
+                                 "--exclude-standard", "--", "*.hpp"],
+                                capture_output=True, text=True, check=True).stdout.split()
+        # The examples are built outside the tree, and get no clang-tidy.
+        headers = [h for h in listed if not h.startswith("examples/")]
+        self.assertIn("lab/session.hpp", headers)
+        headers += [f"build-lint/include/sortbench/{h}" for h in ("tris.hpp", "utils.hpp",
+                                                                  "lab.hpp")]
+        checked = self.header_filter()
+        for header in headers:
+            with self.subTest(header):
+                # Under a root of no meaning to the filter, wherever the tree lies.
+                self.assertTrue(checked.search(os.path.join("/checkout", header)))
+
+    def test_leaves_the_system_headers_alone(self):
+        checked = self.header_filter()
+        for header in ("/usr/include/c++/12/vector", "/usr/include/gtest/gtest.h",
+                       "/usr/include/benchmark/benchmark.h", "/usr/include/nlohmann/json.hpp"):
+            with self.subTest(header):
+                self.assertIsNone(checked.search(header))
 
 
 if __name__ == "__main__":

@@ -634,12 +634,21 @@ class ErrorTest(Fixture):
 
     def test_a_bad_command_line_is_one_line_and_status_2(self):
         cases = [(("-n", "0"), "argument -n/--runs: must be at least 1"),
+                 (("-n", "1001"), "argument -n/--runs: must be at most 1,000"),
+                 (("-n", "9" * 26), "argument -n/--runs: must be at most 1,000"),
                  (("--bogus",), "unrecognized arguments: --bogus")]
         for words, message in cases:
             with self.subTest(words=words):
                 result = self.run_tool(*words, self.program(LABELS))
                 self.assertEqual((result.returncode, result.stdout), (2, ""))
                 self.assertEqual(result.stderr, f"phase-times: {message} (see --help)\n")
+
+    def test_the_most_runs_are_taken(self):
+        # Taken, they start: the first run's failure ends them, with a run's status.
+        for args in (["-n", "1000"], ["-n", "1000", "--against", self.program("exit 4", "b")]):
+            with self.subTest(args=args):
+                result = self.run_tool(*args, self.program("exit 4"))
+                self.assertOneLineError(result, "on run 1 exited with status 4", status=1)
 
     def test_a_path_given_is_run_as_that_path_never_looked_up(self):
         self.program(QUICK, "sortbench")

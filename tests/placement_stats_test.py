@@ -6,6 +6,7 @@ import random
 import sys
 import tempfile
 import unittest
+from unittest import mock
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 sys.dont_write_bytecode = True
@@ -99,6 +100,17 @@ class NoiseSpread(unittest.TestCase):
                                              (3, 3, True)]:
             with self.subTest(placements=placements, rounds=rounds):
                 self.assertEqual(placement_stats.can_tell(placements, rounds), expected)
+
+    def test_the_figure_is_the_spread_that_share_of_the_relabellings_lie_below(self):
+        # The relabellings' spreads stood in for by 0 .. draws - 1, in a shuffled order: at 0.95
+        # of 2000, 1900 lie below the figure and 99 above; at 0.9 of 20, 18 below and 1 above.
+        for draws, share, figure in ((2000, 0.95, 1900), (20, 0.9, 18), (20, 0.95, 19)):
+            with self.subTest(draws=draws, share=share):
+                spreads = list(range(draws))
+                random.Random(5).shuffle(spreads)
+                with mock.patch.object(placement_stats, "paired_spread", side_effect=spreads):
+                    found = placement_stats.noise_spread([[1.0, 2.0]], draws=draws, share=share)
+                self.assertEqual(found, figure)
 
     def test_the_same_rounds_give_the_same_figure(self):
         rounds = self.rounds(random.Random(3), 0.0)

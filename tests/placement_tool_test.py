@@ -9,19 +9,25 @@ import stat
 import subprocess
 import sys
 
-from tool_fixture import Fixture, QUICK, TOOLS, wait_for
+from tool_fixture import Fixture, QUICK, TOOLS, alive, wait_for
 
 TOOL = os.path.join(TOOLS, "placement")
 
 
 # The stand-in compiler: notes each command line, one a line, and writes at -o either an empty
-# object or, for a link, the stand-in program given in its environment.
+# object or, for a link, the stand-in program given in its environment. With HANG set, a link
+# keeps a temporary file and waits on a child of its own, as the compiler's driver waits on its
+# linker, noting the child's pid in HANG; asked to end, it removes its file as a compiler does.
 COMPILER = """#!/bin/sh
 printf '%s\\n' "$*" >> "$LOG"
 out=; prev=; link=yes
 for a in "$@"; do
   [ "$prev" = -o ] && out=$a; [ "$a" = -c ] && link=; prev=$a
 done
+if [ -n "$HANG" ] && [ -n "$link" ]; then
+  scratch=$TMPDIR/cc-scratch.o; : > "$scratch"; trap 'rm -f "$scratch"; exit 1' TERM
+  sleep 60 & echo $! > "$HANG.new"; mv "$HANG.new" "$HANG"; wait; exit 1
+fi
 if [ -n "$link" ]; then cp "$PROGRAM" "$out"; else : > "$out"; fi
 """
 
@@ -30,7 +36,7 @@ class PlacementTool(Fixture):
     def build(self):
         """A build folder holding what tools/placement reads of a CMake build."""
         build = os.path.join(self.dir.name, "build")
-        os.makedirs(os.path.join(build, "CMakeFiles", "sortbench.dir"))
+        os.makedirs(os.path.join(build, "CMakeFiles", "sortbench.dir"), exist_ok=True)
         cxx = os.path.join(self.dir.name, "c++")
         with open(cxx, "w") as f:
             f.write(COMPILER)
@@ -48,12 +54,15 @@ class PlacementTool(Fixture):
             json.dump(units, f)
         return build
 
-    def placed(self, *args):
+    def placed(self, *args, body=QUICK):
         build, log = self.build(), os.path.join(self.dir.name, "log")
-        env = dict(os.environ, LOG=log, PROGRAM=self.program(QUICK))
+        env = dict(os.environ, LOG=log, PROGRAM=self.program(body))
         result = self.run_tool("--build", build, *args, tool=TOOL, env=env)
-        with open(log) as f:
-            return result, build, [shlex.split(line) for line in f]
+        try:
+            with open(log) as f:
+                return result, build, [shlex.split(line) for line in f]
+        except FileNotFoundError:  # nothing compiled or linked
+            return result, build, []
 
     def test_links_the_build_s_objects_behind_each_padding(self):
         result, build, commands = self.placed("--paddings", "0,16,4096", "-n", "2", "--json")
@@ -81,6 +90,35 @@ class PlacementTool(Fixture):
         with open(os.path.join(build, "placement.json")) as f:
             self.assertEqual(json.load(f), report)
 
+    def test_the_largest_padding_is_taken(self):
+        result, _, commands = self.placed("--paddings", "1048576", "-n", "1")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual([os.path.basename(c[0]) for c in commands if "-c" not in c],
+                         ["pad1048576.o"])
+
+    def test_each_round_takes_the_placements_in_the_other_order(self):
+        # Each linked program notes its name as it runs.
+        runs = os.path.join(self.dir.name, "runs")
+        result, _, _ = self.placed("--paddings", "0,16,32", "-n", "3",
+                                   body=f'basename "$0" >> {runs}\n{QUICK}')
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(runs) as f:
+            order = [int(name.rsplit("-", 1)[1]) for name in f.read().split()]
+        self.assertEqual(order, [0, 16, 32, 32, 16, 0, 0, 16, 32])
+
+    def test_a_report_it_could_not_write_is_refused_before_anything_runs(self):
+        # A directory where the report would go, given or by default beside the program.
+        taken = os.path.join(self.dir.name, "taken")
+        os.mkdir(taken)
+        for name, args in (("given", ["--out", taken]), ("the default", [])):
+            with self.subTest(name):
+                build = self.build()
+                os.makedirs(os.path.join(build, "placement.json"), exist_ok=True)
+                result, _, commands = self.placed("--paddings", "0", "-n", "1", *args)
+                self.assertOneLineError(result, "--out", "it is a directory", tool="placement",
+                                        status=2)
+                self.assertEqual(commands, [])
+
     def test_unaligned_compiles_the_library_again_without_its_alignment(self):
         result, build, commands = self.placed("--paddings", "0", "-n", "1", "--unaligned")
         self.assertEqual(result.returncode, 0, result.stderr)
@@ -97,10 +135,16 @@ class PlacementTool(Fixture):
         self.assertFalse(os.path.exists(os.path.join(build, "placement.json")))
 
     def test_a_bad_command_line_is_one_line_and_status_2(self):
+        # A build whose compiler is gone.
+        moved = os.path.join(self.dir.name, "moved")
+        os.makedirs(os.path.join(moved, "CMakeFiles", "sortbench.dir"))
+        with open(os.path.join(moved, "CMakeFiles", "sortbench.dir", "link.txt"), "w") as f:
+            f.write(f"{os.path.join(self.dir.name, 'gone')} main.o -o sortbench\n")
         cases = [(["--paddings", "0,x"], "not a list"), (["--paddings", "0,0"], "distinct"),
                  (["--paddings", "-16"], "distinct"), (["-n", "0"], "-n"),
                  (["--paddings", "0,1048577"], "1 MiB"), (["--paddings", "99999999999"], "1 MiB"),
-                 (["--build", os.path.join(self.dir.name, "none")], "link.txt")]
+                 (["--build", os.path.join(self.dir.name, "none")], "link.txt"),
+                 (["--build", moved], "gone: it does not exist")]
         for args, word in cases:
             with self.subTest(args=args):
                 result = self.run_tool(*args, tool=TOOL)
@@ -110,25 +154,34 @@ class PlacementTool(Fixture):
         build, log = self.build(), os.path.join(self.dir.name, "log")
         started = os.path.join(self.dir.name, "started")
         sleeper = self.program(f"touch {started}; exec sleep 60", name="sleeper")
+        hang = os.path.join(self.dir.name, "linking")
         cases = [("a build it cannot read", ["--build", os.path.join(self.dir.name, "none")],
                   None, 2),
                  ("a run that fails", [], self.program("exit 3", name="failing"), 1),
-                 ("stopped by SIGTERM", [], sleeper, 128 + signal.SIGTERM)]
-        for name, args, program, status in cases:
+                 ("stopped by SIGTERM", [], sleeper, 128 + signal.SIGTERM),
+                 # Its link asked to end, not killed: the compiler's own files go too.
+                 ("stopped by SIGTERM while linking", [], "link", 128 + signal.SIGTERM)]
+        for number, (name, args, program, status) in enumerate(cases):
             with self.subTest(name):
-                tmp = os.path.join(self.dir.name, f"tmp-{status}")
+                tmp = os.path.join(self.dir.name, f"tmp-{number}")
                 os.makedirs(tmp)
                 env = dict(os.environ, TMPDIR=tmp, LOG=log, PROGRAM=program or sleeper)
+                if program == "link":
+                    env.update(HANG=hang, PROGRAM=sleeper)
                 tool = subprocess.Popen([sys.executable, TOOL, "--build", build, "-n", "1",
                                          *args], env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                         text=True)
-                if program is sleeper:
-                    self.assertTrue(wait_for(lambda: os.path.exists(started), 20))
+                if program in (sleeper, "link"):
+                    self.assertTrue(wait_for(lambda: os.path.exists(
+                        hang if program == "link" else started), 20))
                     tool.send_signal(signal.SIGTERM)
                 _, err = tool.communicate(timeout=60)
                 self.assertEqual(tool.returncode, status, err)
                 self.assertEqual(os.listdir(tmp), [])
+                if program == "link":
+                    with open(hang) as f:
+                        self.assertFalse(alive(int(f.read())))
 
 
 if __name__ == "__main__":

@@ -1,13 +1,15 @@
 // The sweep's timing loop: which arrays each repetition sorts and in what stretches, what a timed
 // stretch holds, when it stops, that a wrong sort is caught, the quantiles it reports and the
-// clock's cost it names.
+// clock's cost it names; the memory a cell holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <ostream>
 #include <ratio>
 #include <string>
@@ -16,6 +18,37 @@
 
 #include "common/check.hpp"
 #include "timer.hpp"
+
+// The bytes held through operator new, now and at most since the last reset, for the memory a
+// cell holds. Each block carries its size in front; kept out of line, where the compiler would
+// otherwise take the header's reads for reads outside the block.
+namespace {
+std::size_t liveBytes = 0;
+std::size_t peakBytes = 0;
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t n) {
+  auto* const block = static_cast<unsigned char*>(std::malloc(n + kHeader));
+  if (block == nullptr) {
+    throw std::bad_alloc();
+  }
+  *reinterpret_cast<std::size_t*>(block) = n;
+  liveBytes += n;
+  peakBytes = std::max(peakBytes, liveBytes);
+  return block + kHeader;
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+  if (p != nullptr) {
+    auto* const block = static_cast<unsigned char*>(p) - kHeader;
+    liveBytes -= *reinterpret_cast<std::size_t*>(block);
+    std::free(block);
+  }
+}
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -257,5 +290,43 @@ TEST_P(Quantiles, InterpolateBetweenOrderStatistics) {
 
 INSTANTIATE_TEST_SUITE_P(Values, Quantiles, ::testing::ValuesIn(kQuantiles),
                          [](const auto& info) { return info.param.name; });
+
+// A sort holding a buffer of n elements while it works, as the library's merge sort does at its
+// last merge.
+void sortWithABuffer(long* A, std::size_t n) {
+  // Held while the sort runs, never read.
+  // cppcheck-suppress unreadVariable
+  const std::vector<long> buffer(A, A + n);
+  std::sort(A, A + n);
+}
+
+struct Cell {
+  std::size_t n;
+  std::size_t k;
+};
+
+// What the arrays and timeSort take at their peak is what cellBytes says, give or take the
+// arrays' handles and the repetitions' figures.
+TEST(CellBytes, AreWhatACellHoldsAtItsPeak) {
+  for (const Cell c : {Cell{1000, 8}, Cell{1000, 3}, Cell{5000, 3}, Cell{1, 5}}) {
+    const std::size_t before = liveBytes;
+    peakBytes = liveBytes;
+    {
+      const std::vector<std::vector<long>> arrays = numberedArrays(c.k, c.n);
+      sweep::timeSort(sortWithABuffer, "buffered", arrays, {1e-9, 1, 1.0});
+    }
+    const std::size_t peak = peakBytes - before;
+    const std::size_t bound = sweep::cellBytes(c.n, c.k);
+    EXPECT_LE(bound, peak) << c.n << " x " << c.k;
+    EXPECT_LE(peak, bound + 64 * c.k + 1024) << c.n << " x " << c.k;
+  }
+}
+
+TEST(CellBytes, SayAllPastWhatASizeHolds) {
+  EXPECT_EQ(sweep::cellBytes(100'000'000, 1'000'000), std::size_t{1'600'001'600'000'000});
+  EXPECT_EQ(sweep::cellBytes(SIZE_MAX / 32, 1), SIZE_MAX / 32 * 32);
+  EXPECT_EQ(sweep::cellBytes(SIZE_MAX / 32 + 1, 1), SIZE_MAX);
+  EXPECT_EQ(sweep::cellBytes(SIZE_MAX, 1'000'000), SIZE_MAX);
+}
 
 }  // namespace

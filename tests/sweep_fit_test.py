@@ -14,6 +14,8 @@ import sweep_fit  # noqa: E402
 from sweep_plan import FULL_SIZES, VALUES  # noqa: E402
 
 G = 1e9
+# What a fitted cell is timed to, as the sweep fits them.
+PRECISION = 0.01
 
 
 def rows(seconds, *counts):
@@ -45,18 +47,60 @@ KNOWN = [
 ]
 
 
+def turned(sine):
+    """Two columns of length 1 at the angle of that sine, over three cells."""
+    return [[1.0, 0.0, 0.0], [math.sqrt(1 - sine ** 2), sine, 0.0]]
+
+
+# Each: the columns, then whether each is counted and told apart. Within 1 % of the others'
+# span, a column's cost is not told apart; a column of zeros is no count.
+APART = [
+    ("at right angles", [[1, 0, 0], [0, 2, 0]], [(True, True)] * 2),
+    ("proportional", [[1, 2, 3], [2, 4, 6]], [(True, False)] * 2),
+    ("just within 1 % of one another", turned(0.0099), [(True, False)] * 2),
+    ("just beyond 1 %", turned(0.0101), [(True, True)] * 2),
+    ("one the sum of two others", [[1, 0, 1], [0, 1, 1], [1, 1, 2]], [(True, False)] * 3),
+    # The sum of the first two is far from either, yet close to the third.
+    ("one near the others' plane, none near another",
+     [[1, 0, 0], [0, 1, 0], [1, 1, 0.005]], [(True, False)] * 3),
+    ("a column of zeros beside one", [[1, 2, 3], [0, 0, 0]], [(True, True), (False, False)]),
+    ("two apart beside a third they are not near", [[1, 0, 0], [0, 1, 0], [0, 0, 1]],
+     [(True, True)] * 3),
+]
+
+
 class KnownAnswers(unittest.TestCase):
     def test_costs_and_errors_come_out_as_worked_by_hand(self):
         for name, cells, answer in KNOWN:
             with self.subTest(name):
                 ops = sorted(cells[0]["counts"])
-                fitted = sweep_fit.fit(cells, ops)
+                fitted = sweep_fit.fit(cells, ops, PRECISION)
                 for op, (ns, error) in zip(ops, answer):
                     self.assertAlmostEqual(fitted[op]["ns"], ns, delta=1e-9)
                     if error is None:
                         self.assertIsNone(fitted[op]["error_ns"])
                     else:
                         self.assertAlmostEqual(fitted[op]["error_ns"], error, delta=1e-6)
+
+    def test_which_costs_can_be_told_apart(self):
+        for name, columns, answer in APART:
+            with self.subTest(name):
+                self.assertEqual(sweep_fit.told_apart(columns, PRECISION), answer)
+
+    def test_counts_that_grow_together_are_fitted_but_not_told_apart(self):
+        # An exchange at each comparison but one a cell: the time is fitted, not its split.
+        sizes = [1000, 2000, 4000, 8000]
+        comparisons = [n * n / 4 + n for n in sizes]
+        exchanges = [n * n / 4 for n in sizes]
+        seconds = [(3 * c + 2 * e) * 1e-9 for c, e in zip(comparisons, exchanges)]
+        cells = [{"seconds": t, "counts": {"comparisons": c, "exchanges": e, "writes": 0}}
+                 for t, c, e in zip(seconds, comparisons, exchanges)]
+        fitted = sweep_fit.fit(cells, ["comparisons", "exchanges", "writes"], PRECISION)
+        self.assertEqual([(c["counted"], c["told_apart"]) for c in fitted.values()],
+                         [(True, False), (True, False), (False, False)])
+        for cell in cells:
+            self.assertAlmostEqual(sweep_fit.predict(fitted, cell["counts"]) / cell["seconds"],
+                                   1, delta=1e-3)
 
     def test_the_cost_held_at_zero_would_be_negative_if_free(self):
         cells = KNOWN[3][1]
@@ -69,7 +113,7 @@ class KnownAnswers(unittest.TestCase):
         cells = [{"sort": "s", "seconds": t, "counts": {"a": n}, "in_fit": in_fit}
                  for t, n, in_fit in ((1.0, G, True), (2.0, 2 * G, True), (9.0, 3 * G, False))]
         cells.append({"sort": "other", "seconds": 1.0, "counts": {"a": G}, "in_fit": False})
-        fits = sweep_fit.fit_sorts(cells, {"s": ["a"], "other": ["a"]})
+        fits = sweep_fit.fit_sorts(cells, {"s": ["a"], "other": ["a"]}, PRECISION)
         self.assertIsNone(fits["other"])
         self.assertAlmostEqual(fits["s"]["coefficients"]["a"]["ns"], 1.0)
         self.assertEqual((fits["s"]["cells"], fits["s"]["within_10_percent"]), (2, 2))
@@ -122,7 +166,7 @@ class Grids(unittest.TestCase):
     def test_exact_times_give_back_the_costs(self):
         for name, ops, costs in GRIDS:
             with self.subTest(name):
-                fitted = sweep_fit.fit(synthetic(ops, costs, 0, 1), ops)
+                fitted = sweep_fit.fit(synthetic(ops, costs, 0, 1), ops, PRECISION)
                 for op, cost in zip(ops, costs):
                     self.assertAlmostEqual(fitted[op]["ns"], cost, delta=1e-9 * cost)
                     self.assertLess(fitted[op]["error_ns"], 1e-6 * cost)
@@ -130,7 +174,7 @@ class Grids(unittest.TestCase):
     def test_noisy_times_give_the_costs_within_the_stated_error(self):
         for name, ops, costs in GRIDS:
             with self.subTest(name):
-                fitted = sweep_fit.fit(synthetic(ops, costs, 0.03, 7), ops)
+                fitted = sweep_fit.fit(synthetic(ops, costs, 0.03, 7), ops, PRECISION)
                 for op, cost in zip(ops, costs):
                     self.assertLessEqual(abs(fitted[op]["ns"] - cost), fitted[op]["error_ns"])
 
@@ -139,7 +183,7 @@ class Grids(unittest.TestCase):
         covered = total = 0
         for name, ops, costs in GRIDS:
             for seed in range(200):
-                fitted = sweep_fit.fit(synthetic(ops, costs, 0.03, 1000 + seed), ops)
+                fitted = sweep_fit.fit(synthetic(ops, costs, 0.03, 1000 + seed), ops, PRECISION)
                 for op, cost in zip(ops, costs):
                     total += 1
                     covered += abs(fitted[op]["ns"] - cost) <= fitted[op]["error_ns"]
@@ -151,7 +195,7 @@ class Grids(unittest.TestCase):
         ops, costs = GRIDS[0][1], [0.45, 0.0, 30.0]
         at_bound = 0
         for seed in range(40):
-            fitted = sweep_fit.fit(synthetic(ops, costs, 0.03, seed), ops)
+            fitted = sweep_fit.fit(synthetic(ops, costs, 0.03, seed), ops, PRECISION)
             for op, cost in zip(ops, costs):
                 self.assertGreaterEqual(fitted[op]["ns"], 0)
                 if fitted[op]["error_ns"] is not None:

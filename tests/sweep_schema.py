@@ -14,7 +14,7 @@ class Map:
         self.schema = schema
 
 
-COEFFICIENT = {"ns": NUMBER, "error_ns": NUMBER + (NONE,)}
+COEFFICIENT = {"ns": NUMBER, "error_ns": NUMBER + (NONE,), "counted": bool, "told_apart": bool}
 FIT = {"operations": [str], "coefficients": Map(COEFFICIENT), "cells": int,
        "within_10_percent": int, "residual_min": NUMBER + (NONE,),
        "residual_max": NUMBER + (NONE,), "rms_relative": NUMBER + (NONE,)}

@@ -1,12 +1,15 @@
 """tools/sweep and its timer with the real programs: the quick grid end to end, set beside
-sortbench-counts; the arrays the timer sorts; the picture; and what both programs refuse.
+sortbench-counts; the arrays the timer sorts; the picture; what both programs refuse; and lab
+sorts that go wrong.
 
-Run as sweep_test.py TIMER COUNTS [--e2e]: the sweep's timer and sortbench-counts; --e2e also
-runs the grids, which time the optimized build for seconds."""
+Run as sweep_test.py TIMER COUNTS [--e2e] [--wrong-sorts TIMER COUNTS]: the sweep's timer and
+sortbench-counts; --e2e also runs the grids, which time the optimized build for seconds;
+--wrong-sorts gives the two programs built with the tests' wrong lab sorts."""
 
 import ctypes
 import json
 import os
+import resource
 import shutil
 import struct
 import subprocess
@@ -25,6 +28,11 @@ del sys.argv[1:3]
 E2E = "--e2e" in sys.argv
 if E2E:
     sys.argv.remove("--e2e")
+WRONG = None
+if "--wrong-sorts" in sys.argv:
+    at = sys.argv.index("--wrong-sorts")
+    WRONG = sys.argv[at + 1:at + 3]
+    del sys.argv[at:at + 3]
 SWEEP = os.path.join(TOOLS, "sweep")
 # The quick grid as --help and docs/sweep.md give it.
 QUICK_SIZES = [1024, 2048, 4096, 8192]
@@ -209,7 +217,9 @@ class SmallGrids(Fixture):
                     self.assertEqual(cells["one_buffer_merge", size, values]["counts"]
                                      ["allocations"], 1)
         table = run("--from", self.write(report))
-        self.assertIn("\nlab sort lomuto: comparisons ", table.stdout)
+        # Its fit's line; on these four cells, whether comparisons and exchanges are told apart
+        # is for the cells' times to say.
+        self.assertRegex(table.stdout, r"\nlab sort lomuto: .*; \d+ of 4 fitted cells within 10 %")
 
     def test_a_long_cell_shows_how_long_it_has_run(self):
         # A cell that runs for two intervals of the progress lines away from a terminal: the
@@ -312,11 +322,25 @@ class Timer(Fixture):
             (["merge", "--size", "18446744073709551616"], "--size"),
             (["merge", "--seed", "4294967295", "--arrays", "2"], "past seed 4294967295"),
             (["merge", "--fast"], "unknown option '--fast'"),
+            (["quicksort", "--size", "100000000", "--arrays", "1000000"],
+             "1000000 arrays of 100000000 elements need 1600001600 MB"),
+            (["quicksort", "--size", "18446744073709551615"], "need more than"),
         ]
         for args, words in cases:
             with self.subTest(args=args):
                 done = subprocess.run([TIMER, *args], capture_output=True, text=True)
                 self.assertOneLineError(done, words, tool="sortbench-sweep-cell", status=2)
+
+    @unittest.skipUnless(E2E, "a sanitizer's shadow memory does not fit the limit (--e2e: none)")
+    def test_refuses_arrays_past_the_address_space_at_once(self):
+        # 8 arrays of 2,000,000 elements, their sorted copies, the work area and a merge's
+        # buffers: 18 times 16 MB, past a limit of 256 MiB that the machine's memory is not.
+        def limit():
+            resource.setrlimit(resource.RLIMIT_AS, (256 << 20, 256 << 20))
+        done = subprocess.run([TIMER, "quicksort", "--size", "2000000", "--arrays", "8"],
+                              capture_output=True, text=True, preexec_fn=limit)
+        self.assertOneLineError(done, "8 arrays of 2000000 elements need 288 MB", "268 MB",
+                                tool="sortbench-sweep-cell", status=2)
 
 
 # --- the sweep's command line -------------------------------------------------------------------
@@ -381,6 +405,41 @@ class CommandLine(Fixture):
             self.assertOneLineError(done, "gnuplot not found", "gnuplot-nox", tool="sweep",
                                     status=1)
             self.assertFalse(os.path.exists(out))
+
+
+# --- lab sorts that go wrong --------------------------------------------------------------------
+
+@unittest.skipUnless(WRONG, "no programs with the wrong lab sorts given (--wrong-sorts)")
+class WrongLabSorts(Fixture):
+    def test_a_lab_sort_is_counted_before_it_is_timed(self):
+        # The timer, on the optimized build, would find the first two's results wrong at best,
+        # and dies of the third's stray; the counted run names each stray before it runs.
+        outside = "indexed outside its array of 1024 elements: index"
+        cases = [("writes_past_the_array", f"{outside} 1024"),
+                 ("reads_before_the_array", f"{outside} -1"),
+                 ("swallows_the_stop", f"{outside} 1025"),
+                 ("overruns_its_scratch", "indexed outside its scratch row 1 of 1024 elements"),
+                 ("keeps_a_static_buffer", "touched an element outside its array"),
+                 ("exchange_sort", None)]
+        log = os.path.join(self.dir.name, "timed")
+        timer = self.program(f'echo "$1" >> {log}; exec {WRONG[0]} "$@"', name="timer")
+        for sort, words in cases:
+            with self.subTest(sort):
+                if os.path.exists(log):
+                    os.remove(log)
+                done = subprocess.run([sys.executable, SWEEP, "--timer", timer, "--counts",
+                                       WRONG[1], "--sorts", sort, "--sizes", "2^10", "--values",
+                                       "1,300", "--quick"], capture_output=True, text=True,
+                                      timeout=600, stdin=subprocess.DEVNULL)
+                with open(log) as f:
+                    timed = sort in f.read().split()
+                if words is None:
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    self.assertTrue(timed)
+                    continue
+                self.assertOneLineError(done, f"lab sort '{sort}' {words}", tool="sweep",
+                                        status=1)
+                self.assertFalse(timed)
 
 
 if __name__ == "__main__":

@@ -21,7 +21,7 @@ import sweep_plan
 import sweep_report
 import sweep_run
 from sweep_schema import check_report
-from tool_common import Signals
+from tool_processes import Signals
 
 SWEEP = os.path.join(TOOLS, "sweep")
 KEPT = os.path.join(TOOLS, "..", "docs", "sweep.json")
@@ -205,6 +205,23 @@ class Plan(unittest.TestCase):
         again = sweep_report.derive(dict(report, cells=cells))["fit"]["insertion"]
         self.assertEqual(again["coefficients"], fitted["coefficients"])
         self.assertEqual(again["cells"], sum(1 for c in cells if not c["short"]))
+
+    def test_a_cost_not_told_apart_is_named_with_no_figure(self):
+        def cost(ns, counted=True, apart=True):
+            return {"ns": ns, "error_ns": None, "counted": counted, "told_apart": apart}
+        fit = {"cells": 20, "within_10_percent": 18, "coefficients": {
+            "comparisons": cost(7.19, apart=False), "exchanges": cost(0.0, apart=False),
+            "writes": cost(0.0, counted=False, apart=False), "partitions": cost(0.0),
+            "local_copies": cost(30.0)}}
+        self.assertEqual(sweep_report.fit_line("exchange_sort", fit),
+                         "lab sort exchange_sort: partitions 0 ns, local_copies 30 ns; cannot "
+                         "tell apart comparisons and exchanges, whose counts grow together; "
+                         "none made: writes; 18 of 20 fitted cells within 10 %")
+        # A cost held at the bound that the counts tell apart keeps its 0, as the kept sweep's
+        # quicksort exchanges do.
+        line = sweep_report.fit_line("quicksort", sweep_report.derive(kept())["fit"]["quicksort"])
+        self.assertIn(", exchanges 0 ns, ", line)
+        self.assertNotIn("cannot tell apart", line)
 
 
 # --- its programs' end --------------------------------------------------------------------------

@@ -12,7 +12,8 @@ import subprocess
 import termios
 import time
 
-from tool_common import end_group, start_group, unrunnable
+from tool_files import unrunnable
+from tool_processes import end_group, start_group
 
 LABELS = ["Tri Insertion: ", "Tri Rapide: ", "Tri Fusion: "]
 PHASES = ["insertion", "quicksort", "merge"]
@@ -31,30 +32,6 @@ class RunError(Exception):
 
 class BadProgram(Exception):
     """A program given that cannot be started at all: a bad argument."""
-
-
-class Live:
-    """The line on standard error that shows the phase now running, when that is a terminal."""
-
-    def __init__(self, stream):
-        self.stream = stream
-        self.enabled = stream is not None and stream.isatty()
-        self.shown = False
-
-    def show(self, text):
-        if self.enabled:
-            self.stream.write("\r\x1b[K" + text)
-            self.stream.flush()
-            self.shown = True
-
-    def clear(self):
-        if self.shown:
-            self.shown = False
-            try:
-                self.stream.write("\r\x1b[K")
-                self.stream.flush()
-            except OSError:  # a terminal hung up
-                pass
 
 
 class Program:

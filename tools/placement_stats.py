@@ -9,7 +9,7 @@ import math
 import random
 import statistics
 
-from tool_common import cannot_read, not_json
+from tool_files import cannot_read, not_json
 
 # The name of the report tools/placement leaves beside the program it linked.
 REPORT = "placement.json"
@@ -46,9 +46,10 @@ def paired_spread(rounds):
 
 def noise_spread(rounds, draws=2000, share=0.95, seed=1):
     """The paired spread that noise alone gives these rounds: the placements relabelled at
-    random within each round, draws times, and the share-th quantile of the spreads. A paired
-    spread above it is placement's (a permutation test at 1 - share); the seed keeps a report
-    the same from one reading to the next."""
+    random within each round, draws times, and the share-th quantile of the spreads, the one
+    that share * draws of them lie below (1900 of 2000, 99 above it). A paired spread above it
+    is placement's (a permutation test at 1 - share); the seed keeps a report the same from one
+    reading to the next."""
     rng = random.Random(seed)
     spreads = sorted(paired_spread([rng.sample(times, len(times)) for times in rounds])
                      for _ in range(draws))

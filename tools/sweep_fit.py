@@ -3,7 +3,8 @@
 Per sort, seconds = sum over its operations of cost_k * count_k, fitted by non-negative least
 squares with every cell weighted by its own time: the least squares of measured / fitted - 1, so
 that a cell of a microsecond counts as much as one of a thousand seconds. Each cost comes with
-twice its standard error, from the residual variance over n - p (n cells, p costs left free).
+twice its standard error, from the residual variance over n - p (n cells, p costs left free),
+and whether the cells can tell it apart from the others' at all (told_apart).
 """
 
 import math
@@ -74,13 +75,57 @@ def nnls(columns, y):
     return best
 
 
-def fit(rows, operations):
+def unit(column):
+    """column scaled to length 1, or None for a column of zeros."""
+    length = math.sqrt(sum(v * v for v in column))
+    return None if length == 0 else [v / length for v in column]
+
+
+def off_span(column, others):
+    """The sine of the angle between column and the span of others, all of length 1: how far
+    column is from every combination of them."""
+    basis = []
+    for other in others:
+        for b in basis:
+            dot = sum(u * v for u, v in zip(b, other))
+            other = [v - dot * u for u, v in zip(b, other)]
+        other = unit(other) if math.sqrt(sum(v * v for v in other)) > 1e-12 else None
+        if other is not None:
+            basis.append(other)
+    for b in basis:
+        dot = sum(u * v for u, v in zip(b, column))
+        column = [v - dot * u for u, v in zip(b, column)]
+    return math.sqrt(sum(v * v for v in column))
+
+
+def told_apart(columns, precision):
+    """Per column of the weighted fit (count / seconds per cell), whether its cost can be told
+    from the others': (counted, apart). A count that is 0 in every cell is not counted. One
+    whose column lies within precision (the sine of the angle, columns scaled to length 1) of
+    the span of the others' is not apart: handing any share of the time it takes to them moves
+    the fitted times, root mean square over the cells, by less than precision times that
+    share, and no cells timed to precision can tell which way the time goes."""
+    scaled = [unit(c) for c in columns]
+    counted = [c for c in scaled if c is not None]
+    out = []
+    for c in scaled:
+        if c is None:
+            out.append((False, False))
+            continue
+        others = [o for o in counted if o is not c]
+        out.append((True, off_span(c, others) >= precision))
+    return out
+
+
+def fit(rows, operations, precision):
     """Fits seconds = sum of c_k * count_k over rows ({"seconds", "counts"}), every row weighted
-    by its own time. Returns each coefficient in ns with its error: twice its standard error,
-    about a 95 % interval when the cells scatter as independent noise; None for a cost held at
-    0, or with no more cells than costs left free."""
+    by its own time, the times known to precision (relative). Returns each coefficient in ns
+    with its error: twice its standard error, about a 95 % interval when the cells scatter as
+    independent noise; None for a cost held at 0, or with no more cells than costs left free;
+    and whether its count was counted at all and its cost told apart from the others'."""
     columns = [[row["counts"][op] / row["seconds"] for row in rows] for op in operations]
     x, cov, rss = nnls(columns, [1.0] * len(rows))
+    told = told_apart(columns, precision)
     free = sum(1 for v in x if v > 0)
     spare = len(rows) - free
     s2 = rss / spare if spare > 0 else None
@@ -89,7 +134,8 @@ def fit(rows, operations):
         error = None
         if x[j] > 0 and s2 is not None:
             error = 2 * math.sqrt(max(cov[j, j], 0) * s2) * 1e9
-        coefficients[op] = {"ns": x[j] * 1e9, "error_ns": error}
+        coefficients[op] = {"ns": x[j] * 1e9, "error_ns": error, "counted": told[j][0],
+                            "told_apart": told[j][1]}
     return coefficients
 
 
@@ -98,10 +144,10 @@ def predict(coefficients, counts):
     return sum(c["ns"] * 1e-9 * counts[op] for op, c in coefficients.items())
 
 
-def fit_sorts(cells, operations):
+def fit_sorts(cells, operations, precision):
     """Fits each sort of operations ({sort: the counts its time is fitted against}) over its
-    cells marked in_fit, and sets every cell's fitted time and measured / fitted. A sort with
-    no such cell gets None."""
+    cells marked in_fit, each timed to precision, and sets every cell's fitted time and
+    measured / fitted. A sort with no such cell gets None."""
     fits = {}
     for sort, ops in operations.items():
         mine = [c for c in cells if c["sort"] == sort]
@@ -109,7 +155,7 @@ def fit_sorts(cells, operations):
         if not rows:
             fits[sort] = None
             continue
-        coefficients = fit(rows, ops)
+        coefficients = fit(rows, ops, precision)
         for c in mine:
             c["fitted_seconds"] = predict(coefficients, c["counts"])
             c["residual"] = (c["seconds"] / c["fitted_seconds"] if c["fitted_seconds"] > 0

@@ -6,7 +6,7 @@ import os
 import shutil
 
 from sweep_plan import Failure, values_text
-from tool_common import draw, quoted
+from tool_plots import draw, quoted
 
 # Okabe-Ito colours, one per value count, each with its own point type.
 COLOURS = ["#000000", "#E69F00", "#56B4E9", "#009E73", "#D55E00", "#CC79A7", "#0072B2", "#F0E442"]

@@ -10,7 +10,8 @@ import platform
 import sweep_fit
 from sweep_plan import LAB_NAME, SORTS, Failure, arrays_for, cell_name, grouped, is_lab
 from sweep_plan import operations, plural, size_name, values_name
-from tool_common import cannot_read, cpu_model, file_trouble, git_revision, not_json, write_file
+from tool_context import cpu_model, git_revision
+from tool_files import cannot_read, file_trouble, not_json, write_file
 
 NAME = "sweep"
 SCHEMA = 1
@@ -69,7 +70,9 @@ def judge(cell):
 
 
 def fit_sorts(cells, sorts):
-    return sweep_fit.fit_sorts(cells, {sort: operations(sort) for sort in sorts})
+    """Each sort's fit, over the cells timed to 1 % (SHORT_SHARE): a cost is told apart from
+    the others' only where their counts differ by more than that."""
+    return sweep_fit.fit_sorts(cells, {sort: operations(sort) for sort in sorts}, SHORT_SHARE)
 
 
 def derive(report):
@@ -311,6 +314,26 @@ def coefficient_text(op, c):
     return f"{op} {c['ns']:.3g}{error} ns"
 
 
+def listed(names):
+    return names[0] if len(names) == 1 else ", ".join(names[:-1]) + " and " + names[-1]
+
+
+def costs_text(coefficients):
+    """The costs told apart, in ns; then those that are not, and the counts never made, by name
+    alone: a figure for them would be the fit's arbitrary choice."""
+    parts = [", ".join(coefficient_text(op, c) for op, c in coefficients.items()
+                       if c["told_apart"])]
+    together = [op for op, c in coefficients.items() if c["counted"] and not c["told_apart"]]
+    if together:
+        grow = "whose counts grow together" if len(together) > 1 else \
+            "whose count grows with the others'"
+        parts.append(f"cannot tell apart {listed(together)}, {grow}")
+    never = [op for op, c in coefficients.items() if not c["counted"]]
+    if never:
+        parts.append(f"none made: {', '.join(never)}")
+    return "; ".join(part for part in parts if part)
+
+
 def fit_line(sort, f):
     name = f"lab sort {sort}" if is_lab(sort) else sort
     if f is None:
@@ -318,8 +341,8 @@ def fit_line(sort, f):
     costs = len(f["coefficients"])
     few = (f"; {plural(f['cells'], 'cell')} for {costs} costs: too few to tell them apart"
            if f["cells"] <= costs else "")
-    return (f"{name}: " + ", ".join(coefficient_text(op, c) for op, c in f["coefficients"].items())
-            + f"; {f['within_10_percent']} of {f['cells']} fitted cells within 10 %{few}")
+    return (f"{name}: {costs_text(f['coefficients'])}; {f['within_10_percent']} of "
+            f"{f['cells']} fitted cells within 10 %{few}")
 
 
 def cell_row(c, ops):

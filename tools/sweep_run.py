@@ -16,7 +16,7 @@ import time
 from sweep_plan import CALIBRATION_RULE, SORTS, Failure, calibration_size, cell_name
 from sweep_plan import counting_runs, counts_command, duration, is_lab, timer_command
 from sweep_plan import values_text
-from tool_common import GuardedGroup
+from tool_processes import GuardedGroup
 
 NAME = "sweep"
 # Away from a terminal, a progress line at most this often, in seconds.
@@ -180,6 +180,21 @@ def check_programs(args, children, unrunnable):
 
 def timing_cpus(args):
     return {args.cpus[0]} if args.cpus else None
+
+
+def check_lab_runs(args, children, progress):
+    """Counts the grid's lab sorts before any of them is timed, at the estimates' size, on the
+    first array of each value count: the counted run stops a sort that strays out of its array
+    or its scratch and names what it did, where the timer's build runs the stray as written and
+    can only find its result wrong, or crash."""
+    lab = [sort for sort in args.sorts if is_lab(sort)]
+    if not lab:
+        return
+    base = calibration_size(args)
+    for values in args.values:
+        progress.show(f"checking {', '.join(lab)} at {base:,} elements, {values_text(values)}",
+                      True)
+        run_json(children, counts_command(args, args.seed, base, values, False))
 
 
 def calibrate(args, children, progress):

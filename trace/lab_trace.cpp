@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "common/json.hpp"
+
 namespace trace {
 namespace {
 
@@ -43,18 +45,23 @@ std::string placeText(const Place& p) {
   return text;
 }
 
-// A place as JSON: {"row":0,"index":i}, row 0 the array; {"row":"local"}.
-std::string placeJson(const Place& p) {
+// A place as JSON: {"row":0,"index":i}, row 0 the array; {"row":"local"}; with its value
+// after, for an operand.
+void writePlace(common::JsonWriter& json, const Place& p, const long* value = nullptr) {
+  json.beginObject();
   if (p.row == sortbench::lab::kLocal) {
-    return R"({"row":"local"})";
+    json.key("row").string("local");
+  } else {
+    json.key("row").number(p.row).key("index").number(p.index);
   }
-  return R"({"row":)" + std::to_string(p.row) + R"(,"index":)" + std::to_string(p.index) + "}";
+  if (value != nullptr) {
+    json.key("value").number(*value);
+  }
+  json.end();
 }
 
-std::string operandJson(const Operand& o) {
-  std::string place = placeJson(o.place);
-  place.pop_back();
-  return place + R"(,"value":)" + std::to_string(o.value) + "}";
+void writeOperand(common::JsonWriter& json, const char* name, const Operand& o) {
+  writePlace(json.key(name), o.place, &o.value);
 }
 
 // Keeps each operation as its line, and stops the run past the limit.
@@ -63,33 +70,64 @@ class Lines : public sortbench::lab::Recorder {
   Lines(bool json, std::size_t limit) : json_(json), limit_(limit) {}
 
   void compare(const Operand& a, const Operand& b, Relation r, bool outcome) override {
-    const char* result = outcome ? "true" : "false";
-    add(json_ ? R"({"event":"compare","a":)" + operandJson(a) + R"(,"b":)" + operandJson(b) +
-                    R"(,"relation":")" + symbol(r) + R"(","outcome":)" + result + "}"
-              : "compare " + placeText(a.place) + "=" + std::to_string(a.value) + " " + symbol(r) +
-                    " " + placeText(b.place) + "=" + std::to_string(b.value) + ": " + result);
+    if (!json_) {
+      add("compare " + placeText(a.place) + "=" + std::to_string(a.value) + " " + symbol(r) + " " +
+          placeText(b.place) + "=" + std::to_string(b.value) + ": " + (outcome ? "true" : "false"));
+      return;
+    }
+    add(common::jsonObject([&](common::JsonWriter& json) {
+      json.key("event").string("compare");
+      writeOperand(json, "a", a);
+      writeOperand(json, "b", b);
+      json.key("relation").string(symbol(r)).key("outcome").boolean(outcome);
+    }));
   }
   void write(Place to, Place from, long value) override {
-    add(json_ ? R"({"event":"write","to":)" + placeJson(to) + R"(,"from":)" + placeJson(from) +
-                    R"(,"value":)" + std::to_string(value) + "}"
-              : "write " + placeText(to) + " <- " + placeText(from) + " " + std::to_string(value));
+    if (!json_) {
+      add("write " + placeText(to) + " <- " + placeText(from) + " " + std::to_string(value));
+      return;
+    }
+    add(common::jsonObject([&](common::JsonWriter& json) {
+      json.key("event").string("write");
+      writePlace(json.key("to"), to);
+      writePlace(json.key("from"), from);
+      json.key("value").number(value);
+    }));
   }
   void exchange(const Operand& a, const Operand& b) override {
-    add(json_ ? R"({"event":"exchange","a":)" + operandJson(a) + R"(,"b":)" + operandJson(b) + "}"
-              : "exchange " + placeText(a.place) + "=" + std::to_string(a.value) + " " +
-                    placeText(b.place) + "=" + std::to_string(b.value));
+    if (!json_) {
+      add("exchange " + placeText(a.place) + "=" + std::to_string(a.value) + " " +
+          placeText(b.place) + "=" + std::to_string(b.value));
+      return;
+    }
+    add(common::jsonObject([&](common::JsonWriter& json) {
+      json.key("event").string("exchange");
+      writeOperand(json, "a", a);
+      writeOperand(json, "b", b);
+    }));
   }
   void scratchMade(std::uint32_t row, std::size_t n) override {
-    add(json_ ? R"({"event":"scratch","row":)" + std::to_string(row) + R"(,"size":)" +
-                    std::to_string(n) + "}"
-              : "scratch S" + std::to_string(row) + " of " + std::to_string(n) + " made");
+    if (!json_) {
+      add("scratch S" + std::to_string(row) + " of " + std::to_string(n) + " made");
+      return;
+    }
+    add(common::jsonObject([&](common::JsonWriter& json) {
+      json.key("event").string("scratch").key("row").number(row).key("size").number(n);
+    }));
   }
   // Not counted against the limit, and never stopped: a destructor reports it.
   void scratchReleased(std::uint32_t row) override {
-    if (steps_ <= limit_) {
-      text_ += json_ ? R"({"event":"release","row":)" + std::to_string(row) + "}\n"
-                     : "scratch S" + std::to_string(row) + " released\n";
+    if (steps_ > limit_) {
+      return;
     }
+    if (json_) {
+      text_ += common::jsonObject([&](common::JsonWriter& json) {
+        json.key("event").string("release").key("row").number(row);
+      });
+    } else {
+      text_ += "scratch S" + std::to_string(row) + " released";
+    }
+    text_ += '\n';
   }
 
   const std::string& text() const { return text_; }
@@ -117,12 +155,25 @@ std::string arrayText(const std::vector<long>& A) {
   return s + " ]";
 }
 
-std::string arrayJson(const std::vector<long>& A) {
-  std::string s = "[";
-  for (std::size_t k = 0; k < A.size(); ++k) {
-    s.append(k == 0 ? "" : ",").append(std::to_string(A[k]));
+void writeArray(common::JsonWriter& json, const char* name, const std::vector<long>& A) {
+  json.key(name).beginArray();
+  for (const long x : A) {
+    json.number(x);
   }
-  return s + "]";
+  json.end();
+}
+
+// The lines of text or JSON around the operations: the origin's, the array's before, and after.
+std::string seedLine(const Origin& origin, bool json) {
+  if (!json) {
+    return "seed " + std::to_string(*origin.seed) + ", size " + std::to_string(origin.count) +
+           ", values " + std::to_string(origin.values) + "\n";
+  }
+  return common::jsonObject([&](common::JsonWriter& j) {
+           j.key("event").string("seed").key("seed").number(*origin.seed);
+           j.key("size").number(origin.count).key("values").number(origin.values);
+         }) +
+         "\n";
 }
 
 std::vector<std::pair<const char*, std::uint64_t>> countsOf(const sortbench::lab::Counts& c) {
@@ -135,7 +186,7 @@ std::vector<std::pair<const char*, std::uint64_t>> countsOf(const sortbench::lab
 }  // namespace
 
 std::string labTrace(const sortbench::lab::Entry& sort, const std::vector<long>& A,
-                     const Origin& origin, bool json, std::size_t limit) {
+                     const Origin& origin, bool json, std::size_t limit, std::string* hint) {
   Lines lines(json, limit);
   std::vector<long> after;
   sortbench::lab::Counts counts;
@@ -145,29 +196,37 @@ std::string labTrace(const sortbench::lab::Entry& sort, const std::vector<long>&
     throw StepLimit("lab sort '" + std::string(sort.name) + "' makes more than " +
                     std::to_string(limit) + " operations, the trace's limit (--limit)");
   }
-  std::string text;
-  if (origin.seed) {
-    const std::string seed = std::to_string(*origin.seed);
-    const std::string size = std::to_string(origin.count);
-    const std::string values = std::to_string(origin.values);
-    text = json ? R"({"event":"seed","seed":)" + seed + R"(,"size":)" + size + R"(,"values":)" +
-                      values + "}\n"
-                : "seed " + seed + ", size " + size + ", values " + values + "\n";
+  if (hint != nullptr) {
+    *hint = sortbench::lab::exchangeHint(sort.name, counts);
   }
-  text += json ? R"({"event":"before","sort":")" + std::string(sort.name) + R"(","array":)" +
-                     arrayJson(A) + "}\n"
-               : "before " + arrayText(A) + "\n";
-  text += lines.text();
-  text += json ? R"({"event":"after","array":)" + arrayJson(after) + "}\n" +
-                     R"({"event":"counts","sort":")" + sort.name + "\""
-               : "after " + arrayText(after) + "\ncounts: ";
-  const char* separator = "";
-  for (const auto& [name, value] : countsOf(counts)) {
-    text += json ? std::string(",\"") + name + "\":" + std::to_string(value)
-                 : separator + std::string(name) + " " + std::to_string(value);
-    separator = ", ";
+  std::string text = origin.seed ? seedLine(origin, json) : "";
+  if (!json) {
+    text +=
+        "before " + arrayText(A) + "\n" + lines.text() + "after " + arrayText(after) + "\ncounts: ";
+    const char* separator = "";
+    for (const auto& [name, value] : countsOf(counts)) {
+      text += separator + std::string(name) + " " + std::to_string(value);
+      separator = ", ";
+    }
+    return text + "\n";
   }
-  return text + (json ? "}\n" : "\n");
+  text += common::jsonObject([&](common::JsonWriter& j) {
+    j.key("event").string("before").key("sort").string(sort.name);
+    writeArray(j, "array", A);
+  });
+  text += "\n" + lines.text();
+  text += common::jsonObject([&](common::JsonWriter& j) {
+    j.key("event").string("after");
+    writeArray(j, "array", after);
+  });
+  text += "\n";
+  text += common::jsonObject([&](common::JsonWriter& j) {
+    j.key("event").string("counts").key("sort").string(sort.name);
+    for (const auto& [name, value] : countsOf(counts)) {
+      j.key(name).number(value);
+    }
+  });
+  return text + "\n";
 }
 
 }  // namespace trace

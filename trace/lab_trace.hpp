@@ -23,8 +23,10 @@ class StepLimit : public std::runtime_error {
 
 // Runs sort counted on A and returns each operation, the sorted array and the counts, as lines
 // of text or JSON Lines, after origin's line when it has a seed. Throws StepLimit when the run
-// makes more than limit operations; sortbench::lab::Fault when the sort goes wrong.
+// makes more than limit operations; sortbench::lab::Fault when the sort goes wrong. What the
+// counts call for on how to count exchanges goes to *hint when given (empty when nothing).
 std::string labTrace(const sortbench::lab::Entry& sort, const std::vector<long>& A,
-                     const Origin& origin, bool json, std::size_t limit);
+                     const Origin& origin, bool json, std::size_t limit,
+                     std::string* hint = nullptr);
 
 }  // namespace trace

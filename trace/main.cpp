@@ -80,19 +80,24 @@ void writeTraces(const std::vector<SortTrace>& traces, const Origin& origin,
 }
 
 // Each sort named, on A, in order: every run made before anything is written. A lab sort's
-// lines carry origin when it is the only sort and written as text, or first and as JSON.
+// lines carry origin when it is the only sort and written as text, or first and as JSON. What
+// the lab sorts' counts call for on how to count exchanges goes to hints.
 std::vector<SortTrace> traceAll(const TraceOptions& options, const std::vector<long>& A,
-                                const Origin& origin) {
+                                const Origin& origin, std::vector<std::string>& hints) {
   const bool json = options.json || options.html;
   std::vector<SortTrace> traces;
   for (const NamedSort& named : options.sorts) {
     SortTrace t;
     if (named.lab != nullptr) {
       const bool first = traces.empty() && (json || options.sorts.size() == 1);
+      std::string hint;
       t = {named.lab->name,
            true,
            {},
-           labTrace(*named.lab, A, first ? origin : Origin{}, json, options.limit)};
+           labTrace(*named.lab, A, first ? origin : Origin{}, json, options.limit, &hint)};
+      if (!hint.empty()) {
+        hints.push_back(std::move(hint));
+      }
     } else {
       t = {common::sortName(named.sort), false, traceSort(named.sort, A), ""};
     }
@@ -104,7 +109,7 @@ std::vector<SortTrace> traceAll(const TraceOptions& options, const std::vector<l
 // The program, from its command line to its exit status.
 int run(int argc, char** argv) {
   const TraceOptions options =
-      common::readOrExit(kProgram, kTraceUsage, readTraceOptions, argc, argv);
+      common::readOrExit(kProgram, traceUsage(), readTraceOptions, argc, argv);
   if (options.html && !hasPage()) {
     common::fail(kProgram, common::kUsageStatus,
                  "--html: this build has no page: its script is bundled by esbuild, which the "
@@ -120,11 +125,15 @@ int run(int argc, char** argv) {
       origin.values = options.draws.values;
       A = common::phaseArray(options.sorts.front().sort, *origin.seed, origin.count, origin.values);
     }
-    const std::vector<SortTrace> traces = traceAll(options, A, origin);
+    std::vector<std::string> hints;
+    const std::vector<SortTrace> traces = traceAll(options, A, origin, hints);
     if (options.html) {
       writePage(traces, origin, *options.html);
     } else {
       writeTraces(traces, origin, options);
+    }
+    for (const std::string& hint : hints) {
+      std::fprintf(stderr, "%s: %s\n", kProgram, hint.c_str());
     }
   } catch (const std::bad_alloc&) {
     common::fail(kProgram, EXIT_FAILURE, "memory exhausted");

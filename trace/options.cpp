@@ -12,7 +12,11 @@
 
 namespace trace {
 
-const char* const kTraceUsage =
+namespace {
+
+using common::Sort;
+
+constexpr std::string_view kSynopsis =
     "usage: sortbench-trace SORT[,SORT...] [--steps] [--json | --html FILE]\n"
     "                       [--limit L] [--] [VALUE ...]\n"
     "       sortbench-trace SORT[,SORT...] [--steps] [--json | --html FILE]\n"
@@ -20,37 +24,7 @@ const char* const kTraceUsage =
     "Sorts a small array with the library's own routine and shows each call it makes:\n"
     "every partition, merge or inserted key, indented by its depth in the plain\n"
     "recursion (none for the whole array, two blanks a level), then the sorted array\n"
-    "and the operations counted.\n"
-    "  SORT        quicksort, merge, insertion or a lab sort built in (listed by\n"
-    "              sortbench-counts --lab-sorts); several, each once, sort the same\n"
-    "              array (drawn for the first), shown one after another, or side by\n"
-    "              side in the page, at most 3 there\n"
-    "  VALUE       an element to sort, a signed integer; at most 1000 of them\n"
-    "  --seed S    seed for srand, 0 to 4294967295 (default: the clock)\n"
-    "  --size N    elements drawn, 0 to 1000 (default 12)\n"
-    "  --values V  values drawn, from -(V - 1) to 0; 1 to RAND_MAX + 1 (default 10)\n"
-    "              Without VALUEs the array is the one the sort's phase gets in\n"
-    "              sortbench-counts with the same --seed, --size and --values.\n"
-    "  --steps     also show each step inside a call: the quicksort's exchanges, the\n"
-    "              merge's takes and rest, the insertion's shifts; with --json, every\n"
-    "              step as its event: call, return, start (of a partition, merge or\n"
-    "              key), compare, exchange, take, rest and shift\n"
-    "  --json      the calls as JSON Lines, one object a line, in the order made\n"
-    "  --html FILE write a page that plays every step, - for standard output\n"
-    "  --help, -h  print this text\n"
-    "  --          ends the options: what follows is the sort and VALUEs\n"
-    "A lab sort is traced operation by operation: each comparison with the places it\n"
-    "compares, each write with its place and value, each exchange, each scratch row\n"
-    "made (S1, S2, ...) and released, with or without --steps; in the page each\n"
-    "operation is a step, the scratch rows drawn under the array. Drawn, its array\n"
-    "is the quicksort phase's.\n"
-    "  --limit L   the most operations a lab sort's trace holds, 1 to 100000000\n"
-    "              (default 100000): a sort that makes more is stopped, and nothing\n"
-    "              shown\n";
-
-namespace {
-
-using common::Sort;
+    "and the operations counted.\n";
 
 // The library's sort or the lab sort built in that name names; throws otherwise, naming the
 // lab sorts built in too.
@@ -117,34 +91,12 @@ long readValue(std::string_view text) {
   return value;
 }
 
-// An option is "--name" or "-" and a letter; "-5" is a value.
-bool isOption(std::string_view arg) {
-  return arg.starts_with("--") ||
-         (arg.size() >= 2 && arg[0] == '-' && (arg[1] < '0' || arg[1] > '9'));
-}
-
-// Reads the option argv[k] into options, and its value if it takes one (k then moves past it).
-void readOption(int argc, const char* const* argv, int& k, TraceOptions& options, bool& drawGiven) {
-  const std::string_view arg = argv[k];
-  if (arg == "--help" || arg == "-h") {
-    options.help = true;
-  } else if (arg == "--json") {
-    options.json = true;
-  } else if (arg == "--steps") {
-    options.steps = true;
-  } else if (arg == "--html" || arg.starts_with("--html=")) {
-    if (arg == "--html" && k + 1 == argc) {
-      throw common::UsageError("--html needs a file name, or - for standard output");
-    }
-    options.html = arg == "--html" ? argv[++k] : std::string(arg.substr(7));
-    if (options.html->empty()) {
-      throw common::UsageError("--html needs a file name, or - for standard output");
-    }
-  } else if (common::readDrawOption(argc, argv, k, options.draws, kMaxTraceLength)) {
-    drawGiven = true;
-  } else {
-    throw common::UsageError("unknown option '" + std::string(arg) + "' (see --help)");
+// The page's file for --html, - for standard output; throws when there is none.
+std::string readPage(std::string_view value) {
+  if (value.empty()) {
+    throw common::UsageError("--html needs a file name, or - for standard output");
   }
+  return std::string(value);
 }
 
 // Reads arg, the sorts' names when none was given yet, else a value to sort.
@@ -159,27 +111,78 @@ void readOperand(std::string_view arg, TraceOptions& options) {
   }
 }
 
+// What the table reads into: the options, and whether --limit was given.
+struct Reading {
+  TraceOptions options;
+  bool limitGiven = false;
+};
+
+// The program's options, read into r.
+common::CommandLine commandLine(Reading& r) {
+  TraceOptions& o = r.options;
+  return {
+      .synopsis = kSynopsis,
+      .column = 14,
+      .options =
+          {
+              {"SORT", "",
+               "quicksort, merge, insertion or a lab sort built in (listed by\n"
+               "sortbench-counts --lab-sorts); several, each once, sort the same\n"
+               "array (drawn for the first), shown one after another, or side by\n"
+               "side in the page, at most 3 there"},
+              {"VALUE", "", "an element to sort, a signed integer; at most 1000 of them"},
+              common::seedOption(o.draws, "seed for srand, 0 to 4294967295 (default: the clock)"),
+              common::sizeOption(o.draws, kMaxTraceLength,
+                                 "elements drawn, 0 to 1000 (default 12)"),
+              common::valuesOption(
+                  o.draws,
+                  "values drawn, from -(V - 1) to 0; 1 to RAND_MAX + 1 (default 10)\n"
+                  "Without VALUEs the array is the one the sort's phase gets in\n"
+                  "sortbench-counts with the same --seed, --size and --values."),
+              common::flagOption(
+                  "--steps", o.steps,
+                  "also show each step inside a call: the quicksort's exchanges, the\n"
+                  "merge's takes and rest, the insertion's shifts; with --json, every\n"
+                  "step as its event: call, return, start (of a partition, merge or\n"
+                  "key), compare, exchange, take, rest and shift"),
+              common::flagOption("--json", o.json,
+                                 "the calls as JSON Lines, one object a line, in the order made"),
+              {"--html", "FILE", "write a page that plays every step, - for standard output",
+               [&o](std::string_view value) { o.html = readPage(value); },
+               "a file name, or - for standard output"},
+              common::flagOption("--help, -h", o.help, "print this text"),
+              {"--", "", "ends the options: what follows is the sort and VALUEs"},
+              {"", "",
+               "A lab sort is traced operation by operation: each comparison with the places it\n"
+               "compares, each write with its place and value, each exchange, each scratch row\n"
+               "made (S1, S2, ...) and released, with or without --steps; in the page each\n"
+               "operation is a step, the scratch rows drawn under the array. Drawn, its array\n"
+               "is the quicksort phase's."},
+              {"--limit", "L",
+               "the most operations a lab sort's trace holds, 1 to 100000000\n"
+               "(default 100000): a sort that makes more is stopped, and nothing\n"
+               "shown",
+               [&r](std::string_view value) {
+                 r.options.limit = readLimit(value);
+                 r.limitGiven = true;
+               }},
+          },
+      .operand = [&o](std::string_view arg) { readOperand(arg, o); },
+      .signedOperands = true,
+  };
+}
+
 }  // namespace
 
+std::string traceUsage() {
+  Reading unused;
+  return common::helpText(commandLine(unused));
+}
+
 TraceOptions readTraceOptions(int argc, const char* const* argv) {
-  TraceOptions options;
-  bool drawGiven = false;
-  bool limitGiven = false;
-  // Past "--" every argument is the sort or a value, whatever it starts with.
-  bool optionsEnded = false;
-  for (int k = 1; k < argc; ++k) {
-    const std::string_view arg = argv[k];
-    if (optionsEnded || !isOption(arg)) {
-      readOperand(arg, options);
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (common::optionName(arg) == "--limit") {
-      options.limit = readLimit(common::optionValue(argc, argv, k));
-      limitGiven = true;
-    } else {
-      readOption(argc, argv, k, options, drawGiven);
-    }
-  }
+  Reading reading;
+  common::parse(commandLine(reading), argc, argv);
+  TraceOptions& options = reading.options;
   if (options.help) {
     return options;
   }
@@ -187,7 +190,7 @@ TraceOptions readTraceOptions(int argc, const char* const* argv) {
     throw common::UsageError(
         "name a sort: quicksort, merge, insertion or a lab sort built in (see --help)");
   }
-  if (!options.values.empty() && drawGiven) {
+  if (!options.values.empty() && options.draws.given) {
     throw common::UsageError("values to sort and --seed, --size or --values do not go together");
   }
   if (options.html && options.sorts.size() > kMaxPageSorts) {
@@ -195,7 +198,7 @@ TraceOptions readTraceOptions(int argc, const char* const* argv) {
                              " sorts named, and a page sets at most " +
                              std::to_string(kMaxPageSorts) + " side by side");
   }
-  if (limitGiven &&
+  if (reading.limitGiven &&
       std::ranges::none_of(options.sorts, [](const NamedSort& s) { return s.lab != nullptr; })) {
     throw common::UsageError("--limit is for a lab sort's trace");
   }

@@ -45,8 +45,8 @@ struct TraceOptions {
   common::DrawOptions draws{std::nullopt, kTraceLength, kTraceValues};
 };
 
-// The usage text that --help prints.
-extern const char* const kTraceUsage;
+// The text that --help prints.
+std::string traceUsage();
 
 // Reads [1, argc) of argv; throws common::UsageError at the first bad argument.
 TraceOptions readTraceOptions(int argc, const char* const* argv);

@@ -3,10 +3,13 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include <sortbench/utils.hpp>
+
+#include "common/json.hpp"
 
 namespace trace {
 
@@ -130,148 +133,155 @@ void writeInsertion(const InsertionRecord& e) {
 
 // JSON.
 
-void writeJsonArray(const char* name, const std::vector<long>& v, std::FILE* out) {
-  std::fprintf(out, ",\"%s\":[", name);
-  for (std::size_t k = 0; k < v.size(); ++k) {
-    std::fprintf(out, k == 0 ? "%ld" : ",%ld", v[k]);
+void writeArray(common::JsonWriter& json, const char* name, const long* first, const long* last) {
+  json.key(name).beginArray();
+  for (const long* p = first; p != last; ++p) {
+    json.number(*p);
   }
-  std::fputs("]", out);
+  json.end();
 }
 
-const char* jsonBool(bool b) { return b ? "true" : "false"; }
+void writeArray(common::JsonWriter& json, const char* name, const std::vector<long>& v) {
+  writeArray(json, name, v.data(), v.data() + v.size());
+}
+
+// Writes the line of one object, its members written by members(json).
+template <class Members>
+void writeLine(std::FILE* out, Members&& members) {
+  std::string line = common::jsonObject(members);
+  line += '\n';
+  std::fputs(line.c_str(), out);
+}
 
 // The fields that place a step in its call: the call's depth and range.
-void writeCallFields(const PartitionRecord& p, std::FILE* out) {
-  std::fprintf(out, ",\"depth\":%" PRIu64 ",\"first\":%zu,\"size\":%zu", p.depth, p.first, p.last);
+void writeCallFields(common::JsonWriter& json, const PartitionRecord& p) {
+  json.key("depth").number(p.depth).key("first").number(p.first).key("size").number(p.last);
 }
 
-void writeCallFields(const MergeRecord& f, std::FILE* out) {
-  std::fprintf(out, ",\"depth\":%" PRIu64 ",\"first\":%zu,\"middle\":%zu,\"size\":%zu", f.depth,
-               f.first, f.middle, f.last);
+void writeCallFields(common::JsonWriter& json, const MergeRecord& f) {
+  json.key("depth").number(f.depth).key("first").number(f.first);
+  json.key("middle").number(f.middle).key("size").number(f.last);
 }
 
-void writeCallFields(const InsertionRecord& e, std::FILE* out) {
-  std::fprintf(out, ",\"first\":0,\"size\":%zu", e.i + 1);
+void writeCallFields(common::JsonWriter& json, const InsertionRecord& e) {
+  json.key("first").number(0).key("size").number(e.i + 1);
 }
 
-void writeEndJson(const Trace& trace, const Step& step, std::FILE* out) {
+void writeEnd(common::JsonWriter& json, const Trace& trace, const Step& step) {
   switch (trace.sort) {
     case Sort::quicksort: {
       const PartitionRecord& p = trace.partitions[step.index];
-      std::fputs("{\"event\":\"partition\"", out);
-      writeCallFields(p, out);
-      std::fprintf(out, ",\"pivot\":%ld,\"middle\":%zu", p.pivot, p.middle);
-      writeJsonArray("range", p.after, out);
+      json.key("event").string("partition");
+      writeCallFields(json, p);
+      json.key("pivot").number(p.pivot).key("middle").number(p.middle);
+      writeArray(json, "range", p.after);
       break;
     }
     case Sort::merge: {
       const MergeRecord& f = trace.merges[step.index];
-      std::fputs("{\"event\":\"merge\"", out);
-      writeCallFields(f, out);
-      writeJsonArray("left", f.left, out);
-      writeJsonArray("right", f.right, out);
-      std::fprintf(out, ",\"sides\":\"%s\"", f.sides.c_str());
-      writeJsonArray("range", f.after, out);
+      json.key("event").string("merge");
+      writeCallFields(json, f);
+      writeArray(json, "left", f.left);
+      writeArray(json, "right", f.right);
+      json.key("sides").string(f.sides);
+      writeArray(json, "range", f.after);
       break;
     }
     case Sort::insertion: {
       const InsertionRecord& e = trace.insertions[step.index];
-      std::fputs("{\"event\":\"insertion\"", out);
-      writeCallFields(e, out);
-      std::fprintf(out, ",\"key\":%ld,\"from\":%zu,\"to\":%zu", e.key, e.i, e.j);
-      writeJsonArray("shifted",
-                     {e.after.begin() + static_cast<std::ptrdiff_t>(e.j) + 1,
-                      e.after.begin() + static_cast<std::ptrdiff_t>(e.i) + 1},
-                     out);
-      writeJsonArray("range", e.after, out);
+      json.key("event").string("insertion");
+      writeCallFields(json, e);
+      json.key("key").number(e.key).key("from").number(e.i).key("to").number(e.j);
+      writeArray(json, "shifted", e.after.data() + e.j + 1, e.after.data() + e.i + 1);
+      writeArray(json, "range", e.after);
       break;
     }
   }
-  std::fputs("}\n", out);
 }
 
-void writeStartJson(const Trace& trace, const Step& step, std::FILE* out) {
-  std::fputs("{\"event\":\"start\"", out);
+void writeStart(common::JsonWriter& json, const Trace& trace, const Step& step) {
+  json.key("event").string("start");
   switch (trace.sort) {
     case Sort::quicksort: {
       const PartitionRecord& p = trace.partitions[step.index];
-      writeCallFields(p, out);
-      std::fprintf(out, ",\"pivot\":%ld", p.pivot);
+      writeCallFields(json, p);
+      json.key("pivot").number(p.pivot);
       break;
     }
     case Sort::merge: {
       const MergeRecord& f = trace.merges[step.index];
-      writeCallFields(f, out);
-      writeJsonArray("left", f.left, out);
-      writeJsonArray("right", f.right, out);
+      writeCallFields(json, f);
+      writeArray(json, "left", f.left);
+      writeArray(json, "right", f.right);
       break;
     }
     case Sort::insertion: {
       const InsertionRecord& e = trace.insertions[step.index];
-      writeCallFields(e, out);
-      std::fprintf(out, ",\"key\":%ld,\"from\":%zu", e.key, e.i);
+      writeCallFields(json, e);
+      json.key("key").number(e.key).key("from").number(e.i);
       break;
     }
   }
-  std::fputs("}\n", out);
 }
 
-void writeComparisonJson(const Trace& trace, const Step& step, std::FILE* out) {
-  std::fputs("{\"event\":\"compare\"", out);
+void writeComparison(common::JsonWriter& json, const Trace& trace, const Step& step) {
+  json.key("event").string("compare");
   if (trace.sort == Sort::quicksort) {
     const PartitionRecord& p = trace.partitions[step.index];
-    writeCallFields(p, out);
-    std::fprintf(out, ",\"i\":%zu,\"j\":%zu,\"value\":%ld,\"pivot\":%ld,\"outcome\":\"%s\"}\n",
-                 step.i, step.j, step.value, p.pivot, step.flag ? "<=" : ">");
+    writeCallFields(json, p);
+    json.key("i").number(step.i).key("j").number(step.j).key("value").number(step.value);
+    json.key("pivot").number(p.pivot).key("outcome").string(step.flag ? "<=" : ">");
   } else {
     const InsertionRecord& e = trace.insertions[step.index];
-    writeCallFields(e, out);
-    std::fprintf(out, ",\"j\":%zu,\"value\":%ld,\"key\":%ld,\"outcome\":\"%s\"}\n", step.j,
-                 step.value, e.key, step.flag ? ">" : "<=");
+    writeCallFields(json, e);
+    json.key("j").number(step.j).key("value").number(step.value).key("key").number(e.key);
+    json.key("outcome").string(step.flag ? ">" : "<=");
   }
 }
 
-void writeStepJson(const Trace& trace, const Step& step, std::FILE* out) {
-  const char* const side = step.flag ? "L" : "R";
+// A merge's move, take or rest: the side it moves from, the places and the value or count.
+void writeMove(common::JsonWriter& json, const Trace& trace, const Step& step, const char* event,
+               const char* amount) {
+  json.key("event").string(event);
+  writeCallFields(json, trace.merges[step.index]);
+  json.key("side").string(step.flag ? "L" : "R").key("from").number(step.i);
+  json.key("to").number(step.j).key(amount).number(step.value);
+}
+
+void writeStep(common::JsonWriter& json, const Trace& trace, const Step& step) {
   switch (step.kind) {
     case StepKind::call:
     case StepKind::callReturn: {
       const Call& a = trace.calls[step.index];
-      std::fprintf(out, "{\"event\":\"%s\",\"stack\":%" PRIu64 ",\"first\":%zu,\"size\":%zu}\n",
-                   step.kind == StepKind::call ? "call" : "return", a.stack, a.first, a.last);
+      json.key("event").string(step.kind == StepKind::call ? "call" : "return");
+      json.key("stack").number(a.stack).key("first").number(a.first).key("size").number(a.last);
       break;
     }
     case StepKind::start:
-      writeStartJson(trace, step, out);
+      writeStart(json, trace, step);
       break;
     case StepKind::comparison:
-      writeComparisonJson(trace, step, out);
+      writeComparison(json, trace, step);
       break;
     case StepKind::exchange:
-      std::fputs("{\"event\":\"exchange\"", out);
-      writeCallFields(trace.partitions[step.index], out);
-      std::fprintf(out, ",\"i\":%zu,\"j\":%zu,\"self\":%s,\"places_pivot\":%s}\n", step.i, step.j,
-                   jsonBool(step.i == step.j), jsonBool(step.flag));
+      json.key("event").string("exchange");
+      writeCallFields(json, trace.partitions[step.index]);
+      json.key("i").number(step.i).key("j").number(step.j);
+      json.key("self").boolean(step.i == step.j).key("places_pivot").boolean(step.flag);
       break;
     case StepKind::take:
-      std::fputs("{\"event\":\"take\"", out);
-      writeCallFields(trace.merges[step.index], out);
-      std::fprintf(out, ",\"side\":\"%s\",\"from\":%zu,\"to\":%zu,\"value\":%ld}\n", side, step.i,
-                   step.j, step.value);
+      writeMove(json, trace, step, "take", "value");
       break;
     case StepKind::rest:
-      std::fputs("{\"event\":\"rest\"", out);
-      writeCallFields(trace.merges[step.index], out);
-      std::fprintf(out, ",\"side\":\"%s\",\"from\":%zu,\"to\":%zu,\"count\":%ld}\n", side, step.i,
-                   step.j, step.value);
+      writeMove(json, trace, step, "rest", "count");
       break;
     case StepKind::shift:
-      std::fputs("{\"event\":\"shift\"", out);
-      writeCallFields(trace.insertions[step.index], out);
-      std::fprintf(out, ",\"from\":%zu,\"to\":%zu,\"value\":%ld}\n", step.i, step.j, step.value);
+      json.key("event").string("shift");
+      writeCallFields(json, trace.insertions[step.index]);
+      json.key("from").number(step.i).key("to").number(step.j).key("value").number(step.value);
       break;
     case StepKind::end:
-      writeEndJson(trace, step, out);
+      writeEnd(json, trace, step);
       break;
   }
 }
@@ -315,26 +325,31 @@ void writeText(const Trace& trace, const Origin& origin, bool steps) {
 
 void writeJsonLines(const Trace& trace, const Origin& origin, bool steps, std::FILE* out) {
   if (origin.seed) {
-    std::fprintf(out, "{\"event\":\"seed\",\"seed\":%u,\"size\":%zu,\"values\":%ld}\n",
-                 *origin.seed, origin.count, origin.values);
+    writeLine(out, [&](common::JsonWriter& json) {
+      json.key("event").string("seed").key("seed").number(*origin.seed);
+      json.key("size").number(origin.count).key("values").number(origin.values);
+    });
   }
-  std::fprintf(out, "{\"event\":\"before\",\"sort\":\"%s\",\"steps\":%s",
-               common::sortName(trace.sort), jsonBool(steps));
-  writeJsonArray("array", trace.before, out);
-  std::fputs("}\n", out);
+  writeLine(out, [&](common::JsonWriter& json) {
+    json.key("event").string("before").key("sort").string(common::sortName(trace.sort));
+    json.key("steps").boolean(steps);
+    writeArray(json, "array", trace.before);
+  });
   for (const Step& step : trace.steps) {
     if (steps || step.kind == StepKind::end) {
-      writeStepJson(trace, step, out);
+      writeLine(out, [&](common::JsonWriter& json) { writeStep(json, trace, step); });
     }
   }
-  std::fputs("{\"event\":\"after\"", out);
-  writeJsonArray("array", trace.after, out);
-  std::fputs("}\n", out);
-  std::fprintf(out, "{\"event\":\"counts\",\"sort\":\"%s\"", common::sortName(trace.sort));
-  for (const auto& [name, value] : countsOf(trace)) {
-    std::fprintf(out, ",\"%s\":%" PRIu64, name, value);
-  }
-  std::fputs("}\n", out);
+  writeLine(out, [&](common::JsonWriter& json) {
+    json.key("event").string("after");
+    writeArray(json, "array", trace.after);
+  });
+  writeLine(out, [&](common::JsonWriter& json) {
+    json.key("event").string("counts").key("sort").string(common::sortName(trace.sort));
+    for (const auto& [name, value] : countsOf(trace)) {
+      json.key(name).number(value);
+    }
+  });
 }
 
 }  // namespace trace

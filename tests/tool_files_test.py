@@ -1,5 +1,5 @@
-"""What the tools share: a file written whole or not at all, on its own; and what each tool
-says of a file argument it cannot read or write."""
+"""The tools' files, on its own: a file written whole or not at all; and what each tool says of
+a file argument it cannot read or write."""
 
 import os
 import subprocess
@@ -7,29 +7,13 @@ import sys
 import tempfile
 import unittest
 
-sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from tool_fixture import TOOLS
 
-import tool_common  # noqa: E402
+import tool_files
 
 
 class Failed(Exception):
     pass
-
-
-class GuardedGroupEnd(unittest.TestCase):
-    def setUp(self):
-        self.signals = tool_common.Signals()
-        self.addCleanup(tool_common.Signals.restore)
-
-    def test_ending_reaps_the_programs_no_caller_holds_yet(self):
-        group = tool_common.GuardedGroup()
-        held = group.start(["sleep", "60"], self.signals)
-        # As a signal leaves a program that has just started: in the group, in no caller's list.
-        unseen = group.start(["sleep", "60"], self.signals)
-        group.end([held])
-        with self.assertRaises(ChildProcessError):
-            os.waitpid(unseen.pid, os.WNOHANG)
 
 
 class Replacing(unittest.TestCase):
@@ -43,7 +27,7 @@ class Replacing(unittest.TestCase):
             with self.subTest(umask=oct(umask)):
                 old = os.umask(umask)
                 try:
-                    tool_common.write_file(self.path, "new\n")
+                    tool_files.write_file(self.path, "new\n")
                 finally:
                     os.umask(old)
                 with open(self.path) as f:
@@ -60,7 +44,7 @@ class Replacing(unittest.TestCase):
                         with open(self.path, "w") as f:
                             f.write(before)
                     with self.assertRaises(type(failure)):
-                        with tool_common.replacing(self.path) as scratch:
+                        with tool_files.replacing(self.path) as scratch:
                             with open(scratch, "w") as f:
                                 f.write("half")
                             raise failure
@@ -75,17 +59,16 @@ class Replacing(unittest.TestCase):
         # Through a link of the test's own: if it were replaced, the link would be, not the device.
         link = os.path.join(self.dir.name, "null")
         os.symlink(os.devnull, link)
-        tool_common.write_file(link, "new\n")
+        tool_files.write_file(link, "new\n")
         self.assertTrue(os.path.islink(link))
         self.assertEqual(os.listdir(self.dir.name), ["null"])
 
     def test_a_folder_that_is_not_there_is_an_os_error(self):
         with self.assertRaises(FileNotFoundError):
-            tool_common.write_file(os.path.join(self.dir.name, "absent", "report.json"), "x")
+            tool_files.write_file(os.path.join(self.dir.name, "absent", "report.json"), "x")
         self.assertEqual(os.listdir(self.dir.name), [])
 
 
-TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools")
 KEPT = os.path.join(TOOLS, "..", "docs", "sweep.json")
 # What each kind of bad path is, and what the tools say of it when reading and when writing.
 KINDS = {
