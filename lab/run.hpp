@@ -36,6 +36,15 @@ Counts count(const Entry& sort, const long* input, std::size_t n, Recorder* reco
 // none, whatever else it copied through locals (an insertion's key, a pivot).
 std::string exchangeHint(std::string_view name, const Counts& c);
 
+// A mark live in the traced run under way: its name and the index of the array it names now.
+struct MarkAt {
+  const char* name;
+  std::size_t index;
+};
+
+// The marks live now, in the order made, each with the index its variable holds.
+std::vector<MarkAt> liveMarks();
+
 // Throws Fault, naming the sort called name, unless [0, n) of result is [0, n) of sorted, its
 // input in ascending order: at the first position out of order, else the first that holds
 // another value than sorted does.

@@ -1,5 +1,5 @@
 // Yaroslavskiy's dual-pivot quicksort as a lab sort, for the page's tests: two pivots held in
-// locals, which its trace cannot tell apart, and three parts.
+// locals, which its trace cannot tell apart, three parts, and the bounds of each marked.
 #include <cstddef>
 #include <utility>
 
@@ -23,6 +23,9 @@ void dualPivotRange(T* A, std::size_t first, std::size_t last) {
   std::size_t lt = first + 1;
   std::size_t i = first + 1;
   std::size_t gt = last - 1;
+  const sortbench::lab::Mark<T> markLt("lt", A, lt);
+  const sortbench::lab::Mark<T> markI("i", A, i);
+  const sortbench::lab::Mark<T> markGt("gt", A, gt);
   while (i < gt) {
     if (A[i] < p) {
       swap(A[i], A[lt]);

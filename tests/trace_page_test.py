@@ -737,7 +737,7 @@ class Files(PageCase):
         scratch = '{"event":"scratch","row":1,"size":9007199254740991}'
         cases = [
             (broken(good, 3, lambda e: '{"event": "start", "depth": '), 3, "not JSON"),
-            (broken(good, compare, lambda e: e.update(value=e["value"] + 1)), compare,
+            (broken(good, compare, lambda e: e["a"].update(value=e["a"]["value"] + 1)), compare,
              "A[1] is 3, not 4"),
             (broken(good, 1, lambda e: e.update(sort="toString")), 1,
              'unknown sort "toString"'),

@@ -416,8 +416,10 @@ test("what cannot be played is said in one line, whatever reading it threw", () 
     "buffer allocation failed); the trace shown stays.");
 });
 
-// The traces an earlier sortbench-trace wrote, kept in tests/earlier_traces.
-const EARLIER = new URL("earlier_traces/", import.meta.url);
+// The traces an earlier sortbench-trace wrote, and the same commands' traces of now, kept in
+// tests/traces.
+const EARLIER = new URL("traces/earlier/", import.meta.url);
+const NOW = new URL("traces/now/", import.meta.url);
 const STORED = readdirSync(EARLIER).filter((name) => name.endsWith(".jsonl")).sort();
 
 // The one trace that text holds.
@@ -562,6 +564,29 @@ test("a trace in the one language plays as the earlier one of the same sort and 
   }
   assert.deepEqual(playedThrough(now), playedThrough(then));
 });
+
+for (const name of STORED) {
+  test(`${name}, written before the one language, plays as the same command's trace of now`, () => {
+    const then = readTraces(readFileSync(new URL(name, EARLIER), "utf8"));
+    const now = readTraces(readFileSync(new URL(name, NOW), "utf8"));
+    assert.equal(then.length, now.length);
+    then.forEach((t, k) => {
+      assert.deepEqual(stepsRead(t), stepsRead(now[k]), t.sortName);
+      // A lab sort that names its positions now named none then.
+      const marks = t.sort === null ? [] : ["marks"];
+      for (const list of ["sets", "changes", "finals", "runs", ...marks]) {
+        for (const [field, values] of Object.entries(t[list])) {
+          assert.deepEqual(Array.from(values), Array.from(now[k][list][field]),
+            `${t.sortName} ${list}.${field}`);
+        }
+      }
+      for (const field of ["names", ...marks.map(() => "markNames"), "frames", "units",
+        "counts", "origin"]) {
+        assert.deepEqual(t[field], now[k][field], `${t.sortName} ${field}`);
+      }
+    });
+  });
+}
 
 test("traces one after another read each as it reads alone, its lines counted from the first", () => {
   const both = readTraces(BOTH);

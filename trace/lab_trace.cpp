@@ -1,36 +1,15 @@
 #include "lab_trace.hpp"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <string>
 #include <utility>
 
-#include "common/json.hpp"
+#include "events.hpp"
 
 namespace trace {
 namespace {
-
-using sortbench::lab::Operand;
-using sortbench::lab::Place;
-using sortbench::lab::Relation;
-
-const char* symbol(Relation r) {
-  switch (r) {
-    case Relation::less:
-      return "<";
-    case Relation::lessEqual:
-      return "<=";
-    case Relation::greater:
-      return ">";
-    case Relation::greaterEqual:
-      return ">=";
-    case Relation::equal:
-      return "==";
-    case Relation::notEqual:
-      break;
-  }
-  return "!=";
-}
 
 // A place as the text names it: A[i] in the array, S1[i] in scratch row 1, local.
 std::string placeText(const Place& p) {
@@ -45,75 +24,50 @@ std::string placeText(const Place& p) {
   return text;
 }
 
-// A place as JSON: {"row":0,"index":i}, row 0 the array; {"row":"local"}; with its value
-// after, for an operand.
-void writePlace(common::JsonWriter& json, const Place& p, const long* value = nullptr) {
-  json.beginObject();
-  if (p.row == sortbench::lab::kLocal) {
-    json.key("row").string("local");
-  } else {
-    json.key("row").number(p.row).key("index").number(p.index);
-  }
-  if (value != nullptr) {
-    json.key("value").number(*value);
-  }
-  json.end();
-}
-
-void writeOperand(common::JsonWriter& json, const char* name, const Operand& o) {
-  writePlace(json.key(name), o.place, &o.value);
-}
-
-// Keeps each operation as its line, and stops the run past the limit.
+// Keeps each operation as its line, of text or in the one language of events, with the marks
+// it moved, and stops the run past the limit.
 class Lines : public sortbench::lab::Recorder {
  public:
-  Lines(bool json, std::size_t limit) : json_(json), limit_(limit) {}
+  Lines(bool json, std::size_t limit, std::size_t n)
+      : json_(json), limit_(limit), n_(n), events_(text_) {}
 
   void compare(const Operand& a, const Operand& b, Relation r, bool outcome) override {
-    if (!json_) {
-      add("compare " + placeText(a.place) + "=" + std::to_string(a.value) + " " + symbol(r) + " " +
-          placeText(b.place) + "=" + std::to_string(b.value) + ": " + (outcome ? "true" : "false"));
-      return;
+    const Marks marks = count();
+    if (json_) {
+      events_.compare(a, b, r, outcome, marks);
+    } else {
+      line("compare " + placeText(a.place) + "=" + std::to_string(a.value) + " " + symbol(r) + " " +
+               placeText(b.place) + "=" + std::to_string(b.value) + ": " +
+               (outcome ? "true" : "false"),
+           marks);
     }
-    add(common::jsonObject([&](common::JsonWriter& json) {
-      json.key("event").string("compare");
-      writeOperand(json, "a", a);
-      writeOperand(json, "b", b);
-      json.key("relation").string(symbol(r)).key("outcome").boolean(outcome);
-    }));
   }
   void write(Place to, Place from, long value) override {
-    if (!json_) {
-      add("write " + placeText(to) + " <- " + placeText(from) + " " + std::to_string(value));
-      return;
+    const Marks marks = count();
+    if (json_) {
+      events_.write(to, from, value, marks);
+    } else {
+      line("write " + placeText(to) + " <- " + placeText(from) + " " + std::to_string(value),
+           marks);
     }
-    add(common::jsonObject([&](common::JsonWriter& json) {
-      json.key("event").string("write");
-      writePlace(json.key("to"), to);
-      writePlace(json.key("from"), from);
-      json.key("value").number(value);
-    }));
   }
   void exchange(const Operand& a, const Operand& b) override {
-    if (!json_) {
-      add("exchange " + placeText(a.place) + "=" + std::to_string(a.value) + " " +
-          placeText(b.place) + "=" + std::to_string(b.value));
-      return;
+    const Marks marks = count();
+    if (json_) {
+      events_.exchange(a, b, marks);
+    } else {
+      line("exchange " + placeText(a.place) + "=" + std::to_string(a.value) + " " +
+               placeText(b.place) + "=" + std::to_string(b.value),
+           marks);
     }
-    add(common::jsonObject([&](common::JsonWriter& json) {
-      json.key("event").string("exchange");
-      writeOperand(json, "a", a);
-      writeOperand(json, "b", b);
-    }));
   }
   void scratchMade(std::uint32_t row, std::size_t n) override {
-    if (!json_) {
-      add("scratch S" + std::to_string(row) + " of " + std::to_string(n) + " made");
-      return;
+    count();
+    if (json_) {
+      events_.scratch(row, n);
+    } else {
+      line("scratch S" + std::to_string(row) + " of " + std::to_string(n) + " made", {});
     }
-    add(common::jsonObject([&](common::JsonWriter& json) {
-      json.key("event").string("scratch").key("row").number(row).key("size").number(n);
-    }));
   }
   // Not counted against the limit, and never stopped: a destructor reports it.
   void scratchReleased(std::uint32_t row) override {
@@ -121,30 +75,64 @@ class Lines : public sortbench::lab::Recorder {
       return;
     }
     if (json_) {
-      text_ += common::jsonObject([&](common::JsonWriter& json) {
-        json.key("event").string("release").key("row").number(row);
-      });
+      events_.release(row);
     } else {
-      text_ += "scratch S" + std::to_string(row) + " released";
+      line("scratch S" + std::to_string(row) + " released", {});
     }
-    text_ += '\n';
   }
 
   const std::string& text() const { return text_; }
 
  private:
-  void add(const std::string& line) {
+  // Counts an operation against the limit; returns the marks moved since the last.
+  Marks count() {
     if (++steps_ > limit_) {
       throw sortbench::lab::Stop("step limit");
     }
-    text_ += line;
+    Marks now;
+    for (const sortbench::lab::MarkAt& m : sortbench::lab::liveMarks()) {
+      // A mark past the array's end and its bound names no place: it goes.
+      if (m.index <= n_) {
+        now.push_back({m.name, m.index});
+      }
+    }
+    const auto find = [](const Marks& marks, const std::string& name) {
+      return std::find_if(marks.begin(), marks.end(),
+                          [&](const Mark& m) { return m.name == name; });
+    };
+    Marks moved;
+    for (const Mark& m : now) {
+      const auto was = find(marks_, m.name);
+      if (was == marks_.end() || was->index != m.index) {
+        moved.push_back(m);
+      }
+    }
+    for (const Mark& m : marks_) {
+      if (find(now, m.name) == now.end()) {
+        moved.push_back({m.name, std::nullopt});
+      }
+    }
+    marks_ = std::move(now);
+    return moved;
+  }
+  // A line of text, and the marks it moved: "; i 0, j -" for i at 0 and j gone.
+  void line(const std::string& text, const Marks& marks) {
+    text_ += text;
+    const char* separator = "; ";
+    for (const Mark& m : marks) {
+      text_ += separator + m.name + " " + (m.index ? std::to_string(*m.index) : "-");
+      separator = ", ";
+    }
     text_ += '\n';
   }
 
   bool json_;
   std::size_t limit_;
+  std::size_t n_;
   std::size_t steps_ = 0;
   std::string text_;
+  EventWriter events_;
+  Marks marks_;  // as last written, in the order made
 };
 
 std::string arrayText(const std::vector<long>& A) {
@@ -155,28 +143,7 @@ std::string arrayText(const std::vector<long>& A) {
   return s + " ]";
 }
 
-void writeArray(common::JsonWriter& json, const char* name, const std::vector<long>& A) {
-  json.key(name).beginArray();
-  for (const long x : A) {
-    json.number(x);
-  }
-  json.end();
-}
-
-// The lines of text or JSON around the operations: the origin's, the array's before, and after.
-std::string seedLine(const Origin& origin, bool json) {
-  if (!json) {
-    return "seed " + std::to_string(*origin.seed) + ", size " + std::to_string(origin.count) +
-           ", values " + std::to_string(origin.values) + "\n";
-  }
-  return common::jsonObject([&](common::JsonWriter& j) {
-           j.key("event").string("seed").key("seed").number(*origin.seed);
-           j.key("size").number(origin.count).key("values").number(origin.values);
-         }) +
-         "\n";
-}
-
-std::vector<std::pair<const char*, std::uint64_t>> countsOf(const sortbench::lab::Counts& c) {
+CountList countsOf(const sortbench::lab::Counts& c) {
   return {{"comparisons", c.comparisons}, {"exchanges", c.exchanges},
           {"writes", c.writes},           {"scratch_in", c.scratchIn},
           {"scratch_out", c.scratchOut},  {"local_copies", c.localCopies},
@@ -187,7 +154,7 @@ std::vector<std::pair<const char*, std::uint64_t>> countsOf(const sortbench::lab
 
 std::string labTrace(const sortbench::lab::Entry& sort, const std::vector<long>& A,
                      const Origin& origin, bool json, std::size_t limit, std::string* hint) {
-  Lines lines(json, limit);
+  Lines lines(json, limit, A.size());
   std::vector<long> after;
   sortbench::lab::Counts counts;
   try {
@@ -199,8 +166,12 @@ std::string labTrace(const sortbench::lab::Entry& sort, const std::vector<long>&
   if (hint != nullptr) {
     *hint = sortbench::lab::exchangeHint(sort.name, counts);
   }
-  std::string text = origin.seed ? seedLine(origin, json) : "";
   if (!json) {
+    std::string text;
+    if (origin.seed) {
+      text = "seed " + std::to_string(*origin.seed) + ", size " + std::to_string(origin.count) +
+             ", values " + std::to_string(origin.values) + "\n";
+    }
     text +=
         "before " + arrayText(A) + "\n" + lines.text() + "after " + arrayText(after) + "\ncounts: ";
     const char* separator = "";
@@ -210,23 +181,16 @@ std::string labTrace(const sortbench::lab::Entry& sort, const std::vector<long>&
     }
     return text + "\n";
   }
-  text += common::jsonObject([&](common::JsonWriter& j) {
-    j.key("event").string("before").key("sort").string(sort.name);
-    writeArray(j, "array", A);
-  });
-  text += "\n" + lines.text();
-  text += common::jsonObject([&](common::JsonWriter& j) {
-    j.key("event").string("after");
-    writeArray(j, "array", after);
-  });
-  text += "\n";
-  text += common::jsonObject([&](common::JsonWriter& j) {
-    j.key("event").string("counts").key("sort").string(sort.name);
-    for (const auto& [name, value] : countsOf(counts)) {
-      j.key(name).number(value);
-    }
-  });
-  return text + "\n";
+  std::string text;
+  EventWriter events(text);
+  if (origin.seed) {
+    events.seed(*origin.seed, origin.count, origin.values);
+  }
+  events.before(sort.name, true, A);
+  text += lines.text();
+  events.after(after);
+  events.counts(sort.name, countsOf(counts));
+  return text;
 }
 
 }  // namespace trace

@@ -8,10 +8,18 @@ import { COMPARE, WRITE, EXCHANGE, SCRATCH, RELEASE, CALL, RETURN, START, END, A
   RELATIONS, RELATION_NAMES, show } from "./trace_format.js";
 import { el } from "./draw.js";
 
-// The values of a range as a step's text lists them: the first dozen, the rest left out, so
-// that the text keeps to its lines.
+// The values of a range as a step's text lists them: as many as 60 characters hold, the rest
+// left out, so that the text keeps to its lines.
 function listed(values) {
-  return values.length <= 12 ? show(values) : `${show(values.subarray(0, 12)).slice(0, -2)}, … ]`;
+  let shown = 0;
+  for (let width = 0; shown < values.length; ++shown) {
+    width += String(values[shown]).length + 3;
+    if (width > 60) {
+      break;
+    }
+  }
+  return shown === values.length ? show(values) :
+    `${show(values.subarray(0, shown)).slice(0, -2)} , … ]`;
 }
 
 // Step k's operands, as places with the values the step gives them; of two locals, the second

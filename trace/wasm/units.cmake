@@ -3,6 +3,6 @@
 # module's project (CMakeLists.txt here), and by trace/wasm.cmake, which lists the module's own
 # units natively for the static checks.
 set(sortbench_routines_library src/tris.cpp src/utils.cpp instrumented/counters.cpp
-                               common/check.cpp trace/steps.cpp trace/output.cpp)
+                               common/check.cpp trace/steps.cpp trace/events.cpp trace/output.cpp)
 set(sortbench_routines_own trace/wasm/entry.cpp trace/wasm/glibc_rand.cpp
                            trace/wasm/no_exceptions.cpp)
