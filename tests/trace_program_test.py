@@ -589,6 +589,22 @@ class Arguments(unittest.TestCase):
                 self.assertTrue(r.stderr.endswith("\n"))
                 self.assertIn(mentions, r.stderr)
 
+    def test_values_are_apart_by_blanks_or_commas_as_the_page_reads_them(self):
+        # The one rule of tests/typed_values.json, which the page's tests read too.
+        rule = json.loads((Path(__file__).resolve().parent / "typed_values.json").read_text())
+        for text, want in rule:
+            with self.subTest(text=text):
+                r = run(TRACE, "insertion", "--json", "--", text)
+                if isinstance(want, list):
+                    self.assertEqual((r.returncode, r.stderr), (0, ""))
+                    self.assertEqual(json.loads(r.stdout.splitlines()[0])["array"], want)
+                else:
+                    self.assertEqual(r.returncode, 2)
+                    self.assertTrue(r.stderr.startswith(
+                        f"sortbench-trace: value {want} is not an integer"), r.stderr)
+        # Values may stand in arguments of their own, or several in one.
+        self.assertEqual(trace("insertion", "5,", "3", "8,-1"), trace("insertion", 5, 3, 8, -1))
+
     def test_double_dash_ends_the_options(self):
         # The arguments after it are read as the sort and values, whatever they start with; the
         # same trace as without it.

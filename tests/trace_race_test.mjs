@@ -3,7 +3,9 @@
 // keys go to, the code line each step lights, and the checks of what is typed for the page's
 // own routines. The page itself is in trace_page_test.py and trace_race_page_test.py.
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { test } from "node:test";
+import { URL } from "node:url";
 
 import { readTraces } from "../trace/page/trace_reader.js";
 import { endOfCall, nextCall } from "../trace/page/player.js";
@@ -234,6 +236,21 @@ const TYPED = [
   ["-2147483649", "value -2147483649 is out of range (-2147483648 to 2147483647)"],
   [Array(1001).fill("1").join(" "), "more than 1000 values to sort: the trace is for reading"],
 ];
+
+// The one rule the form and the command line read values by (tests/typed_values.json, which
+// trace_program_test.py reads too): integers apart by blanks or commas.
+const RULE = JSON.parse(readFileSync(new URL("typed_values.json", import.meta.url), "utf8"));
+
+test("typed values are read by the command line's rule: apart by blanks or commas", () => {
+  for (const [text, want] of RULE) {
+    if (Array.isArray(want)) {
+      assert.deepEqual(readValues(text), want, text);
+    } else {
+      assert.throws(() => readValues(text), (e) => e instanceof InputError &&
+        e.message.startsWith(`value ${want} is not an integer`), text);
+    }
+  }
+});
 
 test("typed values are whole numbers a 32-bit long holds, 1 to 1000 of them", () => {
   assert.equal(readValues(Array(1000).fill("-1").join(",")).length, 1000);
