@@ -791,7 +791,7 @@ class Page(unittest.TestCase):
         # Its style and script are inside it, and it names nothing to fetch.
         self.assertIn("<style>", html)
         self.assertNotRegex(html, r"<script[^>]* src=|<link[^>]* href=\"(?!data:)|https?://")
-        self.assertEqual(html.count("<script"), 4)
+        self.assertEqual(html.count("<script"), 5)
 
     def test_a_page_to_standard_output_is_the_same_page(self):
         args = ["insertion", "--seed", 3, "--size", 20]

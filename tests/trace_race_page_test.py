@@ -40,6 +40,9 @@ def spread(n, seed):
     return out
 
 
+# The lab sorts the program holds, from variants/.
+LAB_SORTS = ["hoare", "lomuto", "one_buffer_merge", "three_way", "topdown_merge"]
+
 TYPED = {
     "one element": [42],
     "duplicates": [5, 3, 8, 3, 1, 3, 5, 5],
@@ -108,6 +111,34 @@ class Routines(PageCase):
                         [sort, "--seed", seed, "--size", size, "--values", values]))
                     self.assertEqual(got["origin"], f"drawn with seed {seed}, size {size}, "
                                                     f"values {values}, here")
+
+    def test_a_lab_sort_s_arrays_trace_as_the_command_line_does(self):
+        # The variants, compiled into the page's routines with the lab's counting element:
+        # typed arrays and a draw, each the very trace of sortbench-trace NAME --json.
+        typed = {name: TYPED[name] for name in ("one element", "duplicates", "negatives",
+                                                "the extremes")}
+        for sort in LAB_SORTS:
+            # A page of that sort, whose form offers it first.
+            open_page([sort, 3, 1, 2])
+            WebDriverWait(page.DRIVER, 20).until(
+                lambda d: d.find_element(By.ID, "make-here").get_attribute("hidden") is None)
+            self.assertEqual(page.DRIVER.execute_script(
+                'return document.getElementById("make-sort-1").value;'), sort)
+            page.DRIVER.execute_script('document.getElementById("make-here").open = true;')
+            for name, values in typed.items():
+                with self.subTest(sort=sort, array=name):
+                    got = self.make(form([sort], values=",".join(map(str, values))),
+                                    "make-typed")
+                    self.assertEqual(got["shown"]["message"], "")
+                    self.assertEqual(got["trace"], json_lines([sort, "--", *values]))
+                    self.assertEqual(got["shown"]["bars"], values)
+                    page.DRIVER.execute_script(
+                        'document.getElementById("make-here").open = true;')
+            with self.subTest(sort=sort, array="drawn"):
+                got = self.make(form([sort], seed=5, size=40, count=9), "make-drawn")
+                self.assertEqual(got["trace"], json_lines(
+                    [sort, "--seed", 5, "--size", 40, "--values", 9]))
+                page.DRIVER.execute_script('document.getElementById("make-here").open = true;')
 
     def test_sorts_side_by_side_trace_as_the_command_line_does(self):
         for sorts, fields, args in [

@@ -25,14 +25,18 @@ std::string placeText(const Place& p) {
 }
 
 // Keeps each operation as its line, of text or in the one language of events, with the marks
-// it moved, and stops the run past the limit.
+// it moved, and stops the run past the limit; or, for a build that cannot throw, keeps nothing
+// past it.
 class Lines : public sortbench::lab::Recorder {
  public:
-  Lines(bool json, std::size_t limit, std::size_t n)
-      : json_(json), limit_(limit), n_(n), events_(text_) {}
+  Lines(bool json, std::size_t limit, std::size_t n, bool throws = true)
+      : json_(json), throws_(throws), limit_(limit), n_(n), events_(text_) {}
 
   void compare(const Operand& a, const Operand& b, Relation r, bool outcome) override {
-    const Marks marks = count();
+    if (!counted()) {
+      return;
+    }
+    const Marks marks = moved();
     if (json_) {
       events_.compare(a, b, r, outcome, marks);
     } else {
@@ -43,7 +47,10 @@ class Lines : public sortbench::lab::Recorder {
     }
   }
   void write(Place to, Place from, long value) override {
-    const Marks marks = count();
+    if (!counted()) {
+      return;
+    }
+    const Marks marks = moved();
     if (json_) {
       events_.write(to, from, value, marks);
     } else {
@@ -52,7 +59,10 @@ class Lines : public sortbench::lab::Recorder {
     }
   }
   void exchange(const Operand& a, const Operand& b) override {
-    const Marks marks = count();
+    if (!counted()) {
+      return;
+    }
+    const Marks marks = moved();
     if (json_) {
       events_.exchange(a, b, marks);
     } else {
@@ -62,7 +72,9 @@ class Lines : public sortbench::lab::Recorder {
     }
   }
   void scratchMade(std::uint32_t row, std::size_t n) override {
-    count();
+    if (!counted()) {
+      return;
+    }
     if (json_) {
       events_.scratch(row, n);
     } else {
@@ -82,13 +94,21 @@ class Lines : public sortbench::lab::Recorder {
   }
 
   const std::string& text() const { return text_; }
+  bool over() const { return steps_ > limit_; }
 
  private:
-  // Counts an operation against the limit; returns the marks moved since the last.
-  Marks count() {
-    if (++steps_ > limit_) {
+  // Counts an operation against the limit; returns whether it is kept.
+  bool counted() {
+    if (++steps_ <= limit_) {
+      return true;
+    }
+    if (throws_) {
       throw sortbench::lab::Stop("step limit");
     }
+    return false;
+  }
+  // The marks moved since the last operation kept.
+  Marks moved() {
     Marks now;
     for (const sortbench::lab::MarkAt& m : sortbench::lab::liveMarks()) {
       // A mark past the array's end and its bound names no place: it goes.
@@ -127,6 +147,7 @@ class Lines : public sortbench::lab::Recorder {
   }
 
   bool json_;
+  bool throws_;
   std::size_t limit_;
   std::size_t n_;
   std::size_t steps_ = 0;
@@ -150,6 +171,28 @@ CountList countsOf(const sortbench::lab::Counts& c) {
           {"allocations", c.allocations}, {"scratch_peak", c.scratchPeak}};
 }
 
+// The JSON Lines of a lab sort's trace: origin's line when it has a seed, the array before,
+// the operations, after and the counts.
+std::string jsonLines(const sortbench::lab::Entry& sort, const std::vector<long>& A,
+                      const Origin& origin, const std::string& operations,
+                      const std::vector<long>& after, const sortbench::lab::Counts& counts) {
+  std::string text;
+  EventWriter events(text);
+  if (origin.seed) {
+    events.seed(*origin.seed, origin.count, origin.values);
+  }
+  events.before(sort.name, true, A);
+  text += operations;
+  events.after(after);
+  events.counts(sort.name, countsOf(counts));
+  return text;
+}
+
+std::string stepLimit(const sortbench::lab::Entry& sort, std::size_t limit) {
+  return "lab sort '" + std::string(sort.name) + "' makes more than " + std::to_string(limit) +
+         " operations, the trace's limit (--limit)";
+}
+
 }  // namespace
 
 std::string labTrace(const sortbench::lab::Entry& sort, const std::vector<long>& A,
@@ -160,37 +203,40 @@ std::string labTrace(const sortbench::lab::Entry& sort, const std::vector<long>&
   try {
     counts = sortbench::lab::count(sort, A.data(), A.size(), &lines, &after);
   } catch (const sortbench::lab::Stop&) {
-    throw StepLimit("lab sort '" + std::string(sort.name) + "' makes more than " +
-                    std::to_string(limit) + " operations, the trace's limit (--limit)");
+    throw StepLimit(stepLimit(sort, limit));
   }
   if (hint != nullptr) {
     *hint = sortbench::lab::exchangeHint(sort.name, counts);
   }
-  if (!json) {
-    std::string text;
-    if (origin.seed) {
-      text = "seed " + std::to_string(*origin.seed) + ", size " + std::to_string(origin.count) +
-             ", values " + std::to_string(origin.values) + "\n";
-    }
-    text +=
-        "before " + arrayText(A) + "\n" + lines.text() + "after " + arrayText(after) + "\ncounts: ";
-    const char* separator = "";
-    for (const auto& [name, value] : countsOf(counts)) {
-      text += separator + std::string(name) + " " + std::to_string(value);
-      separator = ", ";
-    }
-    return text + "\n";
+  if (json) {
+    return jsonLines(sort, A, origin, lines.text(), after, counts);
   }
   std::string text;
-  EventWriter events(text);
   if (origin.seed) {
-    events.seed(*origin.seed, origin.count, origin.values);
+    text = "seed " + std::to_string(*origin.seed) + ", size " + std::to_string(origin.count) +
+           ", values " + std::to_string(origin.values) + "\n";
   }
-  events.before(sort.name, true, A);
-  text += lines.text();
-  events.after(after);
-  events.counts(sort.name, countsOf(counts));
-  return text;
+  text +=
+      "before " + arrayText(A) + "\n" + lines.text() + "after " + arrayText(after) + "\ncounts: ";
+  const char* separator = "";
+  for (const auto& [name, value] : countsOf(counts)) {
+    text += separator + std::string(name) + " " + std::to_string(value);
+    separator = ", ";
+  }
+  return text + "\n";
+}
+
+std::string labTraceWithin(const sortbench::lab::Entry& sort, const std::vector<long>& A,
+                           const Origin& origin, std::size_t limit, std::string& refusal) {
+  Lines lines(true, limit, A.size(), false);
+  std::vector<long> after;
+  const sortbench::lab::Counts counts =
+      sortbench::lab::count(sort, A.data(), A.size(), &lines, &after);
+  if (lines.over()) {
+    refusal = stepLimit(sort, limit);
+    return "";
+  }
+  return jsonLines(sort, A, origin, lines.text(), after, counts);
 }
 
 }  // namespace trace

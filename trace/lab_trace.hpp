@@ -29,4 +29,9 @@ std::string labTrace(const sortbench::lab::Entry& sort, const std::vector<long>&
                      const Origin& origin, bool json, std::size_t limit,
                      std::string* hint = nullptr);
 
+// As labTrace as JSON Lines, for a build that cannot throw (the page's own routines): past the
+// limit the run goes on unrecorded, and the text is empty, refusal saying why.
+std::string labTraceWithin(const sortbench::lab::Entry& sort, const std::vector<long>& A,
+                           const Origin& origin, std::size_t limit, std::string& refusal);
+
 }  // namespace trace

@@ -18,8 +18,11 @@ const ui = {
   over: $("over"), nextCall: $("next-call"), speed: $("speed"), speedText: $("speed-text"),
   slider: $("slider"), position: $("position"), file: $("file"), ends: $("ends"),
 };
+// The code the page holds: the library's routines, and its program's lab sorts'.
 const held = $("code-text").textContent.trim();
-const code = held === "" ? null : JSON.parse(held);
+const heldLab = $("lab-code").textContent.trim();
+const code = held === "" ? null :
+  { ...JSON.parse(held), lab: heldLab === "" ? {} : JSON.parse(heldLab) };
 
 // The panels shown, each {player, picture, view, code}, and the clock over them.
 let panels = [];

@@ -1,7 +1,8 @@
 // The page's own routines: the library's counting build, with sortbench-trace's recorder and JSON
-// Lines writer, compiled to WebAssembly and held by the page. Each trace they make is the text of
-// `sortbench-trace SORT --json --steps` for the same array. Also the checks of what is typed for
-// them. No page element here: Node loads it too.
+// Lines writer, and the lab's counted run with the program's lab sorts, compiled to WebAssembly
+// and held by the page. Each trace they make is the text of `sortbench-trace SORT --json
+// --steps` for the same array. Also the checks of what is typed for them. No page element here:
+// Node loads it too.
 
 // In the routines' build a long is 32 bits; the command line's, 64.
 const LONG_MIN = -(2 ** 31);
@@ -9,7 +10,8 @@ const LONG_MAX = 2 ** 31 - 1;
 const MOST_VALUES = 1000;
 const SEED_MAX = 2 ** 32 - 1;
 
-// What was typed that the routines cannot take: what() is one line.
+// What was typed that the routines cannot take, or that a lab sort's trace would hold too many
+// operations for: what() is one line.
 class InputError extends Error {}
 
 // The integer that text spells, in [low, high]; throws InputError naming what otherwise.
@@ -101,12 +103,17 @@ class Routines {
     return k;
   }
 
-  // The text at p that the last trace wrote.
+  // The text at p that the last trace wrote; a lab sort's past its limit is refused.
   text(p) {
     if (p === 0) {
       throw new Error("the routines ran out of memory");
     }
-    return this.decoder.decode(new Uint8Array(this.x.memory.buffer, p, this.x.trace_length()));
+    const text = this.decoder.decode(new Uint8Array(this.x.memory.buffer, p,
+      this.x.trace_length()));
+    if (text.startsWith("refused: ")) {
+      throw new InputError(text.slice("refused: ".length));
+    }
+    return text;
   }
 
   // The JSON Lines of `sortbench-trace SORT --json --steps VALUE...`.
