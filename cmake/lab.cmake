@@ -62,7 +62,9 @@ function(sortbench_lab_sort_objects name)
   endif()
   add_library(sortbench_sort_${name} OBJECT ${ARGN})
   target_link_libraries(sortbench_sort_${name} PUBLIC sortbench::lab)
-  target_compile_options(sortbench_sort_${name} PRIVATE ${SORTBENCH_PLACEMENT_OPTIONS})
+  # With debug lines, which change no instruction of the code timed, so that a trace can tell
+  # the line of each operation.
+  target_compile_options(sortbench_sort_${name} PRIVATE ${SORTBENCH_PLACEMENT_OPTIONS} -g)
   if(TARGET sortbench_warnings)
     target_link_libraries(sortbench_sort_${name} PRIVATE sortbench_warnings)
   endif()
@@ -174,7 +176,8 @@ function(sortbench_page_parts program)
     OUTPUT ${parts}
     COMMAND ${CMAKE_COMMAND} -DOUTPUT=${parts}
             "-DLAB=$<JOIN:$<TARGET_PROPERTY:${program},SORTBENCH_LAB_SORTS>,|>"
-            -DROOT=${CMAKE_SOURCE_DIR} ${module} -P ${SORTBENCH_PAGE_PARTS_SCRIPT}
+            -DROOT=${CMAKE_SOURCE_DIR} -DLIT=${SORTBENCH_OPERATION_LINES_BUILT} ${module}
+            -P ${SORTBENCH_PAGE_PARTS_SCRIPT}
     DEPENDS ${SORTBENCH_PAGE_PARTS_SCRIPT} ${sources} ${depends}
     COMMENT "Making ${program}'s own parts of its page"
     VERBATIM)

@@ -248,10 +248,11 @@ Mark<Counted>::~Mark() {
 }
 
 std::vector<MarkAt> liveMarks() {
-  std::vector<MarkAt> out;
-  for (const detail::LiveMark& m : detail::state.marks) {
-    out.push_back({m.name, m.base + m.read(m.index)});
-  }
+  const std::vector<detail::LiveMark>& marks = detail::state.marks;
+  std::vector<MarkAt> out(marks.size());
+  std::transform(marks.begin(), marks.end(), out.begin(), [](const detail::LiveMark& m) {
+    return MarkAt{m.name, m.base + m.read(m.index)};
+  });
   return out;
 }
 

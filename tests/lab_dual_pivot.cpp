@@ -21,10 +21,13 @@ void dualPivotRange(T* A, std::size_t first, std::size_t last) {
   const T p = A[first];
   const T q = A[last - 1];
   std::size_t lt = first + 1;
-  std::size_t i = first + 1;
+  std::size_t i = lt;
   std::size_t gt = last - 1;
+  // cppcheck-suppress unreadVariable
   const sortbench::lab::Mark<T> markLt("lt", A, lt);
+  // cppcheck-suppress unreadVariable
   const sortbench::lab::Mark<T> markI("i", A, i);
+  // cppcheck-suppress unreadVariable
   const sortbench::lab::Mark<T> markGt("gt", A, gt);
   while (i < gt) {
     if (A[i] < p) {

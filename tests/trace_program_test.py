@@ -18,8 +18,10 @@ import unittest
 from pathlib import Path
 
 TRACE = COUNTS = ""
-# Whether the build holds the page (SORTBENCH_PAGE=0: configured without esbuild).
+# Whether the build holds the page (SORTBENCH_PAGE=0: configured without esbuild), and tells the
+# line of a lab sort's operations (SORTBENCH_OPERATION_LINES=0: without libbacktrace).
 PAGE = os.environ.get("SORTBENCH_PAGE", "1") == "1"
+LINES = os.environ.get("SORTBENCH_OPERATION_LINES", "1") == "1"
 
 
 def run(program, *args, stdout=subprocess.PIPE, preexec_fn=None):
@@ -845,6 +847,33 @@ class Page(unittest.TestCase):
                     self.assertRegex(lines[n - 1], r"^\w.*\w+\(.*\) (noexcept )?[{]")
                 self.assertTrue(shown[-1][1] == "}" or shown[-1][1].endswith("}"))
         self.assertIn(f"kBranchlessMergeMax = {code['branchlessMergeMax']};", source)
+
+    @unittest.skipUnless(LINES, "the build tells no line of a lab sort's operations")
+    def test_a_lab_sort_s_page_holds_the_line_of_each_operation_and_its_code(self):
+        # Each operation's line is one of the sort's file that makes that operation: a
+        # comparison's holds a comparison, an exchange's a swap, a copy's an assignment.
+        makes = {"compare": ("<", ">", "=="), "exchange": ("swap(",), "write": ("=",),
+                 "scratch": ("Scratch<T>",), "release": ("}",)}
+        for sort, source in (("lomuto", "lomuto.cpp"), ("topdown_merge", "topdown_merge.cpp"),
+                             ("three_way", "three_way.cpp")):
+            with self.subTest(sort=sort):
+                html = self.page(sort, 5, 3, 8, 3, 1, 3)
+                start = html.index('id="trace">') + len('id="trace">')
+                evs = [json.loads(line) for line in
+                       html[start:html.index("</script>", start)].splitlines()]
+                lines = (Path(__file__).resolve().parent.parent / "variants" / source
+                         ).read_text().splitlines()
+                ops = [e for e in evs if e["event"] in makes]
+                self.assertTrue(ops and all("line" in e for e in ops), sort)
+                for e in ops:
+                    text = lines[e["line"] - 1]
+                    self.assertTrue(any(m in text for m in makes[e["event"]]), (e, text))
+                start = html.index('id="lab-code">') + len('id="lab-code">')
+                code = json.loads(html[start:html.index("</script>", start)])[sort]
+                self.assertEqual((code["file"], code["lit"]), (f"variants/{source}", True))
+                self.assertEqual([text for _, text in code["lines"]], lines)
+                # The JSON Lines alone, which the page's routines write too, give no lines.
+                self.assertNotIn('"line"', trace(sort, "--json", 5, 3, 8, 3, 1, 3))
 
     def test_a_page_of_several_sorts_holds_each_trace_in_the_order_named(self):
         html = self.page("quicksort,merge", 4, 1, 3)

@@ -46,15 +46,15 @@ class EventWriter {
 
   void seed(unsigned seed, std::size_t count, long values);
   void before(std::string_view sort, bool steps, const std::vector<long>& array);
-  // An operation, with the marks it moves and the line of the sort's source that made it (0
-  // when not known).
+  // An operation, with the marks it moves and source, the line of the sort's source that made
+  // it (0 when not known).
   void compare(const Operand& a, const Operand& b, Relation r, bool outcome,
-               const Marks& marks = {}, unsigned line = 0);
-  void write(Place to, Place from, long value, const Marks& marks = {}, unsigned line = 0);
-  void exchange(const Operand& a, const Operand& b, const Marks& marks = {}, unsigned line = 0);
+               const Marks& marks = {}, unsigned source = 0);
+  void write(Place to, Place from, long value, const Marks& marks = {}, unsigned source = 0);
+  void exchange(const Operand& a, const Operand& b, const Marks& marks = {}, unsigned source = 0);
   // Scratch row `row` of n elements made, named as the sort names it (null: S1, S2, ...).
-  void scratch(std::uint32_t row, std::size_t n, const char* name = nullptr, unsigned line = 0);
-  void release(std::uint32_t row, unsigned line = 0);
+  void scratch(std::uint32_t row, std::size_t n, const char* name = nullptr, unsigned source = 0);
+  void release(std::uint32_t row, unsigned source = 0);
   // An annotation: fields(json) writes its "event" and its fields; then the marks it moves.
   template <class Fields>
   void annotation(Fields&& fields, const Marks& marks = {}) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "events.hpp"
+#include "source_lines.hpp"
 
 namespace trace {
 namespace {
@@ -29,8 +30,9 @@ std::string placeText(const Place& p) {
 // past it.
 class Lines : public sortbench::lab::Recorder {
  public:
-  Lines(bool json, std::size_t limit, std::size_t n, bool throws = true)
-      : json_(json), throws_(throws), limit_(limit), n_(n), events_(text_) {}
+  Lines(bool json, std::size_t limit, std::size_t n, bool throws = true,
+        const SourceLines* source = nullptr)
+      : json_(json), throws_(throws), limit_(limit), n_(n), source_(source), events_(text_) {}
 
   void compare(const Operand& a, const Operand& b, Relation r, bool outcome) override {
     if (!counted()) {
@@ -38,7 +40,7 @@ class Lines : public sortbench::lab::Recorder {
     }
     const Marks marks = moved();
     if (json_) {
-      events_.compare(a, b, r, outcome, marks);
+      events_.compare(a, b, r, outcome, marks, sourceLine());
     } else {
       line("compare " + placeText(a.place) + "=" + std::to_string(a.value) + " " + symbol(r) + " " +
                placeText(b.place) + "=" + std::to_string(b.value) + ": " +
@@ -52,7 +54,7 @@ class Lines : public sortbench::lab::Recorder {
     }
     const Marks marks = moved();
     if (json_) {
-      events_.write(to, from, value, marks);
+      events_.write(to, from, value, marks, sourceLine());
     } else {
       line("write " + placeText(to) + " <- " + placeText(from) + " " + std::to_string(value),
            marks);
@@ -64,7 +66,7 @@ class Lines : public sortbench::lab::Recorder {
     }
     const Marks marks = moved();
     if (json_) {
-      events_.exchange(a, b, marks);
+      events_.exchange(a, b, marks, sourceLine());
     } else {
       line("exchange " + placeText(a.place) + "=" + std::to_string(a.value) + " " +
                placeText(b.place) + "=" + std::to_string(b.value),
@@ -76,7 +78,7 @@ class Lines : public sortbench::lab::Recorder {
       return;
     }
     if (json_) {
-      events_.scratch(row, n);
+      events_.scratch(row, n, nullptr, sourceLine());
     } else {
       line("scratch S" + std::to_string(row) + " of " + std::to_string(n) + " made", {});
     }
@@ -87,7 +89,7 @@ class Lines : public sortbench::lab::Recorder {
       return;
     }
     if (json_) {
-      events_.release(row);
+      events_.release(row, sourceLine());
     } else {
       line("scratch S" + std::to_string(row) + " released", {});
     }
@@ -97,6 +99,8 @@ class Lines : public sortbench::lab::Recorder {
   bool over() const { return steps_ > limit_; }
 
  private:
+  // The line of the sort's source under way, when asked and told.
+  unsigned sourceLine() const { return source_ != nullptr ? source_->now() : 0; }
   // Counts an operation against the limit; returns whether it is kept.
   bool counted() {
     if (++steps_ <= limit_) {
@@ -150,6 +154,7 @@ class Lines : public sortbench::lab::Recorder {
   bool throws_;
   std::size_t limit_;
   std::size_t n_;
+  const SourceLines* source_;
   std::size_t steps_ = 0;
   std::string text_;
   EventWriter events_;
@@ -196,8 +201,10 @@ std::string stepLimit(const sortbench::lab::Entry& sort, std::size_t limit) {
 }  // namespace
 
 std::string labTrace(const sortbench::lab::Entry& sort, const std::vector<long>& A,
-                     const Origin& origin, bool json, std::size_t limit, std::string* hint) {
-  Lines lines(json, limit, A.size());
+                     const Origin& origin, bool json, std::size_t limit, std::string* hint,
+                     bool withLines) {
+  const SourceLines source(sort);
+  Lines lines(json, limit, A.size(), true, withLines ? &source : nullptr);
   std::vector<long> after;
   sortbench::lab::Counts counts;
   try {

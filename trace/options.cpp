@@ -137,8 +137,9 @@ common::CommandLine commandLine(Reading& r) {
                "sortbench-counts --lab-sorts); several, each once, sort the same\n"
                "array (drawn for the first), shown one after another, or side by\n"
                "side in the page, at most 3 there"},
-              {"VALUE", "", "an element to sort, a signed integer, or several apart by commas\n"
-                            "or blanks (5,3,8); at most 1000 in all"},
+              {"VALUE", "",
+               "an element to sort, a signed integer, or several apart by commas\n"
+               "or blanks (5,3,8); at most 1000 in all"},
               common::seedOption(o.draws, "seed for srand, 0 to 4294967295 (default: the clock)"),
               common::sizeOption(o.draws, kMaxTraceLength,
                                  "elements drawn, 0 to 1000 (default 12)"),

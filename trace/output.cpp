@@ -353,8 +353,8 @@ class Emitter {
       out_.compare({{left_, heads_[0]}, runs_[0][heads_[0]]},
                    {{right_, heads_[1]}, runs_[1][heads_[1]]}, Relation::less, s.flag);
     }
-    const auto count = s.kind == StepKind::take ? 1 : static_cast<std::size_t>(s.value);
-    for (std::size_t k = 0; k < count; ++k) {
+    const auto n = s.kind == StepKind::take ? 1 : static_cast<std::size_t>(s.value);
+    for (std::size_t k = 0; k < n; ++k) {
       const long value = runs_[side][heads_[side]];
       out_.write(inArray(next_), {row, heads_[side]}, value);
       A_[next_++] = value;

@@ -54,7 +54,7 @@ include(wasm/units.cmake)
 list(TRANSFORM sortbench_routines_own PREPEND ${PROJECT_SOURCE_DIR}/)
 add_library(sortbench_page_module_check OBJECT EXCLUDE_FROM_ALL ${sortbench_routines_own})
 target_include_directories(sortbench_page_module_check PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(sortbench_page_module_check PRIVATE sortbench_instrumented_lib
+target_link_libraries(sortbench_page_module_check PRIVATE sortbench_instrumented_lib sortbench_lab
                                                           sortbench_warnings)
 
 # A program's routines are its own, with its lab sorts (sortbench_page_parts in

@@ -16,7 +16,9 @@ std::size_t lomutoPartition(T* A, std::size_t first, std::size_t last) {
   std::size_t i = first;
   std::size_t j = first;
   // Shown under the array in a trace, as the library's partition shows them.
+  // cppcheck-suppress unreadVariable
   const sortbench::lab::Mark<T> markI("i", A, i);
+  // cppcheck-suppress unreadVariable
   const sortbench::lab::Mark<T> markJ("j", A, j);
   for (; j + 1 < last; ++j) {
     if (A[j] <= pivot) {

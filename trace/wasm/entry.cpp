@@ -34,8 +34,8 @@ const char* traceInto(std::size_t k, std::vector<long> A, const Origin& origin) 
   text.clear();
   if (k >= kLibrary) {
     std::string refusal;
-    text = labTraceWithin(sortbench::lab::registered()[k - kLibrary], A, origin, kStepLimit,
-                          refusal);
+    text =
+        labTraceWithin(sortbench::lab::registered()[k - kLibrary], A, origin, kStepLimit, refusal);
     if (!refusal.empty()) {
       text = "refused: " + refusal;
     }
