@@ -399,7 +399,9 @@ TEST(Marks, FollowTheirVariablesWhileTheyLive) {
   Session run(&log);
   std::size_t i = 1;
   {
+    // cppcheck-suppress unreadVariable
     const Mark<Counted> markI("i", run.A, i);
+    // cppcheck-suppress unreadVariable
     const Mark<Counted> markJ("j", run.A + 2, i);
     EXPECT_EQ(marksNow(), "i=1 j=3");
     // Past the array's end too: a bound, or a mark the trace leaves out.
@@ -407,8 +409,10 @@ TEST(Marks, FollowTheirVariablesWhileTheyLive) {
     EXPECT_EQ(marksNow(), "i=3 j=5");
   }
   EXPECT_EQ(marksNow(), "");
+  // cppcheck-suppress unreadVariable
   const Mark<Counted> elsewhere("x", staticElements, i);
   const Scratch<Counted> row(2);
+  // cppcheck-suppress unreadVariable
   const Mark<Counted> inRow("y", row.get(), i);
   EXPECT_EQ(marksNow(), "");
 }
@@ -417,10 +421,12 @@ TEST(Marks, AreNothingUnseenOrOnLong) {
   std::size_t i = 0;
   {
     Session run(nullptr);
+    // cppcheck-suppress unreadVariable
     const Mark<Counted> counted("i", run.A, i);
     EXPECT_EQ(marksNow(), "");
   }
   long plain[1] = {0};
+  // cppcheck-suppress unreadVariable
   const Mark<long> onLong("i", plain, i);
   static_assert(std::is_empty_v<Mark<long>>, "a mark on long holds nothing");
   EXPECT_EQ(marksNow(), "");

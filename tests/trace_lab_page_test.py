@@ -8,10 +8,13 @@ usage: trace_lab_page_test.py SORTBENCH_TRACE LAB_SORTS_TRACE [unittest argument
 LAB_SORTS_TRACE is sortbench-trace made again with the tests' own lab sorts (dual_pivot).
 """
 
+import json
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
+from pathlib import Path
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
@@ -146,6 +149,19 @@ LAB_PAGES = [
 ]
 
 
+# The number of the code line lit at each step, from the start to arguments[0]; and the file
+# the pane shows.
+LIT = PRESS + """
+const lit = () => {
+  const line = document.querySelector(".code-line.lit");
+  return line ? Number(line.firstChild.textContent) : 0;
+};
+const out = [lit()];
+for (let k = 0; k < arguments[0]; ++k) { press("ArrowRight"); out.push(lit()); }
+return [out, document.querySelector(".code-file").textContent];
+"""
+
+
 class LabPage(PageCase):
     def check_panel(self, trace, suffix=""):
         """Steps a page through to its end and back, checking panel suffix against trace."""
@@ -187,6 +203,22 @@ class LabPage(PageCase):
                 page.DRIVER.execute_script(PRESS + 'press("Home"); press("n");')
                 self.assertEqual(page.DRIVER.find_element(By.ID, "position").text,
                                  f"step 0 of {len(steps)}")
+
+    @unittest.skipUnless(os.environ.get("SORTBENCH_OPERATION_LINES", "1") != "0",
+                         "the build tells no line of a lab sort's operations")
+    def test_the_code_shown_is_the_sort_s_file_its_operation_s_line_lit(self):
+        # The page's trace gives each operation's line; the pane lights it, and nothing at the
+        # start and the end.
+        for args in (["lomuto", 3, 1, 2, 5, 4], ["topdown_merge", 2, 1, 3]):
+            with self.subTest(sort=args[0]):
+                open_page(args)
+                held = page.DRIVER.execute_script(
+                    'return document.getElementById("trace").textContent;')
+                ops = [json.loads(line) for line in held.splitlines()][1:-2]
+                lit = page.DRIVER.execute_script(LIT, len(ops) + 1)
+                self.assertEqual(lit[1], f"variants/{args[0]}.cpp")
+                self.assertEqual(lit[0], [0] + [e.get("line", 0) for e in ops] + [0])
+                self.assertTrue(all(e.get("line", 0) > 0 for e in ops), ops[:3])
 
     def test_a_scratch_row_appears_under_the_array_and_goes_when_released(self):
         # topdown_merge of 2 1: S1 and S2 made, filled, read back, released.
@@ -426,6 +458,23 @@ LEVEL_PAGES = [
     ["quicksort,dual_pivot,merge", "--seed", 3, "--size", 24, "--values", 30],
     ["quicksort,dual_pivot,merge", 5, 3, 8, 3, 1, 3, -2147483648, 2147483647],
 ]
+
+
+class Picture(PageCase):
+    def test_the_lab_s_picture_is_a_lab_panel_as_the_page_shows_it(self):
+        png = Path(page.WORK) / "lab.png"
+        tool = Path(__file__).resolve().parent.parent / "tools" / "lab-picture"
+        r = subprocess.run([sys.executable, tool, page.TRACE, png, "40"], capture_output=True,
+                           text=True, check=False)
+        self.assertEqual((r.returncode, r.stderr), (0, ""))
+        open_page(["lomuto", "--seed", 3, "--size", 24, "--values", 30])
+        text = page.DRIVER.execute_script(PRESS + """
+            for (let k = 0; k < 40; ++k) { press("ArrowRight"); }
+            return document.querySelector(".step-text").textContent;""")
+        self.assertEqual(r.stdout, f"{png}: {text}\n")
+        head = png.read_bytes()[:24]
+        self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(int.from_bytes(head[16:20], "big"), 1400)
 
 
 class Learner(PageCase):
