@@ -1,5 +1,5 @@
-// Every sort over every input shape, sizes 2^10 .. 2^21, reported per element. Quadratic
-// cases stop near the size where one run takes about a second.
+// Every sort over every input shape of the suite, sizes 2^10 .. 2^21, reported per element.
+// Quadratic cases stop near the size where one run takes about a second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,7 +14,7 @@
 
 namespace {
 
-using bench::Shape;
+using bench::SuiteShape;
 
 // cppcheck does not follow members read inside the registering lambda.
 struct Sort {
@@ -24,35 +24,12 @@ struct Sort {
   void (*run)(long* A, std::size_t n);
   // log2 of the largest size timed for a shape.
   // cppcheck-suppress unusedStructMember
-  int (*largest)(Shape shape);
+  int (*largest)(const SuiteShape& shape);
 };
 
-constexpr int kSmallest = 10;
-constexpr int kLargest = 21;
-
-int nLogN(Shape) { return kLargest; }
-
-// A range of k equal elements costs k^2 / 2 steps, and sorted input is one such range.
-int quicksortLargest(Shape shape) {
-  switch (shape) {
-    case Shape::Ascending:
-    case Shape::Descending:
-    case Shape::AllEqual:
-      return 16;
-    case Shape::Distinct16:
-      return 18;
-    case Shape::Program:
-    case Shape::Saw:
-      return 20;
-    case Shape::FullRange:
-      break;
-  }
-  return kLargest;
-}
-
-int insertionLargest(Shape shape) {
-  return shape == Shape::Ascending || shape == Shape::AllEqual ? kLargest : 16;
-}
+int nLogN(const SuiteShape&) { return bench::kLargest; }
+int quicksortLargest(const SuiteShape& shape) { return shape.quicksortLargest; }
+int insertionLargest(const SuiteShape& shape) { return shape.insertionLargest; }
 
 const Sort kSorts[] = {
     {"triRapide", sortbench::triRapide, quicksortLargest},
@@ -65,17 +42,16 @@ const Sort kSorts[] = {
 const bool registered = [] {
   bench::addRunContext();
   for (const Sort& sort : kSorts) {
-    for (const bench::ShapeInfo& shape : bench::kShapes) {
+    for (const SuiteShape& shape : bench::kShapes) {
       const std::string name = std::string(sort.name) + "/" + shape.name;
       benchmark::RegisterBenchmark(name.c_str(),
-                                   [sort, shape](benchmark::State& state) {
+                                   [sort, &shape](benchmark::State& state) {
                                      const auto n = static_cast<std::size_t>(state.range(0));
-                                     bench::timeSort(state, bench::makeInputs(shape.shape, n),
-                                                     sort.run);
+                                     bench::timeSort(state, bench::makeInputs(shape, n), sort.run);
                                    })
           ->Apply(bench::withSpread)
           ->RangeMultiplier(2)
-          ->Range(std::int64_t{1} << kSmallest, std::int64_t{1} << sort.largest(shape.shape))
+          ->Range(std::int64_t{1} << bench::kSmallest, std::int64_t{1} << sort.largest(shape))
           ->UseManualTime()
           ->MinTime(bench::kRepetitionTime);
     }

@@ -1,6 +1,7 @@
 // The run's draws: the order in which its phases fill their arrays from the one seeded
 // sequence, so that every tool that shows or counts a phase sorts the very array the phase
-// sorts. Built only on listeAlea, the same in every build of the library.
+// sorts. The run's own draw is listeAlea's, the same in every build of the library; a shape
+// (shapes.hpp) fills each phase's array in its place, drawing from the same sequence.
 #pragma once
 
 #include <algorithm>
@@ -12,8 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include <sortbench/utils.hpp>
-
+#include "common/shapes.hpp"
 #include "heap_array.hpp"
 
 namespace common {
@@ -42,22 +42,31 @@ constexpr std::optional<Sort> sortNamed(std::string_view name) noexcept {
   return sort == kPhaseOrder.end() ? std::nullopt : std::optional<Sort>(*sort);
 }
 
-// Seeds rand() with seed, then draws each phase's array of n elements from -(values - 1) to 0
-// in the run's order, handing it to take(sort, T) before the next is drawn.
+// Seeds rand() with seed, then fills each phase's array of n elements with shape in the run's
+// order (for `random`, values drawn from -(values - 1) to 0), handing it to take(sort, T)
+// before the next is filled.
 template <class Take>
-void drawPhases(unsigned seed, std::size_t n, long values, Take&& take) {
+void drawPhases(unsigned seed, std::size_t n, long values, const Shape& shape, Take&& take) {
   std::srand(seed);
   for (const Sort sort : kPhaseOrder) {
     sortbench::HeapArray T = sortbench::allocateArray(n);
-    sortbench::listeAlea(T.get(), n, values);
+    fillShape(shape, T.get(), n, values);
     take(sort, std::move(T));
   }
 }
 
-// The array that sort's phase sorts in a run seeded with seed, of n elements of values values.
-inline std::vector<long> phaseArray(Sort sort, unsigned seed, std::size_t n, long values) {
+// The same for the run's own draw.
+template <class Take>
+void drawPhases(unsigned seed, std::size_t n, long values, Take&& take) {
+  drawPhases(seed, n, values, Shape{}, std::forward<Take>(take));
+}
+
+// The array that sort's phase sorts in a run seeded with seed, of n elements of shape (for
+// `random`, of values values).
+inline std::vector<long> phaseArray(Sort sort, unsigned seed, std::size_t n, long values,
+                                    const Shape& shape = {}) {
   std::vector<long> A;
-  drawPhases(seed, n, values, [&](Sort phase, const sortbench::HeapArray& T) {
+  drawPhases(seed, n, values, shape, [&](Sort phase, const sortbench::HeapArray& T) {
     if (phase == sort) {
       A.assign(T.get(), T.get() + n);
     }

@@ -158,7 +158,85 @@ Option valuesOption(DrawOptions& draws, std::string_view help) {
   return {"--values", "V", help, [&draws](std::string_view value) {
             draws.values = static_cast<long>(readNumber("--values", value, 1, kMaxValues));
             draws.given = true;
+            draws.valuesGiven = true;
           }};
+}
+
+Option shapeOption(DrawOptions& draws, std::string_view help) {
+  return {"--shape", "NAME[:PARAM]", help, [&draws](std::string_view value) {
+            std::string why;
+            const std::optional<Shape> shape = parseShape(value, &why);
+            if (!shape) {
+              throw UsageError("--shape: " + why);
+            }
+            draws.shape = *shape;
+            draws.shapeGiven = true;
+          }};
+}
+
+Option inputOption(std::optional<GivenInput>& input, std::string_view help) {
+  return {"--input", "FILE", help,
+          [&input](std::string_view value) {
+            if (value.empty()) {
+              throw UsageError("--input needs a file name, or - for standard input");
+            }
+            input = readInput("--input", std::string(value));
+          },
+          "a file name, or - for standard input"};
+}
+
+void checkArrays(const DrawOptions& draws, const std::optional<GivenInput>& input) {
+  if (input && (draws.given || draws.shapeGiven)) {
+    throw UsageError(
+        "--input and --seed, --size, --values or --shape do not go together: the file gives "
+        "the values");
+  }
+  if (draws.valuesGiven && draws.shape.kind != ShapeKind::random) {
+    throw UsageError("--values is the random shape's: " + shapeName(draws.shape) +
+                     " does not draw from V values");
+  }
+}
+
+std::string shapesHelp() {
+  constexpr std::size_t kColumn = 22;
+  constexpr std::size_t kWidth = 80;
+  std::string help;
+  for (const ShapeInfo& s : kShapes) {
+    std::string label = std::string("  ") + s.name;
+    std::string text = s.description;
+    if (s.param != nullptr) {
+      label.append(":").append(s.param);
+      text += " (" + std::string(s.param) + " " + std::to_string(s.least) + " to " +
+              std::to_string(s.most) + ", default " + std::to_string(s.fallback) + ")";
+    }
+    help.append(label);
+    std::size_t at = label.size();
+    if (at >= kColumn) {
+      help.append("\n");
+      at = 0;
+    }
+    // The description's words, wrapped at kWidth from kColumn on.
+    help.append(kColumn - at, ' ');
+    at = kColumn;
+    std::size_t from = 0;
+    while (from < text.size()) {
+      std::size_t to = text.find(' ', from);
+      to = to == std::string::npos ? text.size() : to;
+      const std::string word = text.substr(from, to - from);
+      if (at > kColumn && at + 1 + word.size() > kWidth) {
+        help.append("\n").append(kColumn, ' ');
+        at = kColumn;
+      } else if (at > kColumn) {
+        help.append(" ");
+        ++at;
+      }
+      help.append(word);
+      at += word.size();
+      from = to + 1;
+    }
+    help.append("\n");
+  }
+  return help;
 }
 
 }  // namespace common

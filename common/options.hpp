@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/input_file.hpp"
+#include "common/shapes.hpp"
+
 namespace common {
 
 // A bad command line; what() is the reason, one line without the program's name.
@@ -64,12 +67,15 @@ Option flagOption(std::string_view names, bool& set, std::string_view help);
 // draw as it is.
 inline constexpr std::uint64_t kMaxValues = std::uint64_t{RAND_MAX} + 1;
 
-// The arrays drawn: --seed, --size and --values.
+// The arrays drawn: --seed, --size and --values, and --shape.
 struct DrawOptions {
   std::optional<unsigned> seed;  // none: the clock, as the program seeds it
   std::size_t count = 0;
   long values = 0;
   bool given = false;  // whether any of the three was
+  Shape shape = {};
+  bool valuesGiven = false;
+  bool shapeGiven = false;
 };
 
 // The decimal number that text, the value of option, spells, in [least, most]; throws
@@ -82,5 +88,16 @@ std::uint64_t readNumber(std::string_view option, std::string_view text, std::ui
 Option seedOption(DrawOptions& draws, std::string_view help);
 Option sizeOption(DrawOptions& draws, std::size_t maxCount, std::string_view help);
 Option valuesOption(DrawOptions& draws, std::string_view help);
+// The row of --shape NAME[:PARAM], and of --input FILE, which reads the file as it comes.
+Option shapeOption(DrawOptions& draws, std::string_view help);
+Option inputOption(std::optional<GivenInput>& input, std::string_view help);
+
+// Refuses what does not go with the arrays asked for: --input beside --seed, --size, --values or
+// --shape, which make the arrays it gives; --values beside a shape that does not draw from V
+// values. Throws UsageError.
+void checkArrays(const DrawOptions& draws, const std::optional<GivenInput>& input);
+
+// The shapes that --shape takes, one a row, for a program's help: "  NAME[:PARAM]  what it is".
+std::string shapesHelp();
 
 }  // namespace common

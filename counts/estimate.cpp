@@ -8,7 +8,9 @@
 #include <numeric>
 #include <vector>
 
+#include "exact.hpp"
 #include "model.hpp"
+#include "phases.hpp"
 
 namespace counts {
 
@@ -43,6 +45,32 @@ Estimate estimateRun(std::size_t n, long values, bool insertion) {
   }
   e.quicksort = expectedQuicksortComparisons(n, dist, values);
   e.merge = model::merge(n, dist).comparisons;
+  return e;
+}
+
+Estimate estimateShape(std::size_t n, const common::Shape& shape, bool insertion) {
+  const common::ShapeInfo& info = common::shapeInfo(shape.kind);
+  if (shape.kind == common::ShapeKind::fullRange) {
+    return estimateRun(n, static_cast<long>(model::kDraws), insertion);
+  }
+  const model::Order order = info.ordered ? orderOf(shape.kind) : model::Order::ascending;
+  const model::Exact exact = model::exact(order, n, shape.param);
+  Estimate e;
+  e.insertion = insertion ? static_cast<double>(exact.insertion.comparisons) : 0;
+  e.quicksort = static_cast<double>(exact.quicksort.comparisons);
+  e.merge = static_cast<double>(exact.mergeComparisons);
+  return e;
+}
+
+Estimate estimateGiven(const std::vector<long>& given, bool insertion) {
+  std::vector<long> sorted = given;
+  std::sort(sorted.begin(), sorted.end());
+  const std::size_t n = sorted.size();
+  Estimate e;
+  // Insertion sort and merge sort as on distinct values: the first at its most likely cost.
+  e.insertion = insertion ? static_cast<double>(n) * static_cast<double>(n) / 4 : 0;
+  e.quicksort = model::quicksort(sorted.data(), n).comparisons;
+  e.merge = model::merge(n, model::Distribution(model::kDraws)).comparisons;
   return e;
 }
 

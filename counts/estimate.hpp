@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/shapes.hpp"
 #include "distribution.hpp"
 
 namespace counts {
@@ -61,6 +62,13 @@ double expectedQuicksortComparisons(std::size_t n, const model::Distribution& di
 
 // The run of n elements of values values, the insertion sort included when insertion is set.
 Estimate estimateRun(std::size_t n, long values, bool insertion);
+
+// The run of n elements of shape, which is not random: exact on a shape that its size orders,
+// that of ascending order on one drawn from it, and of n distinct values for full_range.
+Estimate estimateShape(std::size_t n, const common::Shape& shape, bool insertion);
+
+// The run of the n values given, as if they came in random order.
+Estimate estimateGiven(const std::vector<long>& given, bool insertion);
 
 // A duration for a person: "40 s", "17 minutes", "2.5 hours".
 std::string humanDuration(double seconds);

@@ -15,8 +15,8 @@ constexpr unsigned kPilotSeed = 1;
 constexpr std::size_t kFitted = 3;
 
 Pilot pilot(const sortbench::lab::Entry& sort, common::Sort phase, std::size_t n, long values,
-            Progress::Clock clock) {
-  const std::vector<long> A = common::phaseArray(phase, kPilotSeed, n, values);
+            Progress::Clock clock, const common::Shape& shape) {
+  const std::vector<long> A = common::phaseArray(phase, kPilotSeed, n, values, shape);
   const double start = clock();
   const sortbench::lab::Counts c = sortbench::lab::count(sort, A.data(), n);
   return {static_cast<double>(n), static_cast<double>(c.comparisons), clock() - start};
@@ -71,12 +71,12 @@ double extrapolate(const std::vector<Pilot>& pilots, double n) {
 }
 
 LabEstimate estimateLab(const sortbench::lab::Entry& sort, common::Sort phase, std::size_t n,
-                        long values, Progress::Clock clock) {
+                        long values, Progress::Clock clock, const common::Shape& shape) {
   LabEstimate e{sort.name, 0, 0};
   std::vector<Pilot> pilots;
   try {
     for (std::size_t m = kLabPilotFirst; m <= n / 4; m *= 2) {
-      pilots.push_back(pilot(sort, phase, m, values, clock));
+      pilots.push_back(pilot(sort, phase, m, values, clock, shape));
       const Pilot& last = pilots.back();
       if (pilots.size() >= 2 &&
           (last.comparisons >= kLabPilotComparisons || last.seconds >= kLabPilotSeconds)) {

@@ -35,12 +35,13 @@ struct Pilot {
 // strays from the fit the most, by its terms in n, which the fit has not.
 double extrapolate(const std::vector<Pilot>& pilots, double n);
 
-// The counted run of sort on n elements drawn as phase's array is, of values values, its
-// pilots timed by clock. Below two pilots' room (4 × 2,048 elements) it expects nothing: a
-// quadratic sort counts that many in a few milliseconds. A pilot on which the sort goes wrong
+// The counted run of sort on n elements drawn as phase's array is, of values values or of
+// shape, its pilots timed by clock. Below two pilots' room (4 × 2,048 elements) it expects nothing:
+// a quadratic sort counts that many in a few milliseconds. A pilot on which the sort goes wrong
 // ends the pilots, and nothing is expected; the run itself then names the fault, on its own
 // array. Throws std::bad_alloc when memory runs out.
 LabEstimate estimateLab(const sortbench::lab::Entry& sort, common::Sort phase, std::size_t n,
-                        long values, Progress::Clock clock = Progress::steadySeconds);
+                        long values, Progress::Clock clock = Progress::steadySeconds,
+                        const common::Shape& shape = {});
 
 }  // namespace counts

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "common/exit.hpp"
+#include "common/file_out.hpp"
+#include "common/input_file.hpp"
 #include "estimate.hpp"
 #include "heap_array.hpp"
 #include "lab_estimate.hpp"
@@ -30,6 +32,37 @@ void listLabSorts() {
   }
 }
 
+// What the run should cost: the library's sorts' expected comparisons on its arrays.
+Estimate estimateOf(const Options& o, std::size_t n) {
+  if (o.input) {
+    return estimateGiven(o.input->values, o.insertion);
+  }
+  if (o.draws.shape.kind != common::ShapeKind::random) {
+    return estimateShape(n, o.draws.shape, o.insertion);
+  }
+  return estimateRun(n, o.draws.values, o.insertion);
+}
+
+// The lab sorts on their adversaries' inputs, the one built written to its file when asked.
+void runAdversaries(const Options& o) {
+  const RunCounts m = measureAdversaries(o.draws.count, o.lab);
+  if (o.adversaryOut) {
+    common::writeWhole(*o.adversaryOut,
+                       [&m](std::FILE* out) { common::writeInput(m.lab.front().built, out); });
+  }
+  if (o.json) {
+    writeJson(m, stdout);
+  } else {
+    writeTable(m, stdout);
+  }
+}
+
+// What a failure's line adds of the arrays: their seed, when one drew them.
+std::string drawnFrom(const Options& o, unsigned seed) {
+  const bool drawn = !o.input && !common::shapeInfo(o.draws.shape.kind).ordered;
+  return drawn ? " (seed " + std::to_string(seed) + ")" : "";
+}
+
 // The program, from its command line to its exit status.
 int run(int argc, char** argv) {
   const Options options = common::readOrExit(kProgram, usage(), readOptions, argc, argv);
@@ -38,8 +71,21 @@ int run(int argc, char** argv) {
     common::finish(kProgram);
     return EXIT_SUCCESS;
   }
+  if (options.adversary) {
+    try {
+      runAdversaries(options);
+    } catch (const std::bad_alloc&) {
+      common::fail(kProgram, EXIT_FAILURE, "memory exhausted");
+    } catch (const sortbench::lab::Fault& e) {
+      common::fail(kProgram, EXIT_FAILURE, e.what());
+    } catch (const common::FileError& e) {
+      common::fail(kProgram, EXIT_FAILURE, e.what());
+    }
+    common::finish(kProgram);
+    return EXIT_SUCCESS;
+  }
   const unsigned seed = options.draws.seed.value_or(common::clockSeed());
-  const std::size_t n = options.draws.count;
+  const std::size_t n = options.input ? options.input->values.size() : options.draws.count;
   const long values = options.draws.values;
   std::optional<Progress> progress;
   const auto fail = [&](const char* reason) {
@@ -53,9 +99,12 @@ int run(int argc, char** argv) {
     sortbench::allocateArray(n).reset();
     // A long run says so at once, and shows its progress on a terminal only: a pipe or a file
     // gets the one line.
-    Estimate estimate = estimateRun(n, values, options.insertion);
+    Estimate estimate = estimateOf(options, n);
     for (const sortbench::lab::Entry* sort : options.lab) {
-      estimate.lab.push_back(estimateLab(*sort, options.labPhase, n, values));
+      // Given values are estimated as a draw of as many would be.
+      estimate.lab.push_back(estimateLab(*sort, options.labPhase, n, values,
+                                         Progress::steadySeconds,
+                                         options.input ? common::Shape{} : options.draws.shape));
     }
     if (options.progress || estimate.seconds() > kSilentSecondsMax) {
       std::fprintf(stderr, "%s: %s\n", kProgram, announcement(estimate).c_str());
@@ -63,8 +112,9 @@ int run(int argc, char** argv) {
         progress.emplace(estimate, n, stderr);
       }
     }
+    const Input input{options.draws.shape, options.input ? &*options.input : nullptr};
     const RunCounts m = measure(seed, n, values, options.insertion, progress ? &*progress : nullptr,
-                                {options.lab, options.labPhase});
+                                {options.lab, options.labPhase}, input);
     if (progress) {
       progress->finish();
     }
@@ -82,11 +132,9 @@ int run(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     fail("memory exhausted");
   } catch (const common::CheckError& e) {
-    const std::string reason = std::string(e.what()) + " (seed " + std::to_string(seed) + ")";
-    fail(reason.c_str());
+    fail((e.what() + drawnFrom(options, seed)).c_str());
   } catch (const sortbench::lab::Fault& e) {
-    const std::string reason = std::string(e.what()) + " (seed " + std::to_string(seed) + ")";
-    fail(reason.c_str());
+    fail((e.what() + drawnFrom(options, seed)).c_str());
   }
   common::finish(kProgram);
   return EXIT_SUCCESS;

@@ -15,14 +15,22 @@ namespace counts {
 namespace {
 
 constexpr std::string_view kSynopsis =
-    "usage: sortbench-counts [--seed S] [--size N] [--values V] [--insertion]\n"
+    "usage: sortbench-counts [--seed S] [--size N]\n"
+    "                        [--values V | --shape NAME[:PARAM]] [--insertion]\n"
     "                        [--lab NAME,...] [--lab-phase PHASE] [--json]\n"
-    "                        [--progress] [--lab-sorts]\n"
+    "                        [--progress]\n"
+    "       sortbench-counts --input FILE [--insertion] [--lab NAME,...] [--json] ...\n"
+    "       sortbench-counts --adversary --lab NAME,... [--size N]\n"
+    "                        [--adversary-out FILE] [--json]\n"
+    "       sortbench-counts --lab-sorts\n"
     "Runs the benchmark's three phases with the library's routines counting their\n"
     "operations, and prints each count beside the cost model's figures: expected,\n"
     "exact, at most or at least; the ratio count / figure for the first two, within\n"
     "or outside for a bound. A run expected to take more than 10 s first says how\n"
-    "long on standard error, then shows its progress there if that is a terminal.\n";
+    "long on standard error, then shows its progress there if that is a terminal.\n"
+    "The figures: on the run's draw, the model's; on a shape whose order its size\n"
+    "fixes, the exact counts; elsewhere the bounds that hold for any array, and no\n"
+    "figure (-) for the rest.\n";
 
 constexpr std::string_view kCounts =
     "The counts, by phase:\n"
@@ -55,6 +63,13 @@ constexpr std::string_view kCounts =
     "  local_copies           copies into a local from the array or a local\n"
     "  allocations            scratch buffers made\n"
     "  scratch_peak           the most scratch elements live at once\n";
+
+// The shapes and the counts, after the options.
+const std::string& epilogue() {
+  static const std::string text =
+      "The shapes, for --shape NAME or NAME:PARAM:\n" + common::shapesHelp() + std::string(kCounts);
+  return text;
+}
 
 // The names of the lab sorts built in, for a message: "a, b" or "none".
 std::string labNames() {
@@ -97,6 +112,37 @@ common::Sort readPhase(std::string_view value) {
   return *phase;
 }
 
+// The file that --adversary-out names; throws when there is none.
+std::string readOutput(std::string_view value) {
+  if (value.empty() || value == "-") {
+    throw common::UsageError("--adversary-out needs a file name: standard output has the counts");
+  }
+  return std::string(value);
+}
+
+// Refuses what --adversary and --adversary-out do not go with.
+void checkAdversary(const Options& o, bool labPhaseGiven) {
+  if (o.adversaryOut && !o.adversary) {
+    throw common::UsageError("--adversary-out needs --adversary");
+  }
+  if (!o.adversary) {
+    return;
+  }
+  if (o.lab.empty()) {
+    throw common::UsageError(
+        "--adversary needs a lab sort (--lab NAME): the library's sorts see their values");
+  }
+  if (o.input || o.draws.shapeGiven || o.draws.seed || o.draws.valuesGiven || o.insertion ||
+      labPhaseGiven) {
+    throw common::UsageError(
+        "--adversary builds the lab sorts' inputs itself: --input, --shape, --seed, --values, "
+        "--insertion and --lab-phase do not go with it");
+  }
+  if (o.adversaryOut && o.lab.size() > 1) {
+    throw common::UsageError("--adversary-out writes one input: name one lab sort");
+  }
+}
+
 // The program's options, read into o.
 common::CommandLine commandLine(Options& o) {
   return {
@@ -112,6 +158,23 @@ common::CommandLine commandLine(Options& o) {
                                  "elements in each phase's array (default 2000000)"),
               common::valuesOption(
                   o.draws, "values drawn, from -(V - 1) to 0; 1 to RAND_MAX + 1 (default 300)"),
+              common::shapeOption(
+                  o.draws,
+                  "each phase's array of this shape (listed below) in place of the\n"
+                  "run's draw, the lab sorts' too (default random)"),
+              common::inputOption(
+                  o.input,
+                  "sort these values in every phase instead: integers separated by\n"
+                  "blanks or new lines, - for standard input"),
+              common::flagOption("--adversary", o.adversary,
+                                 "count the lab sorts alone, each on the input that McIlroy's\n"
+                                 "adversary builds as the sort runs, of N elements (default 2000\n"
+                                 "here): each value decided only when a comparison needs it, so\n"
+                                 "that the sort makes as many comparisons as the rule can force"),
+              {"--adversary-out", "FILE",
+               "write the input built to FILE, one value a line, as --input reads\n"
+               "it; one lab sort",
+               [&o](std::string_view value) { o.adversaryOut = readOutput(value); }, "a file name"},
               common::flagOption(
                   "--insertion", o.insertion,
                   "also sort the insertion phase's array with triInsertion after its\n"
@@ -134,7 +197,7 @@ common::CommandLine commandLine(Options& o) {
                                  "print the lab sorts built into this program, one a line"),
               common::flagOption("-h, --help", o.help, "print this text"),
           },
-      .epilogue = kCounts,
+      .epilogue = epilogue(),
   };
 }
 
@@ -148,6 +211,11 @@ std::string usage() {
 Options readOptions(int argc, const char* const* argv) {
   Options options;
   common::parse(commandLine(options), argc, argv);
+  common::checkArrays(options.draws, options.input);
+  checkAdversary(options, options.labPhase != common::Sort::quicksort);
+  if (options.adversary && !options.draws.given) {
+    options.draws.count = kAdversaryLength;
+  }
   return options;
 }
 

@@ -8,10 +8,15 @@
 #include <sortbench/lab.hpp>
 
 #include "common/draws.hpp"
+#include "common/input_file.hpp"
 #include "common/options.hpp"
 #include "common/phases.hpp"
 
 namespace counts {
+
+// The adversary's inputs unless --size says otherwise: a quicksort makes n^2 / 2 comparisons on
+// them, each through the adversary.
+inline constexpr std::size_t kAdversaryLength = 2'000;
 
 struct Options {
   // The program's own arrays unless told otherwise.
@@ -22,6 +27,12 @@ struct Options {
   // Lab sorts to count too, in the order named, on a copy of the array of labPhase's phase.
   std::vector<const sortbench::lab::Entry*> lab;
   common::Sort labPhase = common::Sort::quicksort;
+  // The values of --input, which every phase sorts in place of its draw.
+  std::optional<common::GivenInput> input;
+  // The lab sorts alone, each on the input McIlroy's adversary builds for it, of draws.count
+  // elements; the one built written to adversaryOut when given.
+  bool adversary = false;
+  std::optional<std::string> adversaryOut;
   bool labSorts = false;  // list the lab sorts built in, and stop
   bool help = false;
 };

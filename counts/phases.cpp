@@ -1,7 +1,7 @@
 #include "phases.hpp"
 
 #include <algorithm>
-
+#include <utility>
 #include <vector>
 
 #include <sortbench/tris.hpp>
@@ -35,10 +35,59 @@ HeapArray countSort(const char* phase, void (*sort)(long*, std::size_t), long* T
   return sorted;
 }
 
+Figures figuresOf(const Input& input) {
+  if (input.given != nullptr) {
+    return Figures::bounds;
+  }
+  if (input.shape.kind == common::ShapeKind::random) {
+    return Figures::law;
+  }
+  if (input.shape.kind == common::ShapeKind::fullRange) {
+    return Figures::order;
+  }
+  return common::shapeInfo(input.shape.kind).ordered ? Figures::exact : Figures::bounds;
+}
+
+// Hands each phase's array, in the run's order, to take(sort, T): drawn, or a copy of the
+// values given.
+template <class Take>
+void eachPhase(unsigned seed, std::size_t n, long values, const Input& input, Take&& take) {
+  if (input.given == nullptr) {
+    common::drawPhases(seed, n, values, input.shape, take);
+    return;
+  }
+  for (const Sort sort : common::kPhaseOrder) {
+    HeapArray T = sortbench::allocateArray(n);
+    std::copy(input.given->values.begin(), input.given->values.end(), T.get());
+    take(sort, std::move(T));
+  }
+}
+
 }  // namespace
 
+model::Order orderOf(common::ShapeKind kind) {
+  switch (kind) {
+    case common::ShapeKind::descending:
+      return model::Order::descending;
+    case common::ShapeKind::allEqual:
+      return model::Order::allEqual;
+    case common::ShapeKind::pipeOrgan:
+      return model::Order::pipeOrgan;
+    case common::ShapeKind::sawtooth:
+      return model::Order::sawtooth;
+    case common::ShapeKind::pushFront:
+      return model::Order::pushFront;
+    case common::ShapeKind::alternating:
+      return model::Order::alternating;
+    case common::ShapeKind::medianOf3Killer:
+      return model::Order::medianOf3Killer;
+    default:
+      return model::Order::ascending;
+  }
+}
+
 RunCounts measure(unsigned seed, std::size_t n, long values, bool insertion, Progress* progress,
-                  const LabRun& lab) {
+                  const LabRun& lab, const Input& input) {
   using instrumented::counters;
   RunCounts m;
   m.seed = seed;
@@ -46,11 +95,17 @@ RunCounts measure(unsigned seed, std::size_t n, long values, bool insertion, Pro
   m.values = values;
   m.insertion = insertion;
   m.labPhase = lab.phase;
+  m.shape = input.shape;
+  m.input = input.given != nullptr ? input.given->path : "";
+  m.figures = figuresOf(input);
+  if (m.figures == Figures::exact) {
+    m.exact = model::exact(orderOf(input.shape.kind), n, input.shape.param);
+  }
   std::vector<long> labInput;
   const model::Distribution dist(static_cast<std::uint64_t>(values));
   // The first fill's draws are counted from zero.
   instrumented::reset();
-  common::drawPhases(seed, n, values, [&](Sort sort, const HeapArray& T) {
+  eachPhase(seed, n, values, input, [&](Sort sort, const HeapArray& T) {
     if (sort == lab.phase && !lab.sorts.empty()) {
       labInput.assign(T.get(), T.get() + n);
     }
@@ -85,7 +140,19 @@ RunCounts measure(unsigned seed, std::size_t n, long values, bool insertion, Pro
       progress->startLab(k);
     }
     const sortbench::lab::Entry& sort = *lab.sorts[k];
-    m.lab.push_back({sort.name, sortbench::lab::count(sort, labInput.data(), n)});
+    m.lab.push_back({sort.name, sortbench::lab::count(sort, labInput.data(), n), {}});
+  }
+  return m;
+}
+
+RunCounts measureAdversaries(std::size_t n,
+                             const std::vector<const sortbench::lab::Entry*>& sorts) {
+  RunCounts m;
+  m.n = n;
+  m.adversary = true;
+  for (const sortbench::lab::Entry* sort : sorts) {
+    sortbench::lab::Built built = sortbench::lab::adversary(*sort, n);
+    m.lab.push_back({sort->name, built.counts, std::move(built.input)});
   }
   return m;
 }

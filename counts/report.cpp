@@ -132,9 +132,12 @@ void section(common::JsonWriter& json, const char* name, const std::vector<Line>
 
 }  // namespace
 
-std::vector<Line> reportLines(const RunCounts& m) {
-  const auto d = [](std::uint64_t x) { return static_cast<double>(x); };
-  std::vector<Line> l;
+namespace {
+
+double d(std::uint64_t x) { return static_cast<double>(x); }
+
+// The library's counts beside the model's expectations for the run's draw.
+void lawLines(const RunCounts& m, std::vector<Line>& l) {
   l.push_back({"insertion", "fill", m.drawn, {{Kind::exact, d(m.n)}}});
   if (m.insertion) {
     const model::Insertion& mi = m.insertionModel;
@@ -165,6 +168,106 @@ std::vector<Line> reportLines(const RunCounts& m) {
   l.push_back({"merge", "merges", f.merges, {{Kind::exact, d(mf.merges)}}});
   l.push_back({"merge", "allocations", f.allocations, {{Kind::exact, d(mf.allocations)}}});
   l.push_back({"merge", "copies", f.copies, {{Kind::exact, d(mf.copies)}}});
+}
+
+// The library's counts beside their exact figures, on a shape whose order its size fixes.
+void exactLines(const RunCounts& m, std::vector<Line>& l) {
+  const auto exact = [](std::uint64_t x) { return std::vector<Figure>{{Kind::exact, d(x)}}; };
+  if (m.insertion) {
+    const model::ExactInsertion& e = m.exact.insertion;
+    l.push_back({"insertion", "comparisons", m.insertionCounts.comparisons, exact(e.comparisons)});
+    l.push_back({"insertion", "shifts", m.insertionCounts.shifts, exact(e.shifts)});
+  }
+  const instrumented::QuicksortCounts& r = m.quicksort;
+  const model::ExactQuicksort& e = m.exact.quicksort;
+  l.push_back({"quicksort", "comparisons", r.comparisons, exact(e.comparisons)});
+  l.push_back({"quicksort", "exchanges", r.exchanges, exact(e.exchanges)});
+  l.push_back({"quicksort", "partitions", r.partitions, exact(e.partitions)});
+  l.push_back({"quicksort", "partition_depth", r.partitionDepth, exact(e.partitionDepth)});
+  l.push_back({"quicksort", "stack_depth", r.stackDepth, exact(e.stackDepth)});
+  const instrumented::MergeCounts& f = m.merge;
+  const model::Merge& mf = m.mergeModel;
+  l.push_back({"merge", "comparisons", f.comparisons, exact(m.exact.mergeComparisons)});
+  l.push_back({"merge", "merges", f.merges, exact(mf.merges)});
+  l.push_back({"merge", "allocations", f.allocations, exact(mf.allocations)});
+  l.push_back({"merge", "copies", f.copies, exact(mf.copies)});
+}
+
+// The library's counts beside what holds for any array; with Figures::order, beside the
+// quicksort's expectations over the order of the values drawn too.
+void boundLines(const RunCounts& m, std::vector<Line>& l) {
+  if (m.insertion) {
+    l.push_back({"insertion", "comparisons", m.insertionCounts.comparisons, {}});
+    l.push_back({"insertion", "shifts", m.insertionCounts.shifts, {}});
+  }
+  const instrumented::QuicksortCounts& r = m.quicksort;
+  const model::Quicksort& mr = m.quicksortModel;
+  const auto expected = [&m](double x) {
+    return m.figures == Figures::order ? std::vector<Figure>{{Kind::expected, x}}
+                                       : std::vector<Figure>{};
+  };
+  l.push_back({"quicksort", "comparisons", r.comparisons, expected(mr.comparisons)});
+  l.push_back({"quicksort", "exchanges", r.exchanges, expected(mr.exchanges)});
+  l.push_back({"quicksort", "partitions", r.partitions, expected(mr.partitions)});
+  l.push_back({"quicksort",
+               "partition_depth",
+               r.partitionDepth,
+               {{Kind::atLeast, d(mr.partitionDepthMin)}}});
+  l.push_back({"quicksort", "stack_depth", r.stackDepth, {{Kind::atMost, d(mr.stackDepthMax)}}});
+  const instrumented::MergeCounts& f = m.merge;
+  const model::Merge& mf = m.mergeModel;
+  l.push_back({"merge",
+               "comparisons",
+               f.comparisons,
+               {{Kind::atLeast, d(mf.comparisonsLow)}, {Kind::atMost, d(mf.comparisonsHigh)}}});
+  l.push_back({"merge", "merges", f.merges, {{Kind::exact, d(mf.merges)}}});
+  l.push_back({"merge", "allocations", f.allocations, {{Kind::exact, d(mf.allocations)}}});
+  l.push_back({"merge", "copies", f.copies, {{Kind::exact, d(mf.copies)}}});
+}
+
+// Whether every phase sorted the same array: given, or of a shape that draws nothing.
+bool samePhases(const RunCounts& m) { return !m.input.empty() || m.figures == Figures::exact; }
+
+// The first line of the table: where the arrays came from.
+std::string origin(const RunCounts& m) {
+  if (m.adversary) {
+    return "adversaries' inputs, size " + thousands(m.n);
+  }
+  if (!m.input.empty()) {
+    return "input " + (m.input == "-" ? std::string("(standard input)") : m.input) + ", size " +
+           thousands(m.n);
+  }
+  std::string text = m.figures == Figures::exact ? "" : "seed " + std::to_string(m.seed) + ", ";
+  text += "size " + thousands(m.n) + ", ";
+  if (m.shape.kind == common::ShapeKind::random) {
+    text += "values " + thousands(static_cast<std::uint64_t>(m.values));
+  } else {
+    text += "shape " + common::shapeName(m.shape);
+  }
+  if (!m.lab.empty() && !samePhases(m)) {
+    text += "; lab sorts on the " + std::string(common::sortName(m.labPhase)) + " phase's array";
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<Line> reportLines(const RunCounts& m) {
+  std::vector<Line> l;
+  if (!m.adversary) {
+    switch (m.figures) {
+      case Figures::law:
+        lawLines(m, l);
+        break;
+      case Figures::exact:
+        exactLines(m, l);
+        break;
+      case Figures::order:
+      case Figures::bounds:
+        boundLines(m, l);
+        break;
+    }
+  }
   for (const LabCounts& lab : m.lab) {
     for (const auto& [name, value] : labCounts(lab.counts)) {
       l.push_back({lab.name, name, value, {}});
@@ -174,12 +277,7 @@ std::vector<Line> reportLines(const RunCounts& m) {
 }
 
 void writeTable(const RunCounts& m, std::FILE* out) {
-  std::fprintf(out, "seed %u, size %s, values %s", m.seed, thousands(m.n).c_str(),
-               thousands(static_cast<std::uint64_t>(m.values)).c_str());
-  if (!m.lab.empty()) {
-    std::fprintf(out, "; lab sorts on the %s phase's array", common::sortName(m.labPhase));
-  }
-  std::fputc('\n', out);
+  std::fprintf(out, "%s\n", origin(m).c_str());
   const std::vector<Line> lines = reportLines(m);
   int width = 10;
   for (const Line& l : lines) {
@@ -204,9 +302,23 @@ void writeJson(const RunCounts& m, std::FILE* out) {
   std::string text;
   // The run and its sections a line each, each phase's counts on one.
   common::JsonWriter json(text, {.spaced = true, .linesBelow = 2});
-  json.beginObject().key("seed").number(m.seed).key("size").number(m.n);
-  json.key("values").number(m.values);
-  if (!m.lab.empty()) {
+  json.beginObject();
+  if (m.adversary) {
+    json.key("adversary").boolean(true);
+  } else if (!m.input.empty()) {
+    json.key("input").string(m.input);
+  } else if (m.figures != Figures::exact) {
+    json.key("seed").number(m.seed);
+  }
+  json.key("size").number(m.n);
+  if (m.adversary || !m.input.empty()) {
+    // Neither drawn nor of a shape: nothing more says where the values came from.
+  } else if (m.shape.kind == common::ShapeKind::random) {
+    json.key("values").number(m.values);
+  } else {
+    json.key("shape").string(common::shapeName(m.shape));
+  }
+  if (!m.lab.empty() && !m.adversary && !samePhases(m)) {
     json.key("lab_phase").string(common::sortName(m.labPhase));
   }
   const std::vector<Line> lines = reportLines(m);

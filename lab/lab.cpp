@@ -56,6 +56,8 @@ struct State {
   bool stackKnown = false;
   std::optional<Stray> stray;
   std::vector<LiveMark> marks;  // live, in the order made; only while a recorder sees the run
+
+  Judge* judge = nullptr;
   Watcher watcher = nullptr;
 };
 
@@ -138,9 +140,9 @@ void findStack() noexcept {
 
 }  // namespace
 
-void compareSlow(const Counted& a, const Counted& b, Relation relation, bool outcome) {
+bool compareSlow(const Counted& a, const Counted& b, Relation relation, bool outcome) {
   if (!state.active) {
-    return;
+    return outcome;
   }
   if (current.recorder == nullptr && current.counts.comparisons >= current.slowFrom) {
     current.slowFrom =
@@ -148,9 +150,13 @@ void compareSlow(const Counted& a, const Counted& b, Relation relation, bool out
   }
   const Operand first = operand(a);
   const Operand second = operand(b);
+  if (state.judge != nullptr) {
+    outcome = state.judge->decide(first.value, second.value, relation);
+  }
   if (current.recorder != nullptr) {
     current.recorder->compare(first, second, relation, outcome);
   }
+  return outcome;
 }
 
 void copySlow(const Counted& to, const Counted& from) {
@@ -185,8 +191,9 @@ void exchangeSlow(const Counted& a, const Counted& b) {
   }
 }
 
-void begin(Counted* A, std::size_t n, Recorder* recorder) noexcept {
+void begin(Counted* A, std::size_t n, Recorder* recorder, Judge* judge) noexcept {
   current = Run{};
+  state.judge = judge;
   current.array = reinterpret_cast<std::uintptr_t>(A);
   current.arrayBytes = n * sizeof(Counted);
   current.recorder = recorder;
@@ -215,6 +222,7 @@ std::optional<Stray> end() noexcept {
   current.stack = 0;
   current.stackBytes = 0;
   current.recorder = nullptr;
+  state.judge = nullptr;
   current.slowFrom = UINT64_MAX;
   return state.stray;
 }

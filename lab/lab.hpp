@@ -116,8 +116,9 @@ inline bool within(const void* p, std::uintptr_t first, std::uintptr_t bytes) no
 inline bool inArray(const void* p) noexcept { return within(p, current.array, current.arrayBytes); }
 inline bool inStack(const void* p) noexcept { return within(p, current.stack, current.stackBytes); }
 
-// The operations that the tests above cannot settle, or that a recorder sees.
-void compareSlow(const Counted& a, const Counted& b, Relation relation, bool outcome);
+// The operations that the tests above cannot settle, or that a recorder sees. A comparison's
+// outcome is the one returned: the tools' adversary decides it in place of the values.
+bool compareSlow(const Counted& a, const Counted& b, Relation relation, bool outcome);
 void copySlow(const Counted& to, const Counted& from);
 void exchangeSlow(const Counted& a, const Counted& b);
 
@@ -128,7 +129,7 @@ inline bool compared(const Counted& a, const Counted& b, Relation relation, bool
   // slowFrom stands for the recorder's test here, at no cost to a run without either.
   if (++current.counts.comparisons >= current.slowFrom || !(inArray(&a) || inStack(&a)) ||
       !(inArray(&b) || inStack(&b))) {
-    compareSlow(a, b, relation, outcome);
+    outcome = compareSlow(a, b, relation, outcome);
   }
   return outcome;
 }

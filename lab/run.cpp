@@ -32,7 +32,9 @@ std::string strayText(std::string_view name, const detail::Stray& s) {
 // The counted run, begun and ended whatever the sort does.
 class Session {
  public:
-  Session(Counted* A, std::size_t n, Recorder* recorder) { detail::begin(A, n, recorder); }
+  Session(Counted* A, std::size_t n, Recorder* recorder, detail::Judge* judge) {
+    detail::begin(A, n, recorder, judge);
+  }
   ~Session() { finish(); }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -51,11 +53,13 @@ class Session {
   std::optional<detail::Stray> stray_;
 };
 
-// Runs the sort; returns why it failed, or nothing. A stray access, once seen, is the fault,
-// whatever the sort made of the exception that stopped it.
+}  // namespace
+
+namespace detail {
+
 std::optional<std::string> runCounted(const Entry& sort, Counted* A, std::size_t n,
-                                      Recorder* recorder) {
-  Session session(A, n, recorder);
+                                      Recorder* recorder, Judge* judge) {
+  Session session(A, n, recorder, judge);
   std::optional<std::string> thrown;
   try {
     sort.counted(A, n);
@@ -77,7 +81,7 @@ std::optional<std::string> runCounted(const Entry& sort, Counted* A, std::size_t
   return thrown;
 }
 
-}  // namespace
+}  // namespace detail
 
 Counts count(const Entry& sort, const long* input, std::size_t n, Recorder* recorder,
              std::vector<long>* after) {
@@ -89,7 +93,7 @@ Counts count(const Entry& sort, const long* input, std::size_t n, Recorder* reco
     detail::Access::set(block[k], k >= kGuard && k < kGuard + n ? input[k - kGuard] : 0);
   }
   Counted* const A = block.get() + kGuard;
-  if (const std::optional<std::string> fault = runCounted(sort, A, n, recorder)) {
+  if (const std::optional<std::string> fault = detail::runCounted(sort, A, n, recorder)) {
     throw Fault(*fault);
   }
   std::vector<long> result(n);

@@ -45,6 +45,21 @@ struct MarkAt {
 // The marks live now, in the order made, each with the index its variable holds.
 std::vector<MarkAt> liveMarks();
 
+// An input that McIlroy's adversary built for a sort, and the counts of the sort on it.
+struct Built {
+  std::vector<long> input;  // a permutation of [0, n)
+  Counts counts;
+};
+
+// Counts sort over n elements whose values are decided only when a comparison needs them, by
+// McIlroy's rule ("A Killer Adversary for Quicksort", 1999): every element starts as gas, above
+// every decided (solid) value; when two gas elements meet, the pivot candidate, the gas element
+// last compared, is frozen to the next solid value. Returns the values decided, the gas left
+// frozen in place order: sorted again, that input is compared the same way at every step, by
+// a sort that decides by its comparisons alone. Throws as count does, and Fault when the sort
+// compares an element that holds none of its input's.
+Built adversary(const Entry& sort, std::size_t n);
+
 // Throws Fault, naming the sort called name, unless [0, n) of result is [0, n) of sorted, its
 // input in ascending order: at the first position out of order, else the first that holds
 // another value than sorted does.

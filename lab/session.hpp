@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include <sortbench/lab.hpp>
 
@@ -39,11 +40,30 @@ using Watcher = std::uint64_t (*)(std::uint64_t comparisons) noexcept;
 // recorder is not watched.
 void watch(Watcher watcher) noexcept;
 
+// Decides the comparisons of a run in place of the elements' values, which are then the
+// elements' names: a and b are the values the two operands hold.
+class Judge {
+ public:
+  Judge() = default;
+  Judge(const Judge&) = delete;
+  Judge& operator=(const Judge&) = delete;
+  virtual ~Judge() = default;
+  virtual bool decide(long a, long b, Relation relation) = 0;
+};
+
 // Begins the run over [0, n) of A, which has kGuard elements before and after it, from fresh
-// counts, reporting to recorder when one is given.
-void begin(Counted* A, std::size_t n, Recorder* recorder) noexcept;
+// counts, reporting to recorder when one is given. With a judge every comparison is its, and
+// must go the slow way: the run needs a recorder then, which may do nothing.
+void begin(Counted* A, std::size_t n, Recorder* recorder, Judge* judge = nullptr) noexcept;
 
 // Ends the run: its counts, which stay in current, and its first stray access, if any.
 std::optional<Stray> end() noexcept;
+
+// Runs sort counted over [0, n) of A, begun and ended as begin and end do whatever the sort
+// does; returns why it failed (a stray access, once seen, whatever the sort made of the
+// exception that stopped it; or what it threw), or nothing. Lets a recorder's Stop and
+// std::bad_alloc through.
+std::optional<std::string> runCounted(const Entry& sort, Counted* A, std::size_t n,
+                                      Recorder* recorder, Judge* judge = nullptr);
 
 }  // namespace sortbench::lab::detail

@@ -21,6 +21,7 @@
 #include "common/check.hpp"
 #include "common/draws.hpp"
 #include "common/exit.hpp"
+#include "common/input_file.hpp"
 #include "common/json.hpp"
 #include "common/options.hpp"
 #include "common/phases.hpp"
@@ -34,7 +35,8 @@ namespace {
 constexpr const char* kProgram = "sortbench-sweep-cell";
 
 constexpr std::string_view kSynopsis =
-    "usage: sortbench-sweep-cell SORT [--seed S] [--arrays K] [--size N] [--values V]\n"
+    "usage: sortbench-sweep-cell SORT [--seed S] [--arrays K] [--size N]\n"
+    "                            [--values V | --shape NAME[:PARAM] | --input FILE]\n"
     "                            [--min-time T] [--min-repetitions R] [--long L]\n"
     "       sortbench-sweep-cell --lab-sorts\n"
     "Times SORT (insertion, quicksort, merge or a lab sort built in) over the arrays\n"
@@ -48,6 +50,7 @@ struct Options {
   std::optional<common::Sort> sort;
   const sortbench::lab::Entry* lab = nullptr;  // the sort, when it is a lab sort
   std::optional<std::size_t> arrays;           // none: as many as the size takes
+  std::optional<common::GivenInput> input;     // K copies of these, in place of the draws
   sweep::StopRule rule;
   bool labSorts = false;
   bool help = false;
@@ -123,6 +126,12 @@ common::CommandLine commandLine(Options& o) {
               common::valuesOption(o.draws,
                                    "values drawn, from -(V - 1) to 0; 1 to RAND_MAX + 1\n"
                                    "(default 300)"),
+              common::shapeOption(o.draws,
+                                  "arrays of this shape in place of the draws, as\n"
+                                  "sortbench-counts --shape makes them (default random)"),
+              common::inputOption(o.input,
+                                  "K copies of the values of FILE instead: integers\n"
+                                  "separated by blanks or new lines, - for standard input"),
               secondsOption("--min-time", "T", o.rule.minTime,
                             "seconds the repetitions add up to at least (default 1)"),
               countOption("--min-repetitions", "R", o.rule.minRepetitions,
@@ -148,6 +157,10 @@ Options readOptions(int argc, const char* const* argv) {
   common::parse(commandLine(options), argc, argv);
   if (!options.sort && !options.help && !options.labSorts) {
     throw common::UsageError("name a sort: insertion, quicksort, merge or a lab sort (see --help)");
+  }
+  common::checkArrays(options.draws, options.input);
+  if (options.input) {
+    options.draws.count = options.input->values.size();
   }
   return options;
 }
@@ -196,7 +209,13 @@ void writeJson(const Options& o, unsigned seed, const std::vector<std::vector<lo
   common::JsonWriter json(text, {.spaced = true, .indent = " "});
   json.beginObject().key("sort").string(sortName(o)).key("seed").number(seed);
   json.key("arrays").number(arrays.size()).key("size").number(o.draws.count);
-  json.key("values").number(o.draws.values).key("digest").string(hex).newline();
+  json.key("values").number(o.draws.values);
+  if (o.input) {
+    json.key("input").string(o.input->path);
+  } else if (o.draws.shape.kind != common::ShapeKind::random) {
+    json.key("shape").string(common::shapeName(o.draws.shape));
+  }
+  json.key("digest").string(hex).newline();
   json.key("seconds").general(f.median, 9).key("min_seconds").general(f.fastest, 9);
   json.key("quartile_seconds").beginArray().general(f.lowerQuartile, 9);
   json.general(f.upperQuartile, 9).end();
@@ -281,8 +300,11 @@ int run(int argc, char** argv) {
   try {
     std::vector<std::vector<long>> arrays;
     for (std::size_t i = 0; i < k; ++i) {
-      arrays.push_back(common::phaseArray(*options.sort, seed + static_cast<unsigned>(i),
-                                          options.draws.count, options.draws.values));
+      arrays.push_back(options.input
+                           ? options.input->values
+                           : common::phaseArray(*options.sort, seed + static_cast<unsigned>(i),
+                                                options.draws.count, options.draws.values,
+                                                options.draws.shape));
     }
     const sweep::Timing m = timeCell(options, arrays);
     writeJson(options, seed, arrays, m);

@@ -1,13 +1,17 @@
-// Input shapes shared by the sort tests: each makes a deterministic array of n elements.
+// Input shapes shared by the sort tests: each makes a deterministic array of n elements. The
+// ordered ones are the tools' own (common/shapes.hpp).
 #pragma once
 
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "common/shapes.hpp"
 
 struct Shape {
   std::string name;
@@ -25,18 +29,18 @@ inline std::vector<long> uniform(std::size_t n, long lo, long hi) {
   return v;
 }
 
-inline std::vector<long> ascending(std::size_t n) {
+// The tools' shape kind, with parameter param.
+template <common::ShapeKind kind, std::uint64_t param = 0>
+std::vector<long> named(std::size_t n) {
   std::vector<long> v(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    v[i] = static_cast<long>(i) - static_cast<long>(n / 2);
-  }
+  common::fillNamedShape({kind, param}, v.data(), n);
   return v;
 }
 
+inline std::vector<long> ascending(std::size_t n) { return named<common::ShapeKind::ascending>(n); }
+
 inline std::vector<long> descending(std::size_t n) {
-  std::vector<long> v = ascending(n);
-  std::reverse(v.begin(), v.end());
-  return v;
+  return named<common::ShapeKind::descending>(n);
 }
 
 // The full range of long, with both extremes present more than once.
@@ -71,9 +75,15 @@ inline const std::vector<Shape>& shapes() {
          }
          return v;
        }},
-      {"Ascending", 1000, ascending},
-      {"Descending", 1001, descending},
-      {"AllEqual", 777, [](std::size_t n) { return std::vector<long>(n, -5); }},
+      {"Ascending", 1000, named<common::ShapeKind::ascending>},
+      {"Descending", 1001, named<common::ShapeKind::descending>},
+      {"AllEqual", 777, named<common::ShapeKind::allEqual>},
+      {"PipeOrgan", 1001, named<common::ShapeKind::pipeOrgan>},
+      {"Sawtooth", 1000, named<common::ShapeKind::sawtooth, 37>},
+      {"PushFront", 999, named<common::ShapeKind::pushFront>},
+      {"Alternating", 1001, named<common::ShapeKind::alternating>},
+      {"MedianOf3Killer", 1002, named<common::ShapeKind::medianOf3Killer>},
+      // Teeth of equal values across them, which the tools' sawtooth has not.
       {"Saw", 1000,
        [](std::size_t n) {
          std::vector<long> v(n);

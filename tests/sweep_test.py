@@ -153,6 +153,47 @@ class QuickGrid(unittest.TestCase):
             self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
 
 
+# --- shapes -------------------------------------------------------------------------------------
+
+@unittest.skipUnless(E2E, "the grids time the optimized build for seconds (--e2e)")
+class ShapeGrid(unittest.TestCase):
+    """The quick grid over two ordered shapes: every sort timed and counted on each."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.TemporaryDirectory()
+        cls.out = os.path.join(cls.dir.name, "sweep.json")
+        cls.result = run("--quick", "--shapes", "ascending,pipe_organ", "--json", "--out", cls.out)
+        if cls.result.returncode != 0:
+            raise AssertionError(cls.result.stderr)
+        cls.report = json.loads(cls.result.stdout)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.dir.cleanup()
+
+    def test_each_shape_has_its_cells_with_their_exact_counts(self):
+        check_report(self, self.report)
+        self.assertEqual(self.report["settings"]["shapes"], ["ascending", "pipe_organ"])
+        cells = {(c["sort"], c["shape"], c["size"]): c for c in self.report["cells"]}
+        self.assertEqual(set(cells), {(sort, shape, size) for sort in SORTS
+                                      for shape in ("ascending", "pipe_organ")
+                                      for size in QUICK_SIZES})
+        for (sort, shape, size), c in cells.items():
+            with self.subTest(sort=sort, shape=shape, size=size):
+                self.assertIsNone(c["values"])
+                for name, count in c["counts"].items():
+                    self.assertEqual(c["model"][name], {"exact": count}, name)
+                if (sort, shape) == ("quicksort", "ascending"):
+                    self.assertEqual(c["counts"]["comparisons"], size * (size - 1) // 2)
+
+    def test_the_table_names_each_cell_s_shape(self):
+        rows = [line.split()[:2] for line in run("--from", self.out).stdout.splitlines()
+                if line.startswith("2^")]
+        self.assertEqual(rows, [[f"2^{k}", shape] for sort in SORTS for k in range(10, 14)
+                                for shape in ("ascending", "pipe_organ")])
+
+
 # --- small grids --------------------------------------------------------------------------------
 
 @unittest.skipUnless(E2E, "the grids time the optimized build for seconds (--e2e)")
@@ -361,6 +402,14 @@ class CommandLine(Fixture):
             ("no values", ["--values", ","], ["--values: empty grid"]),
             ("no sorts", ["--sorts", ""], ["--sorts: empty grid"]),
             ("an unknown sort", ["--sorts", "quicksort,bubble"], ["bubble"]),
+            ("a shape the programs lack", ["--shapes", "random,spiral", *SMALL],
+             ["--shapes spiral: the counting program refuses it", "no shape 'spiral'"]),
+            ("a shape's parameter out of range", ["--shapes", "sawtooth:0", *SMALL],
+             ["--shapes sawtooth:0", "RUN"]),
+            ("a shape named twice", ["--shapes", "ascending,random,ascending"],
+             ["shape 'ascending' named twice"]),
+            ("no name of a shape", ["--shapes", "Pipe Organ"], ["'Pipe Organ'", "NAME:PARAM"]),
+            ("no shapes", ["--shapes", ","], ["--shapes: empty grid"]),
             # Were the name taken once, as it was, the small grid's estimate would be all.
             ("a sort named twice", ["--sorts", "insertion,insertion", *SMALL],
              ["--sorts", "sort 'insertion' named twice"]),

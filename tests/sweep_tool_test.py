@@ -161,7 +161,8 @@ class Plan(unittest.TestCase):
                  ((0.001, 5, 1.0), 1)]
         for rule, repetitions in cases:
             with self.subTest(rule=rule):
-                args = SimpleNamespace(sizes=[1024], values=[300], sorts=["merge"], seed=1,
+                args = SimpleNamespace(sizes=[1024], values=[300], shapes=["random"], draws=[300],
+                                       sorts=["merge"], seed=1,
                                        min_time=rule[0], min_repetitions=rule[1], long=rule[2],
                                        insertion_limit=1.0)
                 calibration = {(s, 300): 0.01 for s in sweep_plan.SORTS}
@@ -397,6 +398,12 @@ class KeptReports(StandIns):
             ("no clock", without(kept(), "context", "clock_seconds")),
             ("a reason left out", without(kept(), "left_out", 0, "reason")),
             ("no list of cells", replaced(kept(), {}, "cells")),
+            ("a shape that is no name", replaced(kept(), "Pipe Organ", "cells", 0, "shape"),
+             "report.cells[0].shape is not a shape's name"),
+            ("a shape with a value count", replaced(kept(), "ascending", "cells", 0, "shape"),
+             "report.cells[0].values is not null, for the shape ascending"),
+            ("random without its value count", replaced(kept(), None, "cells", 0, "values"),
+             "report.cells[0].values is not a whole number from 1 up"),
         ]
         path = os.path.join(self.dir.name, "report.json")
         for name, report, *words in cases:
@@ -417,6 +424,49 @@ class KeptReports(StandIns):
         with self.subTest("the kept report itself"):
             done = self.sweep("--from", KEPT)
             self.assertEqual(done.returncode, 0, done.stderr)
+
+    def test_a_report_from_before_the_shapes_reads_as_the_random_shape_s(self):
+        done = self.sweep("--from", KEPT, "--json")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        report = json.loads(done.stdout)
+        old = kept()
+        self.assertEqual((old["schema"], report["schema"]), (1, 2))
+        self.assertEqual(report["settings"]["shapes"], ["random"])
+        self.assertEqual(len(report["cells"]), len(old["cells"]))
+        for cell, before in zip(report["cells"], old["cells"]):
+            self.assertEqual((cell["shape"], cell["values"]), ("random", before["values"]))
+        self.assertTrue(all(c["shape"] == "random" for c in report["left_out"]))
+        # Kept again in the new schema, it reads back the same.
+        path = os.path.join(self.dir.name, "again.json")
+        with open(path, "w") as f:
+            json.dump(report, f)
+        self.assertEqual(self.sweep("--from", path).stdout, self.sweep("--from", KEPT).stdout)
+
+    def test_a_matrix_sets_each_input_beside_each_sort(self):
+        done = self.sweep("--from", KEPT, "--matrix", "2^10")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        lines = done.stdout.splitlines()
+        self.assertEqual(lines[:2], ["| input | quicksort | merge | insertion |",
+                                     "| --- | ---: | ---: | ---: |"])
+        cells = {(c["sort"], c["values"]): c for c in kept()["cells"] if c["size"] == 1024}
+        rows = [line.strip("| ").split(" | ") for line in lines[2:]]
+        self.assertEqual([r[0] for r in rows], ["1", "2", "10", "300", "10,000", "2^31"])
+        for row, values in zip(rows, (1, 2, 10, 300, 10_000, 2 ** 31)):
+            for sort, entry in zip(("quicksort", "merge", "insertion"), row[1:]):
+                comparisons = round(cells[sort, values]["counts"]["comparisons"])
+                self.assertTrue(entry.startswith(f"{comparisons:,} / "), entry)
+        self.assertOneLineError(self.sweep("--from", KEPT, "--matrix", "3"),
+                                "--matrix 3: no cell of 3 elements", tool="sweep", status=2)
+
+    def test_the_shapes_lesson_is_its_kept_sweep_s_matrix(self):
+        docs = os.path.join(TOOLS, "..", "docs")
+        with open(os.path.join(docs, "shapes.md")) as f:
+            page = f.read()
+        start = page.index("| input |")
+        table = page[start:page.index("\n\n", start) + 1]
+        done = self.sweep("--from", os.path.join(docs, "shapes.json"), "--matrix", "2^16")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(table, done.stdout)
 
     def test_a_failed_write_leaves_what_was_there(self):
         # A file size limit of 10 KiB: the report is 200, the picture more than 10.

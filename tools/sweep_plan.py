@@ -1,5 +1,9 @@
-"""The sweep's grid and plan: the sorts, sizes and value counts, the rules of the repetitions,
-the commands that time and count one cell, and what each cell is expected to take."""
+"""The sweep's grid and plan: the sorts, sizes and inputs, the rules of the repetitions, the
+commands that time and count one cell, and what each cell is expected to take.
+
+A cell's input, its draw, is a value count (a whole number) for the run's own draw, the shape
+random, or the name of another shape (NAME or NAME:PARAM, as the programs' --shape takes it),
+which draws from no value count."""
 
 import math
 import re
@@ -16,6 +20,12 @@ LAB_OPERATIONS = ["comparisons", "exchanges", "writes", "scratch_in", "scratch_o
                   "local_copies", "allocations"]
 # How a lab sort may be named, as the programs register it.
 LAB_NAME = re.compile(r"[a-z][a-z0-9_]*")
+# How a shape is named: NAME or NAME:PARAM; which the programs take is theirs to say.
+SHAPE_NAME = re.compile(r"[a-z][a-z0-9_]*(:[0-9]+)?")
+# The shapes, past random, on which insertion sort shifts a number of elements that grows as
+# n^2 rather than n: the estimates scale them so.
+QUADRATIC_INSERTION = {"descending", "pipe_organ", "median_of_3_killer", "percent_random",
+                       "full_range"}
 # A lab sort's counted run takes about this many times its timed one (sortbench-counts --lab
 # against sortbench-sweep-cell at 2,000,000 elements and 300 values, to a factor of two).
 LAB_COUNTING = 10
@@ -57,6 +67,22 @@ def operations(sort):
     return LAB_OPERATIONS if is_lab(sort) else OPERATIONS[sort]
 
 
+def is_shape(draw):
+    """Whether a cell's draw is a shape's name rather than the run's draw of a value count."""
+    return isinstance(draw, str)
+
+
+def draws(shapes, values):
+    """A grid's draws in order: the value counts of random when the shapes hold it, then the
+    other shapes."""
+    return (list(values) if "random" in shapes else []) + [s for s in shapes if s != "random"]
+
+
+def draw_options(draw):
+    """What the programs are told of a cell's arrays."""
+    return ["--shape", draw] if is_shape(draw) else ["--values", str(draw)]
+
+
 def arrays_for(size):
     """How many arrays, of seeds [seed, seed + k), a cell of size elements sorts."""
     return max(1, ARRAY_ELEMENTS // size)
@@ -66,15 +92,15 @@ def timer_command(args, sort, size, values, rule=None):
     """The timer's command line for one cell, under rule or the sweep's own."""
     min_time, min_repetitions, enough = rule or (args.min_time, args.min_repetitions, args.long)
     return [args.timer, sort, "--seed", str(args.seed), "--arrays", str(arrays_for(size)),
-            "--size", str(size), "--values", str(values), "--min-time", repr(min_time),
+            "--size", str(size), *draw_options(values), "--min-time", repr(min_time),
             "--min-repetitions", str(min_repetitions), "--long", repr(enough)]
 
 
 def counts_command(args, seed, size, values, insertion):
     """The counting program's command line for one of a cell's arrays: the library's sorts, and
     the grid's lab sorts on the quicksort phase's array, which the timer sorts too."""
-    command = [args.counts, "--seed", str(seed), "--size", str(size), "--values",
-               str(values), "--json"]
+    command = [args.counts, "--seed", str(seed), "--size", str(size), *draw_options(values),
+               "--json"]
     lab = [sort for sort in args.sorts if is_lab(sort)]
     if lab:
         command += ["--lab", ",".join(lab)]
@@ -101,6 +127,8 @@ def work(sort, n, values):
     known of it."""
     if is_lab(sort):
         return n * max(math.log2(n), 1)
+    if is_shape(values):
+        return shape_work(sort, n, values)
     if sort == "quicksort":
         if values >= n:
             return max(2 * (n + 1) * harmonic(n) - 4 * n, n)
@@ -108,6 +136,17 @@ def work(sort, n, values):
     if sort == "merge":
         return n * max(math.log2(n), 1)
     return n * (n - 1) / 4 * (1 - 1 / values) + n
+
+
+def shape_work(sort, n, shape):
+    """The same for a shape: the quicksort's n^2 / 2 on all but full_range's distinct values,
+    which make the pairs of a random order; insertion's n, or n^2 / 4 where its keys travel."""
+    name = shape.split(":")[0]
+    if sort == "quicksort":
+        return work(sort, n, 2 ** 31) if name == "full_range" else n * n / 2
+    if sort == "merge":
+        return n * max(math.log2(n), 1)
+    return n * n / 4 + n if name in QUADRATIC_INSERTION else 2 * n
 
 
 def repetitions_for(run, rule):
@@ -140,7 +179,7 @@ class Plan:
         self.cells, self.left_out = [], []
         insertion = set()
         for size in args.sizes:
-            for values in args.values:
+            for values in args.draws:
                 for sort in args.sorts:
                     run = self.expected_run(sort, size, values)
                     if sort == "insertion" and run > INSERTION_MARGIN * self.limit:
@@ -149,7 +188,7 @@ class Plan:
                     if sort == "insertion":
                         insertion.add((size, values))
                     self.cells.append(self.cell(sort, size, values, run))
-        self.counts = [job for size in args.sizes for values in args.values
+        self.counts = [job for size in args.sizes for values in args.draws
                        for job in self.counting(args.seed, size, values,
                                                 (size, values) in insertion)]
 
@@ -232,10 +271,15 @@ def size_name(n):
 
 
 def values_name(v):
+    """A draw as the table's column names it: a value count, or the shape."""
+    if is_shape(v):
+        return v
     return size_name(v) if v > 10_000 else grouped(v)
 
 
 def values_text(v):
+    if is_shape(v):
+        return f"shape {v}"
     return "1 value" if v == 1 else f"{values_name(v)} values"
 
 

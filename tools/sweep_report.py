@@ -8,13 +8,16 @@ import os
 import platform
 
 import sweep_fit
-from sweep_plan import LAB_NAME, SORTS, Failure, arrays_for, cell_name, grouped, is_lab
-from sweep_plan import operations, plural, size_name, values_name
+from sweep_plan import LAB_NAME, SHAPE_NAME, SORTS, Failure, arrays_for, cell_name, grouped
+from sweep_plan import is_lab, is_shape, operations, plural, size_name, values_name
 from tool_context import cpu_model, git_revision
 from tool_files import cannot_read, file_trouble, not_json, write_file
 
 NAME = "sweep"
-SCHEMA = 1
+# 2: a cell's shape beside its values, which a shape other than random leaves null. A report of
+# schema 1, before the shapes, is read as the shape random's throughout.
+SCHEMA = 2
+READ_SCHEMAS = (1, 2)
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 # A cell is timed to 1 % when the clock's two reads and its resolution come to at most this share
 # of a run; below that it is marked and left out of the fit.
@@ -43,9 +46,20 @@ def mean_counts(sort, docs):
     return counts, model
 
 
+def input_fields(draw):
+    """A draw as the JSON writes it: its shape, and its value count or null."""
+    return {"shape": draw, "values": None} if is_shape(draw) else \
+        {"shape": "random", "values": draw}
+
+
+def draw_of(cell):
+    """A cell's draw, back from its JSON: the value count for random, else the shape."""
+    return cell["values"] if cell.get("shape", "random") == "random" else cell["shape"]
+
+
 def make_cell(sort, size, values, seed, timing, docs):
     counts, model = mean_counts(sort, docs)
-    cell = {"sort": sort, "size": size, "values": values, "seed": seed}
+    cell = {"sort": sort, "size": size, **input_fields(values), "seed": seed}
     cell.update({k: timing[k] for k in TIMING_KEYS})
     cell.update({"counts": counts, "model": model})
     return judge(cell)
@@ -144,7 +158,8 @@ def context(args, timings, start, seconds_taken):
 
 
 def settings(args):
-    return {"grid": args.grid, "sizes": args.sizes, "values": args.values, "sorts": args.sorts,
+    return {"grid": args.grid, "sizes": args.sizes, "values": args.values,
+            "shapes": args.shapes, "sorts": args.sorts,
             "seed": args.seed, "min_time": args.min_time,
             "min_repetitions": args.min_repetitions, "long": args.long,
             "insertion_limit": args.insertion_limit, "short_share": SHORT_SHARE,
@@ -166,8 +181,10 @@ def build_report(args, plan, sweep, start, seconds_taken):
         "context": context(args, sweep.timings, start, seconds_taken),
         "settings": settings(args),
         "cells": cells,
-        "left_out": sorted(plan.left_out, key=lambda c: (args.sorts.index(c["sort"]),
-                                                         c["values"], c["size"])),
+        "left_out": [{**c, **input_fields(c["values"])} for c in
+                     sorted(plan.left_out, key=lambda c: (args.sorts.index(c["sort"]),
+                                                          args.draws.index(c["values"]),
+                                                          c["size"]))],
         "fit": fit_sorts(cells, args.sorts),
     }
 
@@ -205,6 +222,17 @@ COUNT = need(lambda v: is_whole(v) and v >= 1, "a whole number from 1 up")
 TEXT = need(lambda v: isinstance(v, str), "text")
 SORT = need(lambda v: v in SORTS or (isinstance(v, str) and LAB_NAME.fullmatch(v)),
             "one of " + ", ".join(SORTS) + " or a lab sort's name")
+SHAPE = need(lambda v: isinstance(v, str) and SHAPE_NAME.fullmatch(v), "a shape's name")
+
+
+def draw_fields(value, where):
+    """A cell's input: a value count for random, the shape alone else."""
+    if "shape" in value:
+        SHAPE(value["shape"], f"{where}.shape")
+    if value.get("shape", "random") == "random":
+        fields(values=COUNT)(value, where)
+    elif value.get("values") is not None:
+        raise Malformed(f"{where}.values is not null, for the shape {value['shape']}")
 
 
 def fields(**shapes):
@@ -234,8 +262,9 @@ def items(shape, least=0, length=None):
 def cell_shape(value, where):
     """A cell: its own figures, and the counts its sort is fitted against."""
     fields(sort=SORT)(value, where)
+    draw_fields(value, where)
     ops = {op: NON_NEGATIVE for op in operations(value["sort"])}
-    fields(size=COUNT, values=COUNT, arrays=COUNT, repetitions=COUNT, sorts_per_stretch=COUNT,
+    fields(size=COUNT, arrays=COUNT, repetitions=COUNT, sorts_per_stretch=COUNT,
            seconds=POSITIVE, quartile_seconds=items(NUMBER, length=2),
            clock_seconds=NON_NEGATIVE, clock_resolution_seconds=NON_NEGATIVE,
            counts=fields(**ops))(value, where)
@@ -253,7 +282,8 @@ REPORT = fields(
                    caches=items(fields(level=WHOLE, type=TEXT, size_bytes=COUNT))),
     settings=fields(sorts=distinct_sorts, seed=WHOLE),
     cells=items(cell_shape),
-    left_out=items(fields(sort=SORT, size=COUNT, values=COUNT, reason=TEXT)),
+    left_out=items(lambda value, where: (fields(sort=SORT, size=COUNT, reason=TEXT)(value, where),
+                                         draw_fields(value, where))),
 )
 
 
@@ -268,6 +298,17 @@ def swept_sorts(report):
                                 "report.settings.sorts")
 
 
+def with_shapes(report):
+    """The report in the current schema: an earlier one, without shapes, drew every cell from
+    its value count, the shape random's."""
+    for part in ("cells", "left_out"):
+        for cell in report[part]:
+            cell.setdefault("shape", "random")
+    report["settings"].setdefault("shapes", ["random"])
+    report["schema"] = SCHEMA
+    return report
+
+
 def read_report(path):
     """A kept sweep's report, its cells judged and fitted again; a file that is none is a
     Failure of status 2."""
@@ -280,12 +321,13 @@ def read_report(path):
         raise Failure(not_json(path, e), 2)
     if not isinstance(report, dict) or report.get("tool") != NAME:
         raise Failure(f"cannot read {path}: not a sweep's JSON", 2)
-    if report.get("schema") != SCHEMA:
-        raise Failure(f"cannot read {path}: schema {report.get('schema')!r}, not {SCHEMA}", 2)
+    if report.get("schema") not in READ_SCHEMAS:
+        raise Failure(f"cannot read {path}: schema {report.get('schema')!r}, not "
+                      f"{' or '.join(map(str, READ_SCHEMAS))}", 2)
     try:
         REPORT(report, "report")
         swept_sorts(report)
-        return derive(report)
+        return derive(with_shapes(report))
     except Malformed as e:
         raise Failure(f"cannot read {path}: {e}", 2)
     except ArithmeticError as e:
@@ -348,7 +390,7 @@ def fit_line(sort, f):
 def cell_row(c, ops):
     q1, q3 = c["quartile_seconds"]
     mark = "short" if c["short"] else "1 rep" if c["repetitions"] == 1 else ""
-    return ([size_name(c["size"]), values_name(c["values"]), grouped(c["arrays"]),
+    return ([size_name(c["size"]), values_name(draw_of(c)), grouped(c["arrays"]),
              grouped(c["repetitions"]), time_text(c["seconds"]),
              f"{100 * (q3 - q1) / c['seconds']:.1f}%", f"{c['seconds'] / c['size'] * 1e9:.4g}"]
             + [grouped(round(c["counts"][op])) for op in ops]
@@ -378,5 +420,29 @@ def table(report):
     return "\n".join(lines) + "\n"
 
 
+def matrix(report, size):
+    """The cells of one size as a Markdown table: a row per draw, a column per sort, each cell
+    its comparisons and its median time, "-" where the sweep timed none."""
+    sorts = report["settings"]["sorts"]
+    cells = {(c["sort"], draw_of(c)): c for c in report["cells"] if c["size"] == size}
+    draws = []
+    for c in report["cells"]:
+        if c["size"] == size and draw_of(c) not in draws:
+            draws.append(draw_of(c))
+    if not draws:
+        raise Failure(f"--matrix {size}: no cell of {size:,} elements in the sweep", 2)
+
+    def entry(sort, draw):
+        c = cells.get((sort, draw))
+        return f"{grouped(round(c['counts']['comparisons']))} / {time_text(c['seconds'])}" \
+            if c else "-"
+
+    lines = ["| " + " | ".join(["input"] + sorts) + " |",
+             "| --- |" + " ---: |" * len(sorts)]
+    lines += [f"| {values_name(d)} | " + " | ".join(entry(s, d) for s in sorts) + " |"
+              for d in draws]
+    return "\n".join(lines) + "\n"
+
+
 def left_out_text(c):
-    return f"{cell_name(c['sort'], c['size'], c['values'])}: {c['reason']}"
+    return f"{cell_name(c['sort'], c['size'], draw_of(c))}: {c['reason']}"

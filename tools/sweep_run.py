@@ -165,13 +165,15 @@ def check_lab_sorts(args, children):
 
 def check_programs(args, children, unrunnable):
     """Refuses, before any run, a program that cannot be started, a lab sort either program
-    lacks, and a size or value count the counting program would refuse."""
+    lacks, and a size, value count or shape the counting program would refuse."""
     for path in (args.timer, args.counts):
         reason = unrunnable(path)
         if reason:
             raise Failure(f"cannot run {path}: {reason}", 2)
     check_lab_sorts(args, children)
-    for option, ours, values in (("size", "sizes", args.sizes), ("values", "values", args.values)):
+    shapes = [shape for shape in args.shapes if shape != "random"]
+    for option, ours, values in (("size", "sizes", args.sizes), ("values", "values", args.values),
+                                 ("shape", "shapes", shapes)):
         for value in values:
             said = refused(children, args.counts, option, value)
             if said:
@@ -191,7 +193,7 @@ def check_lab_runs(args, children, progress):
     if not lab:
         return
     base = calibration_size(args)
-    for values in args.values:
+    for values in args.draws:
         progress.show(f"checking {', '.join(lab)} at {base:,} elements, {values_text(values)}",
                       True)
         run_json(children, counts_command(args, args.seed, base, values, False))
@@ -204,7 +206,7 @@ def calibrate(args, children, progress):
     # The counting program runs quicksort and merge sort whatever the sweep times.
     library = [s for s in SORTS if s != "insertion" or s in args.sorts]
     for sort in library + [s for s in args.sorts if is_lab(s)]:
-        for values in args.values:
+        for values in args.draws:
             progress.show(f"estimating: {cell_name(sort, base, values)}", True)
             result = run_json(children, timer_command(args, sort, base, values, CALIBRATION_RULE),
                               timing_cpus(args))

@@ -67,17 +67,14 @@ void EventWriter::writeMarks(common::JsonWriter& json, const Marks& marks) {
   json.end();
 }
 
-void EventWriter::seed(unsigned seed, std::size_t count, long values) {
-  annotation([&](common::JsonWriter& json) {
-    json.key("event").string("seed").key("seed").number(seed);
-    json.key("size").number(count).key("values").number(values);
-  });
-}
-
-void EventWriter::before(std::string_view sort, bool steps, const std::vector<long>& array) {
+void EventWriter::before(std::string_view sort, bool steps, const std::vector<long>& array,
+                         std::string_view adversary) {
   annotation([&](common::JsonWriter& json) {
     json.key("event").string("before").key("sort").string(sort).key("steps").boolean(steps);
     writeArray(json, "array", array);
+    if (!adversary.empty()) {
+      json.key("adversary").string(adversary);
+    }
     json.key("format").number(kFormat);
   });
 }

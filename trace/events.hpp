@@ -44,8 +44,9 @@ class EventWriter {
  public:
   explicit EventWriter(std::string& out) : out_(out) {}
 
-  void seed(unsigned seed, std::size_t count, long values);
-  void before(std::string_view sort, bool steps, const std::vector<long>& array);
+  // The array before the sort; with the lab sort McIlroy's adversary built it against, if any.
+  void before(std::string_view sort, bool steps, const std::vector<long>& array,
+              std::string_view adversary = {});
   // An operation, with the marks it moves and source, the line of the sort's source that made
   // it (0 when not known).
   void compare(const Operand& a, const Operand& b, Relation r, bool outcome,

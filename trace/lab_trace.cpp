@@ -184,9 +184,9 @@ std::string jsonLines(const sortbench::lab::Entry& sort, const std::vector<long>
   std::string text;
   EventWriter events(text);
   if (origin.seed) {
-    events.seed(*origin.seed, origin.count, origin.values);
+    text += originLine(origin, true) + "\n";
   }
-  events.before(sort.name, true, A);
+  events.before(sort.name, true, A, origin.adversary);
   text += operations;
   events.after(after);
   events.counts(sort.name, countsOf(counts));
@@ -218,11 +218,7 @@ std::string labTrace(const sortbench::lab::Entry& sort, const std::vector<long>&
   if (json) {
     return jsonLines(sort, A, origin, lines.text(), after, counts);
   }
-  std::string text;
-  if (origin.seed) {
-    text = "seed " + std::to_string(*origin.seed) + ", size " + std::to_string(origin.count) +
-           ", values " + std::to_string(origin.values) + "\n";
-  }
+  std::string text = origin.seed || told(origin) ? originLine(origin, false) + "\n" : "";
   text +=
       "before " + arrayText(A) + "\n" + lines.text() + "after " + arrayText(after) + "\ncounts: ";
   const char* separator = "";

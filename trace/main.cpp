@@ -12,6 +12,7 @@
 #include "common/draws.hpp"
 #include "common/exit.hpp"
 #include "common/file_out.hpp"
+#include "common/input_file.hpp"
 #include "html.hpp"
 #include "lab_trace.hpp"
 #include "options.hpp"
@@ -65,8 +66,8 @@ void writeTraces(const std::vector<SortTrace>& traces, const Origin& origin,
       writeJson(trace, first ? origin : Origin{}, options.steps, stdout);
       continue;
     }
-    if (first && origin.seed && traces.size() > 1) {
-      std::printf("seed %u, size %zu, values %ld\n", *origin.seed, origin.count, origin.values);
+    if (first && told(origin) && traces.size() > 1) {
+      std::printf("%s\n", originLine(origin, false).c_str());
     }
     if (traces.size() > 1) {
       std::printf("%s%s:\n", first ? "" : "\n", trace.name.c_str());
@@ -107,6 +108,16 @@ std::vector<SortTrace> traceAll(const TraceOptions& options, const std::vector<l
   return traces;
 }
 
+// The array McIlroy's adversary builds against the first sort, written to its file when asked.
+std::vector<long> adversaryArray(const TraceOptions& options) {
+  std::vector<long> A =
+      sortbench::lab::adversary(*options.sorts.front().lab, options.draws.count).input;
+  if (options.adversaryOut) {
+    common::writeWhole(*options.adversaryOut, [&A](std::FILE* out) { common::writeInput(A, out); });
+  }
+  return A;
+}
+
 // The program, from its command line to its exit status.
 int run(int argc, char** argv) {
   const TraceOptions options =
@@ -119,12 +130,21 @@ int run(int argc, char** argv) {
   try {
     Origin origin;
     std::vector<long> A = options.values;
-    if (A.empty()) {
+    if (options.input) {
+      A = options.input->values;
+    } else if (options.adversary) {
+      A = adversaryArray(options);
+      origin.count = A.size();
+      origin.adversary = options.sorts.front().lab->name;
+    } else if (A.empty()) {
       // Several sorts sort the array that the first one's phase draws.
+      const common::Shape& shape = options.draws.shape;
       origin.seed = options.draws.seed.value_or(common::clockSeed());
       origin.count = options.draws.count;
       origin.values = options.draws.values;
-      A = common::phaseArray(options.sorts.front().sort, *origin.seed, origin.count, origin.values);
+      origin.shape = shape.kind == common::ShapeKind::random ? "" : common::shapeName(shape);
+      A = common::phaseArray(options.sorts.front().sort, *origin.seed, origin.count, origin.values,
+                             shape);
     }
     std::vector<std::string> hints;
     const std::vector<SortTrace> traces = traceAll(options, A, origin, hints);

@@ -20,7 +20,11 @@ constexpr std::string_view kSynopsis =
     "usage: sortbench-trace SORT[,SORT...] [--steps] [--json | --html FILE]\n"
     "                       [--limit L] [--] [VALUE ...]\n"
     "       sortbench-trace SORT[,SORT...] [--steps] [--json | --html FILE]\n"
-    "                       [--limit L] [--seed S] [--size N] [--values V]\n"
+    "                       [--limit L] [--seed S] [--size N]\n"
+    "                       [--values V | --shape NAME[:PARAM]]\n"
+    "       sortbench-trace SORT[,SORT...] ... --input FILE\n"
+    "       sortbench-trace LABSORT[,SORT...] ... --adversary [--size N]\n"
+    "                       [--adversary-out FILE]\n"
     "Sorts a small array with the library's own routine and shows each call it makes:\n"
     "every partition, merge or inserted key, indented by its depth in the plain\n"
     "recursion (none for the whole array, two blanks a level), then the sorted array\n"
@@ -118,6 +122,42 @@ void readOperand(std::string_view arg, TraceOptions& options) {
   }
 }
 
+const std::string& shapesEpilogue() {
+  static const std::string text =
+      "The shapes, for --shape NAME or NAME:PARAM:\n" + common::shapesHelp();
+  return text;
+}
+
+// Refuses what --input and --adversary do not go with.
+void checkArrays(const TraceOptions& o) {
+  common::checkArrays(o.draws, o.input);
+  if (!o.values.empty() && (o.draws.shapeGiven || o.input || o.adversary)) {
+    throw common::UsageError(
+        "values to sort and --shape, --input or --adversary do not go together");
+  }
+  if (o.input && o.input->values.size() > kMaxTraceLength) {
+    throw common::UsageError("--input: " + std::to_string(o.input->values.size()) +
+                             " values, more than the trace's " + std::to_string(kMaxTraceLength) +
+                             ": the trace is for reading");
+  }
+  if (o.adversaryOut && !o.adversary) {
+    throw common::UsageError("--adversary-out needs --adversary");
+  }
+  if (!o.adversary) {
+    return;
+  }
+  if (o.sorts.front().lab == nullptr) {
+    throw common::UsageError(
+        "--adversary builds its array against a lab sort, named first: the library's sorts see "
+        "their values");
+  }
+  if (o.draws.seed || o.draws.valuesGiven || o.draws.shapeGiven || o.input) {
+    throw common::UsageError(
+        "--adversary builds the array itself: --seed, --values, --shape and --input do not go "
+        "with it");
+  }
+}
+
 // What the table reads into: the options, and whether --limit was given.
 struct Reading {
   TraceOptions options;
@@ -148,6 +188,28 @@ common::CommandLine commandLine(Reading& r) {
                   "values drawn, from -(V - 1) to 0; 1 to RAND_MAX + 1 (default 10)\n"
                   "Without VALUEs the array is the one the sort's phase gets in\n"
                   "sortbench-counts with the same --seed, --size and --values."),
+              common::shapeOption(
+                  o.draws,
+                  "the array of this shape (listed below) in place of the draw, as\n"
+                  "sortbench-counts --shape makes it (default random)"),
+              common::inputOption(o.input,
+                                  "the values of FILE: integers separated by blanks or new\n"
+                                  "lines, - for standard input; at most 1000"),
+              common::flagOption(
+                  "--adversary", o.adversary,
+                  "the array that McIlroy's adversary builds against the first SORT,\n"
+                  "a lab sort, as it runs: N elements (--size); the others sort it\n"
+                  "too"),
+              {"--adversary-out", "FILE",
+               "write that array to FILE, one value a line, as --input reads it",
+               [&o](std::string_view value) {
+                 if (value.empty() || value == "-") {
+                   throw common::UsageError(
+                       "--adversary-out needs a file name: standard output has the trace");
+                 }
+                 o.adversaryOut = std::string(value);
+               },
+               "a file name"},
               common::flagOption(
                   "--steps", o.steps,
                   "also show each step inside a call: the quicksort's exchanges, the\n"
@@ -177,6 +239,7 @@ common::CommandLine commandLine(Reading& r) {
                  r.limitGiven = true;
                }},
           },
+      .epilogue = shapesEpilogue(),
       .operand = [&o](std::string_view arg) { readOperand(arg, o); },
       .signedOperands = true,
   };
@@ -203,6 +266,7 @@ TraceOptions readTraceOptions(int argc, const char* const* argv) {
   if (!options.values.empty() && options.draws.given) {
     throw common::UsageError("values to sort and --seed, --size or --values do not go together");
   }
+  checkArrays(options);
   if (options.html && options.sorts.size() > kMaxPageSorts) {
     throw common::UsageError("--html: " + std::to_string(options.sorts.size()) +
                              " sorts named, and a page sets at most " +
@@ -215,11 +279,15 @@ TraceOptions readTraceOptions(int argc, const char* const* argv) {
   if (options.html && options.json) {
     throw common::UsageError("--html and --json do not go together: the page holds the JSON Lines");
   }
-  // Drawn values are never below -RAND_MAX; given ones can be anything.
-  const auto tooLarge = std::find_if(options.values.begin(), options.values.end(), [](long v) {
-    return v < -kMaxPageValue || v > kMaxPageValue;
-  });
-  if (options.html && tooLarge != options.values.end()) {
+  // Drawn values are never below -RAND_MAX, nor those of a shape (but full_range's), nor the
+  // adversary's, which are [0, N); given ones can be anything.
+  const std::vector<long>& given = options.input ? options.input->values : options.values;
+  const auto tooLarge = std::find_if(
+      given.begin(), given.end(), [](long v) { return v < -kMaxPageValue || v > kMaxPageValue; });
+  if (options.html && options.draws.shape.kind == common::ShapeKind::fullRange) {
+    throw common::UsageError("--html: full_range's values go past 2^53, more than a page holds");
+  }
+  if (options.html && tooLarge != given.end()) {
     throw common::UsageError("--html: value " + std::to_string(*tooLarge) +
                              " is beyond 2^53 in magnitude, more than a page holds exactly");
   }

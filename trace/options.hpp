@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/draws.hpp"
+#include "common/input_file.hpp"
 #include "common/options.hpp"
 #include "run.hpp"
 
@@ -43,6 +44,12 @@ struct TraceOptions {
   // The values to sort, as given; none: the array is drawn as draws says.
   std::vector<long> values;
   common::DrawOptions draws{std::nullopt, kTraceLength, kTraceValues};
+  // The values of --input, in place of the draw.
+  std::optional<common::GivenInput> input;
+  // The array McIlroy's adversary builds against the first sort, a lab sort, of draws.count
+  // elements; written to adversaryOut when given.
+  bool adversary = false;
+  std::optional<std::string> adversaryOut;
 };
 
 // The text that --help prints.

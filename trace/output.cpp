@@ -377,9 +377,28 @@ class Emitter {
 
 }  // namespace
 
+std::string originLine(const Origin& origin, bool json) {
+  if (!origin.seed) {
+    return "adversary against " + origin.adversary + ", size " + std::to_string(origin.count);
+  }
+  if (json) {
+    return common::jsonObject([&](common::JsonWriter& j) {
+      j.key("event").string("seed").key("seed").number(*origin.seed);
+      j.key("size").number(origin.count).key("values").number(origin.values);
+      if (!origin.shape.empty()) {
+        j.key("shape").string(origin.shape);
+      }
+    });
+  }
+  const std::string drawn =
+      origin.shape.empty() ? "values " + std::to_string(origin.values) : "shape " + origin.shape;
+  return "seed " + std::to_string(*origin.seed) + ", size " + std::to_string(origin.count) + ", " +
+         drawn;
+}
+
 void writeText(const Trace& trace, const Origin& origin, bool steps) {
   if (origin.seed) {
-    std::printf("seed %u, size %zu, values %ld\n", *origin.seed, origin.count, origin.values);
+    std::printf("%s\n", originLine(origin, false).c_str());
   }
   std::fputs("before ", stdout);
   endLineWith(trace.before);
@@ -421,7 +440,7 @@ void writeJsonLines(const Trace& trace, const Origin& origin, bool steps, std::F
     text.clear();
   };
   if (origin.seed) {
-    writer.seed(*origin.seed, origin.count, origin.values);
+    text += originLine(origin, true) + "\n";
   }
   writer.before(common::sortName(trace.sort), steps, trace.before);
   Emitter emitter(trace, writer);

@@ -99,8 +99,11 @@ const char* trace_drawn(int sort, unsigned seed, std::size_t size, long values) 
     return nullptr;
   }
   const common::Sort phase = k < trace::kLibrary ? common::kPhaseOrder[k] : common::Sort::quicksort;
-  return trace::traceInto(k, common::phaseArray(phase, seed, size, values),
-                          trace::Origin{seed, size, values});
+  trace::Origin origin;
+  origin.seed = seed;
+  origin.count = size;
+  origin.values = values;
+  return trace::traceInto(k, common::phaseArray(phase, seed, size, values), origin);
 }
 
 std::size_t trace_length() { return trace::text.size(); }
