@@ -59,7 +59,11 @@ DRAWN = [(0, 12, 10), (7, 0, 10), (1, 1, 1), (4294967295, 50, LONG_MAX), (123456
 # returns the trace the page then holds and what it shows.
 MAKE = SHOWN + """
 const [fields, button] = arguments;
-for (const [id, v] of Object.entries(fields)) { document.getElementById(id).value = v; }
+for (const [id, v] of Object.entries(fields)) {
+  const field = document.getElementById(id);
+  field.value = v;
+  field.dispatchEvent(new Event("change"));
+}
 document.getElementById(button).click();
 return {trace: document.getElementById("trace").textContent, shown: shown(),
         origin: document.getElementById("origin").textContent,
@@ -86,6 +90,42 @@ class Routines(PageCase):
 
     def make(self, fields, button):
         return page.DRIVER.execute_script(MAKE, fields, button)
+
+    def test_a_shape_or_the_worst_case_traces_as_the_command_line_does(self):
+        # A shape of the form's menu for each sort, as --shape draws it; for a lab sort, the
+        # worst case McIlroy's adversary builds against it, as --adversary does.
+        for sort in ("quicksort", "merge", "insertion", "lomuto", "three_way"):
+            for shape in ("ascending", "sawtooth:3", "pipe_organ", "few_swaps:2"):
+                with self.subTest(sort=sort, shape=shape):
+                    got = self.make(form([sort], seed=5, size=12, count=10, shape=shape),
+                                    "make-drawn")
+                    self.assertEqual(got["shown"]["message"], "")
+                    self.assertEqual(got["trace"], json_lines(
+                        [sort, "--seed", 5, "--size", 12, "--shape", shape]))
+                    self.assertEqual(got["origin"],
+                                     f"drawn with seed 5, size 12, shape {shape}, here")
+                    page.DRIVER.execute_script(
+                        'document.getElementById("make-here").open = true;')
+        for sorts in (["lomuto"], ["hoare"], ["topdown_merge"], ["three_way", "quicksort"]):
+            with self.subTest(worst=sorts):
+                got = self.make(form(sorts, size=40), "make-worst")
+                self.assertEqual(got["shown"]["message"], "")
+                self.assertEqual(got["trace"], json_lines(
+                    [",".join(sorts), "--adversary", "--size", 40]))
+                self.assertEqual(got["origin"], "the worst case McIlroy's adversary built "
+                                 f"against {sorts[0]}, size 40, here")
+                page.DRIVER.execute_script('document.getElementById("make-here").open = true;')
+        # A library sort first: no worst case to build; a shape that is none: its one line.
+        disabled = page.DRIVER.execute_script("""
+            const first = document.getElementById("make-sort-1");
+            first.value = "merge";
+            first.dispatchEvent(new Event("change"));
+            return document.getElementById("make-worst").disabled;""")
+        self.assertTrue(disabled)
+        before = page.picture()
+        got = self.make(form(["merge"], seed=1, size=12, shape="sawtooth:0"), "make-drawn")
+        self.assertTrue(got["shown"]["message"].startswith("--shape: "), got["shown"]["message"])
+        self.assertEqual(page.picture(), before)
 
     def test_a_typed_array_traces_as_the_command_line_does(self):
         for sort in ("quicksort", "merge", "insertion"):

@@ -266,9 +266,10 @@ test("typed values are whole numbers a 32-bit long holds, 1 to 1000 of them", ()
 
 test("a draw takes a size up to 1000, values up to 2^31 - 1 and a seed, or one of its own", () => {
   const any = () => 99;
-  assert.deepEqual(readDraw(" 12", "10 ", "", any), { size: 12, values: 10, seed: 99 });
-  assert.deepEqual(readDraw("1000", "2147483647", "4294967295", any),
-    { size: 1000, values: 2147483647, seed: 4294967295 });
+  assert.deepEqual(readDraw(" 12", "10 ", "", any),
+    { size: 12, values: 10, seed: 99, shape: "random" });
+  assert.deepEqual(readDraw("1000", "2147483647", "4294967295", any, " sawtooth:3 "),
+    { size: 1000, values: 2147483647, seed: 4294967295, shape: "sawtooth:3" });
   for (const [size, values, seed, want] of [
     ["1001", "1", "", "size 1001 is out of range (0 to 1000)"],
     ["1", "0", "", "values 0 is out of range (1 to 2147483647)"],

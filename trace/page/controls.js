@@ -72,12 +72,17 @@ function titleOf(traces) {
   return `sortbench-trace: ${sorts} of ${traces[0].n} elements`;
 }
 
-// Where the array came from: drawn, typed here, or given on the command line.
+// Where the array came from: drawn (of a shape), built by the adversary, typed here, or given
+// on the command line.
 function originOf(traces, where) {
   const o = traces[0].origin;
+  const here = where === "here" ? ", here" : "";
+  if (o?.adversary !== undefined) {
+    return `the worst case McIlroy's adversary built against ${o.adversary}, size ${o.size}` + here;
+  }
   if (o !== null) {
-    return `drawn with seed ${o.seed}, size ${o.size}, values ${o.values}` +
-      (where === "here" ? ", here" : "");
+    return `drawn with seed ${o.seed}, size ${o.size}, ` +
+      (o.shape === undefined ? `values ${o.values}` : `shape ${o.shape}`) + here;
   }
   return where === "here" ? "the values typed here" : "the values given on the command line";
 }

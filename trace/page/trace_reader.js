@@ -152,6 +152,9 @@ class Builder {
       throw new TraceError(line, "this trace has no steps: write it with --json --steps");
     }
     this.replay = new Replay(ev.sort, ev.array);
+    if (typeof ev.adversary === "string") {
+      this.origin = { adversary: ev.adversary, size: ev.array.length };
+    }
     if (library && !now) {
       this.earlier = new Earlier(ev.sort, () => this.replay.rows);
     }

@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/draws.hpp"
+#include "common/shapes.hpp"
 #include "lab_trace.hpp"
 #include "output.hpp"
 #include "steps.hpp"
@@ -17,9 +19,10 @@
 namespace trace {
 namespace {
 
-// The values the page writes before trace_values, and the text of the last trace or why
-// there is none.
+// The values the page writes before trace_values, the shape's name it writes before
+// trace_shaped, and the text of the last trace or why there is none.
 std::vector<long> given;
+std::string shapeText;
 std::string text;
 
 // Sort number k: the library's, in kPhaseOrder, then the lab sorts registered, by name.
@@ -104,6 +107,67 @@ const char* trace_drawn(int sort, unsigned seed, std::size_t size, long values) 
   origin.count = size;
   origin.values = values;
   return trace::traceInto(k, common::phaseArray(phase, seed, size, values), origin);
+}
+
+// The shapes by number, [0, shape_count()), each named as --shape names it: all but full_range,
+// whose values span a 64-bit long, which the page's build (a 32-bit long) cannot hold.
+std::size_t shape_count() { return common::kShapes.size() - 1; }
+static_assert(common::kShapes.back().kind == common::ShapeKind::fullRange);
+
+const char* shape_name(int k) {
+  return k < 0 || static_cast<std::size_t>(k) >= shape_count()
+             ? nullptr
+             : common::kShapes[static_cast<std::size_t>(k)].name;
+}
+
+// Room for a shape's name of n characters, NAME or NAME:PARAM, to be written before
+// trace_shaped.
+char* shape_buffer(std::size_t n) {
+  trace::shapeText.assign(n, '\0');
+  return trace::shapeText.data();
+}
+
+// Traces sort number `sort` over the array its phase sorts with seed, size elements and the
+// shape of shape_buffer (random: of values values), as `--shape` draws it; a shape that is none
+// is refused, as a lab sort past its limit is.
+const char* trace_shaped(int sort, unsigned seed, std::size_t size, long values) {
+  const auto k = static_cast<std::size_t>(sort);
+  std::string why;
+  const std::optional<common::Shape> shape = common::parseShape(trace::shapeText, &why);
+  if (sort < 0 || k >= trace::sortCount() || values < 1) {
+    return nullptr;
+  }
+  if (!shape) {
+    trace::text = "refused: --shape: " + why;
+    return trace::text.c_str();
+  }
+  if (shape->kind == common::ShapeKind::fullRange) {
+    trace::text =
+        "refused: --shape: full_range draws over a 64-bit long; the page's is 32 bits: "
+        "sortbench-trace draws it";
+    return trace::text.c_str();
+  }
+  const common::Sort phase = k < trace::kLibrary ? common::kPhaseOrder[k] : common::Sort::quicksort;
+  trace::Origin origin;
+  origin.seed = seed;
+  origin.count = size;
+  origin.values = values;
+  origin.shape = shape->kind == common::ShapeKind::random ? "" : common::shapeName(*shape);
+  return trace::traceInto(k, common::phaseArray(phase, seed, size, values, *shape), origin);
+}
+
+// Traces lab sort number `sort` over the size elements that McIlroy's adversary builds against
+// it, as `--adversary` does; null for a library sort.
+const char* trace_adversary(int sort, std::size_t size) {
+  const auto k = static_cast<std::size_t>(sort);
+  if (sort < 0 || k < trace::kLibrary || k >= trace::sortCount()) {
+    return nullptr;
+  }
+  const sortbench::lab::Entry& entry = sortbench::lab::registered()[k - trace::kLibrary];
+  trace::Origin origin;
+  origin.count = size;
+  origin.adversary = entry.name;
+  return trace::traceInto(k, sortbench::lab::adversary(entry, size).input, origin);
 }
 
 std::size_t trace_length() { return trace::text.size(); }
