@@ -805,7 +805,7 @@ class Files(PageCase):
 def screenshot(png):
     """The quicksort example mid-partition, as the README shows it."""
     open_page(EXAMPLES[0])
-    DRIVER.set_window_size(1100, 850)
+    DRIVER.set_window_size(1400, 900)
     DRIVER.execute_script(PRESS + 'for (let k = 0; k < 9; ++k) { press("ArrowRight"); }')
     DRIVER.save_screenshot(str(png))
     print(f"{png}: {shown()['text']}")
