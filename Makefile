@@ -30,6 +30,9 @@ SWEEP_ARGS ?=
 # Where `make install` installs; empty, the build folder's CMAKE_INSTALL_PREFIX (/usr/local).
 PREFIX ?=
 
+# The tree's revision, which the suite's report names (marked when the tree has changes).
+REVISION = $(shell git -C $(CURDIR) describe --always --dirty=+dirty 2>/dev/null || echo unknown)
+
 # cmake --build runs make again; its "Entering directory" lines only add noise.
 MAKEFLAGS += --no-print-directory
 
@@ -43,7 +46,8 @@ configure_if_needed = $(if $(strip $(BUILD_TYPE)$(CMAKE_ARGS))$(if $(wildcard \
 require = @why=$$(sed -n 's/^$(1)_LEFT_OUT:INTERNAL=//p' $(BUILD)/CMakeCache.txt); \
   if [ -n "$$why" ]; then echo "make $@: no $(2) in $(BUILD): $$why" >&2; exit 1; fi
 
-.PHONY: all configure build run test bench times counts trace compare install clean sweep
+.PHONY: all configure build run test bench times counts trace compare install clean sweep \
+  pictures
 
 all: build
 
@@ -86,7 +90,7 @@ endif
 	cmake --build $(BUILD) -j $(JOBS) --target sortbench_bench
 	rm -f $(BENCH_JSON) $(BENCH_PLOT)
 	exec $(BUILD)/bench/sortbench_bench --benchmark_out=$(BENCH_JSON) \
-	  --benchmark_out_format=json $(BENCH_ARGS)
+	  --benchmark_out_format=json --benchmark_context=revision=$(REVISION) $(BENCH_ARGS)
 ifneq ($(BENCH_PLOT),)
 	tools/plot-bench $(BENCH_JSON) $(BENCH_PLOT)
 	@echo "make bench: results in $(BENCH_JSON), picture in $(BENCH_PLOT)"
@@ -107,6 +111,14 @@ endif
 	tools/sweep --timer $(BUILD)/sweep/sortbench-sweep-cell \
 	  --counts $(BUILD)/counts/sortbench-counts --out $(SWEEP_JSON) \
 	  $(if $(SWEEP_PLOT),--plot $(SWEEP_PLOT)) $(SWEEP_ARGS)
+
+# Every picture of the docs made again: the trace page's played in headless Chromium, the plots
+# drawn from the JSON the docs keep (docs/bench.json, docs/sweep.json), nothing measured; each
+# one's record in docs/pictures.json and its line in the docs say what made it, and when.
+pictures:
+	$(configure_if_needed)
+	cmake --build $(BUILD) -j $(JOBS) --target sortbench-trace
+	tools/pictures --build $(BUILD)
 
 times:
 	$(configure_if_needed)

@@ -37,6 +37,11 @@ foreach(line "#include <sortbench/lab.hpp>\n" "template <class T>\n")
   string(REPLACE "${line}" "" text "${text}")
 endforeach()
 string(REPLACE "sortbench::lab::Scratch<T>" "bench::plain::Buffer" text "${text}")
+# A lab::Mark, which names a position for the trace, is nothing on long: its lines go, with
+# the comment over them.
+string(REGEX REPLACE "\n *// Shown under the array in a trace[^\n]*" "" text "${text}")
+string(REGEX REPLACE "\n *// cppcheck-suppress unreadVariable\n *const sortbench::lab::Mark<T> [A-Za-z0-9_]+\([^;]*\);" "" text
+       "${text}")
 if(text MATCHES "sortbench::lab|SORTBENCH_")
   fail("uses more of the lab than its Scratch")
 endif()

@@ -43,9 +43,11 @@ install(TARGETS ${sortbench_lab_parts} EXPORT sortbenchTargets
 
 set(sortbench_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/sortbench)
 install(EXPORT sortbenchTargets NAMESPACE sortbench:: DESTINATION ${sortbench_package_dir})
+set(sortbench_routines_dir ${CMAKE_INSTALL_LIBDIR}/sortbench/wasm32)
 configure_package_config_file(cmake/sortbenchConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/sortbenchConfig.cmake
-                              INSTALL_DESTINATION ${sortbench_package_dir})
+                              INSTALL_DESTINATION ${sortbench_package_dir}
+                              PATH_VARS CMAKE_INSTALL_INCLUDEDIR sortbench_routines_dir)
 # Below 1.0 a minor release may break its callers (0.2 put the library in a namespace), so a
 # request is met by the same minor version only; from 1.0 on, by the same major version.
 if(PROJECT_VERSION_MAJOR EQUAL 0)
@@ -58,6 +60,20 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/sortbenchConfigVersion.cm
 install(FILES ${PROJECT_BINARY_DIR}/sortbenchConfig.cmake
               ${PROJECT_BINARY_DIR}/sortbenchConfigVersion.cmake ${PROJECT_SOURCE_DIR}/cmake/lab.cmake
         DESTINATION ${sortbench_package_dir})
+# What a sortbench-trace made elsewhere needs for the parts of its page that are its own: the
+# script that makes them, and the page's routines, built here for wasm32-wasi into an archive
+# (when this build made them), with their project and toolchain file, which link the other
+# project's lab sorts to them.
+if(TARGET sortbench_trace_main)
+  install(FILES ${PROJECT_SOURCE_DIR}/trace/page_parts.cmake ${PROJECT_SOURCE_DIR}/trace/code.cmake
+          DESTINATION ${sortbench_package_dir})
+endif()
+if(SORTBENCH_ROUTINES_ARCHIVE)
+  install(FILES ${SORTBENCH_ROUTINES_ARCHIVE} DESTINATION ${sortbench_routines_dir})
+  install(FILES ${PROJECT_SOURCE_DIR}/trace/wasm/CMakeLists.txt
+                ${PROJECT_SOURCE_DIR}/cmake/wasm32-wasi.cmake
+          DESTINATION ${sortbench_package_dir}/page-routines)
+endif()
 
 # The prefix is known only when cmake --install runs (--prefix), so the .pc file finds it from
 # where it lies, as the CMake package does: pkgconfig/ sits in the library folder. Folders

@@ -24,6 +24,16 @@ set(SORTBENCH_LAB_PROGRAMS sortbench-counts=sortbench::counts_program
                            sortbench-trace=sortbench::trace_program
                            sortbench_bench=)
 
+# The script that makes a sortbench-trace's own parts of its page: beside this file where the
+# package is installed, in trace/ in the tree.
+set(SORTBENCH_PAGE_PARTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/page_parts.cmake)
+if(NOT EXISTS ${SORTBENCH_PAGE_PARTS_SCRIPT})
+  set(SORTBENCH_PAGE_PARTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/../trace/page_parts.cmake)
+endif()
+# The page's routines' project, installed beside this file with their archive under the
+# libraries; in the tree, trace/wasm.cmake sets these once it knows the toolchain works.
+set(sortbench_package_routines ${CMAKE_CURRENT_LIST_DIR}/page-routines)
+
 # The library's sorts, whose names no lab sort may take.
 set(SORTBENCH_LIBRARY_SORTS insertion quicksort merge)
 
@@ -52,14 +62,17 @@ function(sortbench_lab_sort_objects name)
   endif()
   add_library(sortbench_sort_${name} OBJECT ${ARGN})
   target_link_libraries(sortbench_sort_${name} PUBLIC sortbench::lab)
-  target_compile_options(sortbench_sort_${name} PRIVATE ${SORTBENCH_PLACEMENT_OPTIONS})
+  # With debug lines, which change no instruction of the code timed, so that a trace can tell
+  # the line of each operation.
+  target_compile_options(sortbench_sort_${name} PRIVATE ${SORTBENCH_PLACEMENT_OPTIONS} -g)
   if(TARGET sortbench_warnings)
     target_link_libraries(sortbench_sort_${name} PRIVATE sortbench_warnings)
   endif()
 endfunction()
 
 # The programs this project has that take lab sorts, made from the package's parts where this
-# project has none of its own.
+# project has none of its own; a sortbench-trace made so gets the parts of its page that are
+# its own.
 function(sortbench_lab_programs out)
   set(programs "")
   foreach(pair IN LISTS SORTBENCH_LAB_PROGRAMS)
@@ -68,6 +81,10 @@ function(sortbench_lab_programs out)
     if(NOT TARGET ${program} AND part AND TARGET ${part})
       add_executable(${program})
       target_link_libraries(${program} PRIVATE ${part})
+      if(part STREQUAL "sortbench::trace_program")
+        sortbench_package_routines()
+        sortbench_page_parts(${program})
+      endif()
     endif()
     if(TARGET ${program})
       list(APPEND programs ${program})
@@ -115,6 +132,100 @@ function(sortbench_check_registration name)
   endif()
 endfunction()
 
+# sortbench_lab_program_sort(PROGRAM NAME SOURCE...): notes that PROGRAM holds the lab sort
+# NAME, from SOURCEs: the page of a sortbench-trace shows its code, and its routines sort with it.
+function(sortbench_lab_program_sort program name)
+  set(paths "")
+  foreach(source IN LISTS ARGN)
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND paths "${path}")
+  endforeach()
+  list(JOIN paths "," joined)
+  set_property(TARGET ${program} APPEND PROPERTY SORTBENCH_LAB_SORTS "${name}=${joined}")
+  set_property(TARGET ${program} APPEND PROPERTY SORTBENCH_LAB_SOURCES ${paths})
+endfunction()
+
+# sortbench_page_parts(PROGRAM [NO_ROUTINES]): gives the sortbench-trace PROGRAM the parts of its
+# page that are its own, made at build time from the lab sorts noted for it (above): their code,
+# and, where SORTBENCH_PAGE_ROUTINES_ARGS says the toolchain works and NO_ROUTINES does not ask
+# otherwise, its own routines, the library's and its lab sorts compiled to WebAssembly by the
+# routines' project (SORTBENCH_PAGE_ROUTINES_PROJECT), configured with those arguments.
+function(sortbench_page_parts program)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_ROUTINES" "" "")
+  set(parts ${CMAKE_CURRENT_BINARY_DIR}/${program}_page_parts.cpp)
+  set(sources "$<TARGET_PROPERTY:${program},SORTBENCH_LAB_SOURCES>")
+  set(module "")
+  set(depends "")
+  if(SORTBENCH_PAGE_ROUTINES_ARGS AND NOT arg_NO_ROUTINES)
+    include(ExternalProject)
+    # Built on every build: the module's own build finds what changed and relinks only then.
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${program}-routines)
+    ExternalProject_Add(${program}_routines
+      SOURCE_DIR ${SORTBENCH_PAGE_ROUTINES_PROJECT}
+      PREFIX ${dir}-project
+      BINARY_DIR ${dir}
+      CMAKE_ARGS ${SORTBENCH_PAGE_ROUTINES_ARGS} "-DSORTBENCH_LAB_SOURCES=$<JOIN:${sources},|>"
+      BUILD_ALWAYS ON
+      BUILD_BYPRODUCTS ${dir}/routines.wasm
+      INSTALL_COMMAND "")
+    set(module -DMODULE=${dir}/routines.wasm -DBASE64=${SORTBENCH_BASE64})
+    set(depends ${dir}/routines.wasm ${program}_routines)
+    set_property(TARGET ${program} PROPERTY SORTBENCH_PAGE_ROUTINES_DIR ${dir})
+  endif()
+  add_custom_command(
+    OUTPUT ${parts}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${parts}
+            "-DLAB=$<JOIN:$<TARGET_PROPERTY:${program},SORTBENCH_LAB_SORTS>,|>"
+            -DROOT=${CMAKE_SOURCE_DIR} -DLIT=${SORTBENCH_OPERATION_LINES_BUILT} ${module}
+            -P ${SORTBENCH_PAGE_PARTS_SCRIPT}
+    DEPENDS ${SORTBENCH_PAGE_PARTS_SCRIPT} ${sources} ${depends}
+    COMMENT "Making ${program}'s own parts of its page"
+    VERBATIM)
+  target_sources(${program} PRIVATE ${parts})
+endfunction()
+
+# In a project of one's own, whether the installed routines can be built into a module here:
+# the routines' project configured and built once, without lab sorts, with the toolchain file
+# the package holds. Where they can, sets SORTBENCH_PAGE_ROUTINES_PROJECT and _ARGS for
+# sortbench_page_parts; where not, says so in one line, and the page plays command-line traces.
+macro(sortbench_package_routines)
+  set(archive ${SORTBENCH_PACKAGE_ROUTINES})
+  set(include ${SORTBENCH_PACKAGE_INCLUDE_DIR})
+  find_program(SORTBENCH_WASM_CXX NAMES clang++ clang++-14 clang++-15 clang++-16)
+  find_program(SORTBENCH_BASE64 base64)
+  set(SORTBENCH_WASI_SYSROOT /usr CACHE PATH "Where the WASI C and C++ libraries are")
+  set(args -DCMAKE_TOOLCHAIN_FILE=${sortbench_package_routines}/wasm32-wasi.cmake
+           -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DSORTBENCH_WASM_CXX=${SORTBENCH_WASM_CXX}
+           -DSORTBENCH_WASI_SYSROOT=${SORTBENCH_WASI_SYSROOT}
+           -DSORTBENCH_ROUTINES_ARCHIVE=${archive} -DSORTBENCH_INCLUDE_DIR=${include})
+  set(key "${SORTBENCH_WASM_CXX};${SORTBENCH_WASI_SYSROOT};${archive}")
+  if(EXISTS ${archive} AND SORTBENCH_WASM_CXX AND NOT SORTBENCH_WASM_LINKS_FOR STREQUAL key)
+    set(probe ${CMAKE_BINARY_DIR}/sortbench-routines-probe)
+    execute_process(COMMAND ${CMAKE_COMMAND} --fresh -G ${CMAKE_GENERATOR}
+                            -S ${sortbench_package_routines} -B ${probe} ${args}
+                    RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
+    if(failed EQUAL 0)
+      execute_process(COMMAND ${CMAKE_COMMAND} --build ${probe} RESULT_VARIABLE failed
+                      OUTPUT_QUIET ERROR_QUIET)
+    endif()
+    if(failed EQUAL 0)
+      set(SORTBENCH_WASM_LINKS_FOR "${key}" CACHE INTERNAL "The compiler and sysroot that link")
+    endif()
+  endif()
+  if(SORTBENCH_BASE64 AND SORTBENCH_WASM_LINKS_FOR STREQUAL key)
+    set(SORTBENCH_PAGE_ROUTINES_PROJECT ${sortbench_package_routines})
+    set(SORTBENCH_PAGE_ROUTINES_ARGS ${args})
+  elseif(NOT EXISTS ${archive})
+    message(STATUS "sortbench: the page of sortbench-trace plays the command line's traces: the "
+                   "package was built without its routines")
+  else()
+    message(STATUS "sortbench: the page of sortbench-trace plays the command line's traces: its "
+                   "own routines need clang++ with the WASI C and C++ libraries (Debian packages: "
+                   "clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 "
+                   "libclang-rt-14-dev-wasm32)")
+  endif()
+endmacro()
+
 function(sortbench_add_sort name)
   sortbench_lab_sort_objects(${name} ${ARGN})
   sortbench_check_registration(${name} ${ARGN})
@@ -126,5 +237,6 @@ function(sortbench_add_sort name)
   sortbench_lab_programs(programs)
   foreach(program IN LISTS programs)
     target_link_libraries(${program} PRIVATE sortbench_sort_${name})
+    sortbench_lab_program_sort(${program} ${name} ${ARGN})
   endforeach()
 endfunction()

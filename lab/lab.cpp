@@ -12,6 +12,7 @@
 
 #include <sortbench/lab.hpp>
 
+#include "run.hpp"
 #include "session.hpp"
 
 namespace sortbench::lab {
@@ -35,6 +36,15 @@ struct Row {
   std::size_t n;
 };
 
+// A mark live: its name, the array's index its row starts at, and how to read its variable.
+struct LiveMark {
+  const void* owner;
+  const char* name;
+  std::size_t base;
+  const void* index;
+  std::size_t (*read)(const void*);
+};
+
 // What the run holds beside the counts.
 struct State {
   bool active = false;
@@ -45,6 +55,8 @@ struct State {
   // Where no stack can be told, an unknown address is taken for a local.
   bool stackKnown = false;
   std::optional<Stray> stray;
+  std::vector<LiveMark> marks;  // live, in the order made; only while a recorder sees the run
+
   Judge* judge = nullptr;
   Watcher watcher = nullptr;
 };
@@ -186,6 +198,7 @@ void begin(Counted* A, std::size_t n, Recorder* recorder, Judge* judge) noexcept
   current.arrayBytes = n * sizeof(Counted);
   current.recorder = recorder;
   state.rows.clear();
+  state.marks.clear();
   state.n = n;
   state.lastRow = kArray;
   state.scratchLive = 0;
@@ -215,6 +228,41 @@ std::optional<Stray> end() noexcept {
 }
 
 }  // namespace detail
+
+Mark<Counted>::Mark(const char* name, const Counted* row, const void* index,
+                    std::size_t (*read)(const void*)) noexcept {
+  detail::State& s = detail::state;
+  // A mark of the array, only while a recorder sees the run: a mark outside it names no place
+  // the page draws, and a run counted alone pays nothing for it.
+  const auto at = reinterpret_cast<std::uintptr_t>(row) - detail::current.array;
+  if (!s.active || detail::current.recorder == nullptr || at > detail::current.arrayBytes) {
+    return;
+  }
+  try {
+    s.marks.push_back({this, name, at / sizeof(Counted), index, read});
+    live_ = true;
+  } catch (...) {
+    // Out of memory, the trace goes without the mark.
+  }
+}
+
+Mark<Counted>::~Mark() {
+  std::vector<detail::LiveMark>& marks = detail::state.marks;
+  const auto mark = std::find_if(marks.begin(), marks.end(),
+                                 [this](const detail::LiveMark& m) { return m.owner == this; });
+  if (live_ && mark != marks.end()) {
+    marks.erase(mark);
+  }
+}
+
+std::vector<MarkAt> liveMarks() {
+  const std::vector<detail::LiveMark>& marks = detail::state.marks;
+  std::vector<MarkAt> out(marks.size());
+  std::transform(marks.begin(), marks.end(), out.begin(), [](const detail::LiveMark& m) {
+    return MarkAt{m.name, m.base + m.read(m.index)};
+  });
+  return out;
+}
 
 Scratch<Counted>::Scratch(std::size_t n) : n_(n) {
   using detail::kGuard;

@@ -283,6 +283,39 @@ class Scratch<Counted> {
   std::uint32_t row_ = kLocal;  // kLocal when made outside a run
 };
 
+// A position a sort keeps, named for its trace: `const Mark<T> lo("lo", A, lo);` shows, at
+// each operation of a traced run, the index that the variable lo holds then, into the array
+// that A points into, under the array as the library's i and j are; a bound may be the
+// array's end. One a name, made after the variable it follows and gone with it. For long, and
+// outside a traced run, it is nothing.
+template <class T>
+class Mark {
+ public:
+  template <class Index>
+  Mark(const char*, const T*, const Index&) noexcept {}
+};
+
+template <>
+class Mark<Counted> {
+ public:
+  template <class Index>
+  Mark(const char* name, const Counted* row, const Index& index) noexcept
+      : Mark(name, row, &index, &read<Index>) {}
+  ~Mark();
+  Mark(const Mark&) = delete;
+  Mark& operator=(const Mark&) = delete;
+
+ private:
+  Mark(const char* name, const Counted* row, const void* index,
+       std::size_t (*read)(const void*)) noexcept;
+  template <class Index>
+  static std::size_t read(const void* index) noexcept {
+    return static_cast<std::size_t>(*static_cast<const Index*>(index));
+  }
+
+  bool live_ = false;
+};
+
 // A registered sort: its two instantiations under one name.
 struct Entry {
   const char* name;

@@ -36,6 +36,15 @@ Counts count(const Entry& sort, const long* input, std::size_t n, Recorder* reco
 // none, whatever else it copied through locals (an insertion's key, a pivot).
 std::string exchangeHint(std::string_view name, const Counts& c);
 
+// A mark live in the traced run under way: its name and the index of the array it names now.
+struct MarkAt {
+  const char* name;
+  std::size_t index;
+};
+
+// The marks live now, in the order made, each with the index its variable holds.
+std::vector<MarkAt> liveMarks();
+
 // An input that McIlroy's adversary built for a sort, and the counts of the sort on it.
 struct Built {
   std::vector<long> input;  // a permutation of [0, n)

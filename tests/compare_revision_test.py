@@ -107,16 +107,19 @@ class CompareRevisionTest(Fixture):
                 made = os.stat(built)
                 first = first or made
                 self.assertEqual((made.st_ino, made.st_mtime_ns), (first.st_ino, first.st_mtime_ns))
-        # With tools/placement's report beside the current program, each row is set beside it.
-        with open(os.path.join(tree, "build", "placement.json"), "w") as f:
+        # With tools/placement's report beside the current program, the comparison reads it.
+        placement = os.path.join(tree, "build", "placement.json")
+        with open(placement, "w") as f:
             json.dump({"paddings": [0, 16], "runs": 3,
                        "phases": {p: {"across": 50.0}
                                   for p in ("insertion", "quicksort", "merge", "total")}}, f)
         result = self.compare(tree, good, "2", "--json")
         self.assertEqual(result.returncode, 0, result.stderr)
-        ratio = json.loads(result.stdout)["ratio"]
-        self.assertEqual({k: r["within_placement"] for k, r in ratio.items()},
-                         dict.fromkeys(("insertion", "quicksort", "merge", "total"), True))
+        report = json.loads(result.stdout)
+        self.assertEqual((report["placement_report"], report["placement_layout"]),
+                         (placement, "A's"))
+        # Two pairs call no row different: none is set beside it.
+        self.assertEqual({r["within_placement"] for r in report["ratio"].values()}, {None})
         log = os.path.join(tree, "build", "compare", broken, "build.log")
         result = self.compare(tree, "HEAD", "1")
         self.assertEqual((result.returncode, result.stdout), (1, ""))

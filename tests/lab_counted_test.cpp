@@ -8,11 +8,13 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include <sortbench/lab.hpp>
 
+#include "run.hpp"
 #include "session.hpp"
 
 namespace {
@@ -21,6 +23,7 @@ using sortbench::lab::Counted;
 using sortbench::lab::Counts;
 using sortbench::lab::kArray;
 using sortbench::lab::kLocal;
+using sortbench::lab::Mark;
 using sortbench::lab::Operand;
 using sortbench::lab::Place;
 using sortbench::lab::Relation;
@@ -378,6 +381,55 @@ TEST(StrayAccess, NoneOutsideARun) {
   const Scratch<Counted> row(1);
   row[0] = a;
   EXPECT_EQ(Access::get(row[0]), 2);
+}
+
+// The marks live now, "name=index" in the order made.
+std::string marksNow() {
+  std::string out;
+  for (const sortbench::lab::MarkAt& m : sortbench::lab::liveMarks()) {
+    out += (out.empty() ? "" : " ") + std::string(m.name) + "=" + std::to_string(m.index);
+  }
+  return out;
+}
+
+// A mark follows its variable while it lives, from the row it was given; only in a run a
+// recorder sees, and only of the array.
+TEST(Marks, FollowTheirVariablesWhileTheyLive) {
+  Log log;
+  Session run(&log);
+  std::size_t i = 1;
+  {
+    // cppcheck-suppress unreadVariable
+    const Mark<Counted> markI("i", run.A, i);
+    // cppcheck-suppress unreadVariable
+    const Mark<Counted> markJ("j", run.A + 2, i);
+    EXPECT_EQ(marksNow(), "i=1 j=3");
+    // Past the array's end too: a bound, or a mark the trace leaves out.
+    i = 3;
+    EXPECT_EQ(marksNow(), "i=3 j=5");
+  }
+  EXPECT_EQ(marksNow(), "");
+  // cppcheck-suppress unreadVariable
+  const Mark<Counted> elsewhere("x", staticElements, i);
+  const Scratch<Counted> row(2);
+  // cppcheck-suppress unreadVariable
+  const Mark<Counted> inRow("y", row.get(), i);
+  EXPECT_EQ(marksNow(), "");
+}
+
+TEST(Marks, AreNothingUnseenOrOnLong) {
+  std::size_t i = 0;
+  {
+    Session run(nullptr);
+    // cppcheck-suppress unreadVariable
+    const Mark<Counted> counted("i", run.A, i);
+    EXPECT_EQ(marksNow(), "");
+  }
+  long plain[1] = {0};
+  // cppcheck-suppress unreadVariable
+  const Mark<long> onLong("i", plain, i);
+  static_assert(std::is_empty_v<Mark<long>>, "a mark on long holds nothing");
+  EXPECT_EQ(marksNow(), "");
 }
 
 TEST(PlainScratch, HoldsWhatIsWrittenAndMayBeEmpty) {

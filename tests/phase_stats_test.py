@@ -168,5 +168,66 @@ class CalibrationTest(unittest.TestCase):
                 self.assertEqual(mirror.get(ab["verdict"], ab["verdict"]), ba["verdict"])
 
 
+def sequential(rng, noise, ratio, share, level=paired_stats.UNTIL_LEVEL, most=40):
+    """One comparison that adds pairs as --until does, two at a time from the rule's start
+    until the interval lies within share of its estimate or most pairs are taken; returns the
+    last look's row and the pairs taken."""
+    rule = paired_stats.Until(share, paired_stats.LEAST_PAIRS, most)
+    a, b = simulated_pairs(rng, rule.start, noise, no_drift, ratio)
+    while True:
+        row = paired_stats.paired_ratio(a, b, level=level)
+        if rule.next_count(len(a), {"row": row}) is None:
+            return row, len(a)
+        more_a, more_b = simulated_pairs(rng, rule.STEP, noise, no_drift, ratio)
+        a, b = a + more_a, b + more_b
+
+
+class UntilTest(unittest.TestCase):
+    """The stopping rule of --until on simulated comparisons, from a fixed seed: the noise of a
+    run (2 %) two-thirds of the precision asked, as wide, and 1.4 times as wide, where stopping
+    on a narrow interval favours the lopsided samples most. At 97 % a look, 3.1 to 4.2 % of
+    comparisons call equal programs different; at 95 %, 5.6 to 7.1 %."""
+
+    COMPARISONS = 1500
+    CASES = [("gaussian", 0.03), ("gaussian", 0.02), ("heavy-tailed", 0.02), ("gaussian", 0.014)]
+
+    def calls(self, noise, share, level, ratio=1.0):
+        rng, counts, pairs = random.Random(SEED), {}, 0
+        for _ in range(self.COMPARISONS):
+            row, taken = sequential(rng, NOISES[noise], ratio, share, level)
+            counts[row["verdict"]] = counts.get(row["verdict"], 0) + 1
+            pairs += taken
+        return counts, pairs / self.COMPARISONS
+
+    def test_looking_again_and_again_calls_equal_programs_different_within_five_percent(self):
+        margin = 2 * math.sqrt(0.05 * 0.95 / self.COMPARISONS)
+        for noise, share in self.CASES:
+            with self.subTest(noise=noise, share=share):
+                counts, pairs = self.calls(noise, share, paired_stats.UNTIL_LEVEL)
+                calls = (counts.get("faster", 0) + counts.get("slower", 0)) / self.COMPARISONS
+                self.assertLessEqual(calls, 0.05 + margin, (counts, pairs))
+        # The fixed count's level, looked at as often, calls them different too often.
+        counts, _ = self.calls("gaussian", 0.014, paired_stats.LEVEL)
+        calls = (counts.get("faster", 0) + counts.get("slower", 0)) / self.COMPARISONS
+        self.assertGreater(calls, 0.05 + margin, counts)
+
+    def test_it_stops_once_narrow_enough_and_finds_a_real_change(self):
+        rng = random.Random(SEED)
+        found = 0
+        for _ in range(200):
+            row, taken = sequential(rng, gaussian, 0.97, 0.02)
+            self.assertEqual(taken % 2, 0)
+            self.assertTrue(taken == 40 or paired_stats.precise_within(row, 0.02), (row, taken))
+            found += row["verdict"] == "faster"
+        self.assertGreaterEqual(found, 180)
+
+    def test_its_first_look_has_an_interval_and_each_program_first_as_often(self):
+        # At 97 % 7 pairs are the fewest with an interval; 8 keeps the orders balanced.
+        for start, most, first, last in ((6, 40, 8, 40), (9, 9, 10, 10), (20, 7, 20, 20)):
+            with self.subTest(start=start, most=most):
+                rule = paired_stats.Until(0.01, start, most)
+                self.assertEqual((rule.start, rule.most), (first, last))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -4,6 +4,7 @@ import datetime
 import json
 import math
 import os
+import re
 import shutil
 import signal
 import stat
@@ -13,9 +14,12 @@ import time
 import unittest
 
 from tool_fixture import alive, LATE, PUT, QUICK, UNFLUSHED_C, Fixture, PHASE_TIMES, git, labels
-from tool_fixture import load_tool
 
-import paired_stats  # found on the path tool_fixture gives the tools
+# Found on the path tool_fixture gives the tools.
+import paired_stats
+import phase_times_report
+import phase_times_results
+import placement_stats
 
 TOOL = PHASE_TIMES
 LABELS = labels(0.05, 0.15, 0.05)
@@ -31,6 +35,12 @@ out.write("Tri Fusion: \\n"); time.sleep(0.05)
 """
 
 
+def verdict(row):
+    """A comparison row's verdict, without the count of disturbed runs that stand-ins, which
+    sleep and wake, often have on a busy machine."""
+    return re.sub(r" \(\d+ disturbed runs?\)", "", row.rsplit("  ", 1)[1].strip())
+
+
 class TableTest(Fixture):
     def test_table_has_the_context_then_every_phase_the_whole_run_and_the_net_rows(self):
         for runs, heading in (("1", "(1 run)"), ("2", "(2 runs)")):
@@ -43,7 +53,10 @@ class TableTest(Fixture):
                 self.assertEqual(lines[2].split(), ["phase", "min", "s", "median", "s", "max", "s",
                                                     "mean", "s", "stdev", "s"])
                 self.assertEqual([line.rsplit(None, 5)[0] for line in lines[3:9]], ROWS)
-                self.assertTrue(lines[9].startswith("* estimate"), lines[9])
+                self.assertTrue(lines[9].startswith(f"resources over {heading[1:-1]}: user "),
+                                lines[9])
+                rest = lines[10:] if not lines[10].startswith("disturbed: run") else lines[11:]
+                self.assertTrue(rest[0].startswith("* estimate"), rest)
                 for line in lines[3:9]:
                     stdev = line.split()[-1]
                     self.assertTrue(stdev == "n/a" if runs == "1"
@@ -263,7 +276,7 @@ class AgainstTest(Fixture):
                 self.assertEqual(header.split(), ["phase", "A", "median", "s", "B", "median", "s",
                                                   "A/B", "95", "%", "interval", "A", "is"])
                 self.assertEqual([row.split("  ")[0].strip() for row in rows], ROWS)
-                self.assertEqual({row.rsplit("  ", 1)[1].strip() for row in rows[:4]}, verdicts)
+                self.assertEqual({verdict(row) for row in rows[:4]}, verdicts)
                 self.assertTrue(all(row.endswith("an estimate, no verdict") for row in rows[4:]),
                                 rows)
                 for wanted in ("A/B: Hodges-Lehmann's estimate", note):
@@ -290,54 +303,145 @@ class AgainstTest(Fixture):
 class PlacementTest(Fixture):
     """The comparison's rows beside the spread that tools/placement measured."""
 
-    def spreads(self, phases, name="placement.json", runs=3):
-        """A report of 8 placements, runs each, holding each phase's spread given."""
+    def spreads(self, phases, name="placement.json", runs=10, **fields):
+        """A report of 8 placements, runs each: per phase (paired, noise) given, or None for a
+        phase of an older report that gave its spread across alone; fields adds the rest."""
         path = os.path.join(self.dir.name, name)
+        rows = {k: ({"across": 0.5, "run_to_run": 0.01} if v is None else
+                    {"across": v[0], "run_to_run": 0.01, "paired": v[0], "noise": v[1]})
+                for k, v in phases.items()}
         report = {"paddings": [0, 16, 32, 48, 4096, 4112, 8224, 65584], "runs": runs,
-                  "phases": {k: {"across": v, "run_to_run": 0.01} for k, v in phases.items()}}
+                  "phases": rows, **fields}
         if runs is None:
             del report["runs"]
         with open(path, "w") as f:
             json.dump(report, f)
         return path
 
-    def test_rows_say_whether_placement_alone_moves_a_phase_that_far(self):
+    def both(self, *args):
+        """The JSON report and the text of one comparison, taken side by side."""
+        children = [subprocess.Popen([sys.executable, TOOL, *flag, *args], stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True)
+                    for flag in (["--json"], [])]
+        out = [child.communicate(timeout=120) for child in children]
+        for child, (_, err) in zip(children, out):
+            self.assertEqual(child.returncode, 0, err)
+        report, text = json.loads(out[0][0]), out[1][0]
+        rows = {row.split("  ")[0]: row for row in text.split("A against B")[1].splitlines()[2:8]}
+        return report, text, rows
+
+    def test_rows_called_different_are_set_beside_what_placement_moves_beyond_noise(self):
         fast, slow = self.program(FAST, "fast"), self.program(SLOW, "slow")
-        # FAST against SLOW: quicksort about 0.5, merge about 0.5; no figure for the insertion.
-        spreads = {"quicksort": 0.9, "merge": 0.1, "total": 0.9}
+        # FAST against SLOW: every phase about 0.5, its interval's nearer end below 0.55 (82 %
+        # from 1 the other way); no figure for the insertion, none beyond noise for the total.
+        spreads = {"quicksort": (1.0, 0.01), "merge": (0.1, 0.01), "total": (0.9, 1.0)}
         # Named first, while no report lies beside the programs.
         for name, args in (("named", ["--placement", self.spreads(spreads, "other.json")]),
                            ("beside the program", [])):
             with self.subTest(name):
                 if not args:
                     self.spreads(spreads)
-                report = self.report("-n", "2", fast, "--against", slow, *args)
+                report, out, rows = self.both("-n", "6", fast, "--against", slow, *args)
                 marks = {k: r["within_placement"] for k, r in report["ratio"].items()}
+                seen = report["ratio"]
                 self.assertEqual(marks, {"insertion": None, "quicksort": True, "merge": False,
-                                         "total": True})
+                                         "total": None}, seen)
+                self.assertEqual(report["ratio"]["quicksort"]["placement_spread"], 1.0)
                 net = {k: r["within_placement"] for k, r in report["ratio_net_of_fill"].items()}
-                self.assertEqual(net, {"quicksort": True, "merge": False})
-                self.assertEqual((report["placements"], report["placement_runs"]), (8, 3))
-                out = self.run_tool("-n", "2", fast, "--against", slow, *args).stdout
-                rows = {row.split("  ")[0]: row for row in out.split("A against B")[1]
-                        .splitlines()[2:8]}
-                self.assertIn("within the 90.0 % placement alone moves it: may be layout, not "
-                              "code", rows["quicksort"])
-                self.assertIn("beyond the 10.0 % placement alone moves it", rows["merge"])
-                self.assertTrue(rows["insertion"].endswith("too few runs"), rows["insertion"])
-                self.assertIn("placement: how far moving the code alone shifted each phase", out)
-                self.assertIn(f"{report['placement_report']} (3 runs at each of 8 placements; ",
-                              out)
+                self.assertEqual(net, {"quicksort": None, "merge": None})
+                self.assertEqual((report["placements"], report["placement_runs"]), (8, 10))
+                self.assertEqual(report["placement_layout"], "A's")
+                self.assertIn("within the 100.0 % placement alone moves it (A's layout): may be "
+                              "layout, not code", rows["quicksort"])
+                self.assertIn("beyond the 10.0 % placement alone moves it (A's layout)",
+                              rows["merge"])
+                self.assertEqual(verdict(rows["total"]), "faster", rows["total"])
+                self.assertEqual(verdict(rows["insertion"]), "faster", rows["insertion"])
+                self.assertIn(f"placement: {report['placement_report']}, tools/placement's "
+                              "report on A's layout (10 runs at each of 8 placements; it names "
+                              "no revision or date, so it is taken as current)", out)
 
-    def test_a_row_without_an_estimate_gets_no_mark(self):
-        # A phase less its fill that comes out at or below zero has no ratio.
-        tool = load_tool()
-        ratio = {"merge": {"estimate": None}, "quicksort": {"estimate": 1.01}}
-        net = {"merge": {"estimate": None}}
-        tool.with_placement(ratio, net, {"merge": 0.05, "quicksort": 0.05})
+    def test_a_row_not_called_different_gets_no_mark(self):
+        placements = placement_stats.Placements(
+            {"phases": {k: {"across": 0.5, "paired": 0.05, "noise": 0.01}
+                        for k in ("merge", "quicksort", "total")}}, 8, 10)
+        # Estimates within the spread, not called different: no words; an interval whose far end
+        # lies beyond the spread but nearer end within it: within.
+        ratio = {"merge": {"estimate": 1.01, "low": 0.98, "high": 1.04,
+                           "verdict": "not significant"},
+                 "quicksort": {"estimate": 1.2, "low": 1.01, "high": 1.5, "verdict": "slower"},
+                 "total": {"estimate": 0.9, "low": 0.85, "high": 0.94, "verdict": "faster"}}
+        net = {"merge": {"estimate": None, "low": None, "high": None, "verdict": None}}
+        phase_times_results.with_placement(ratio, net, placements)
         self.assertEqual([r["within_placement"] for r in (ratio["merge"], ratio["quicksort"],
-                                                          net["merge"])], [None, True, None])
-        self.assertEqual(tool.placement_words(ratio["merge"]), "")
+                                                          ratio["total"], net["merge"])],
+                         [None, True, False, None])
+        self.assertEqual(phase_times_report.placement_words(ratio["merge"], "A's"), "")
+
+    def test_a_report_that_is_stale_old_or_turned_off_marks_no_row(self):
+        # Quicker than FAST and SLOW, yet as far apart: every row is called faster.
+        fast = self.program(labels(0.04, 0.08, 0.04), "fast")
+        slow = self.program(labels(0.08, 0.16, 0.08), "slow")
+        moved = {"quicksort": (0.9, 0.01), "merge": (0.9, 0.01), "total": (0.9, 0.01)}
+        later = (datetime.datetime.now(datetime.timezone.utc)
+                 + datetime.timedelta(hours=1)).isoformat(timespec="seconds")
+        earlier = "2020-01-01T00:00:00+00:00"
+        # The stand-ins lie in no build: their revision is unknown and their flags too.
+        current = {"revision": "unknown", "flags": "unknown", "date": later}
+        cases = [
+            ("other bytes", {**current, "program_digest": "0" * 64}, [],
+             "not used: the program is no longer the one it linked"),
+            # Without a digest, its build and its date tell.
+            ("another revision", {**current, "revision": "abc1234"}, [],
+             "not used: it was made at revision abc1234, the build is at unknown"),
+            ("other flags", {**current, "flags": "Debug -g"}, [],
+             "not used: it was made with flags 'Debug -g', the build has 'unknown'"),
+            ("linked again after it", {**current, "date": earlier}, [],
+             "not used: the program was linked again after it"),
+            ("its program gone", {**current, "program_path": os.path.join(self.dir.name, "x")},
+             [], "not used: the program it linked is gone"),
+            ("turned off", current, ["--no-placement"], None),
+        ]
+        for name, fields, flags, said in cases:
+            with self.subTest(name):
+                self.spreads(moved, **fields)
+                report, out, rows = self.both("-n", "6", fast, "--against", slow, *flags)
+                self.assertEqual({r["within_placement"] for r in report["ratio"].values()},
+                                 {None}, name)
+                self.assertFalse(any("placement alone" in row for row in rows.values()), rows)
+                if said:
+                    self.assertIn(f"placement: {report['placement_report']} {said}", out)
+                    self.assertTrue(report["placement_stale"].startswith(said[10:]))
+                else:
+                    self.assertNotIn("placement", out.split("A against B")[1])
+                    self.assertNotIn("placement_report", report)
+
+    def test_whose_layout_and_an_older_report_s_assumptions_are_named(self):
+        fast, slow = self.program(FAST, "fast"), self.program(SLOW, "slow")
+        later = (datetime.datetime.now(datetime.timezone.utc)
+                 + datetime.timedelta(hours=1)).isoformat(timespec="seconds")
+        current = {"revision": "unknown", "flags": "unknown", "date": later}
+        # The same bytes as it linked: current, however long ago and whatever revision since.
+        same = {"revision": "abc1234", "flags": "Debug", "date": "2020-01-01T00:00:00+00:00",
+                "program_digest": placement_stats.digest(slow)}
+        cases = [("B's", {"quicksort": (0.9, 0.01)}, {**current, "program_path": slow},
+                  "report on B's layout (10 runs at each of 8 placements); "),
+                 ("B's, the same bytes", {"quicksort": (0.9, 0.01)},
+                  {**same, "program_path": slow},
+                  "report on B's layout (10 runs at each of 8 placements); "),
+                 ("older, spreads across alone", {"quicksort": None}, {},
+                  "report on A's layout (10 runs at each of 8 placements; it names no revision "
+                  "or date, so it is taken as current; it gives no verdict on noise, so no row "
+                  "is set beside it); "),
+                 ("none beyond noise", {"quicksort": (0.01, 0.1)}, current,
+                  "; it found no phase moved beyond noise, so no row is marked")]
+        for name, phases, fields, said in cases:
+            with self.subTest(name):
+                path = self.spreads(phases, **fields)
+                result = self.run_tool("-n", "2", fast, "--against", slow)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn(f"placement: {path}, tools/placement's ", result.stdout)
+                self.assertIn(said, result.stdout)
 
     def test_a_report_named_must_be_one(self):
         fast = self.program(FAST, "fast")
@@ -345,10 +449,11 @@ class PlacementTest(Fixture):
         with open(bad, "w") as f:
             f.write("[]")
         # A report that does not say how many runs its spreads stand on cannot be weighed.
-        runless = self.spreads({"merge": 0.1}, "runless.json", runs=None)
+        runless = self.spreads({"merge": None}, "runless.json", runs=None)
         for args, word in ((["--placement", os.path.join(self.dir.name, "none")], "no report"),
                            (["--placement", bad], "not a report of tools/placement"),
-                           (["--placement", runless], "runless.json is not a report")):
+                           (["--placement", runless], "runless.json is not a report"),
+                           (["--placement", bad, "--no-placement"], "one or the other")):
             with self.subTest(word):
                 result = self.run_tool("-n", "2", fast, "--against", fast, *args)
                 self.assertOneLineError(result, word, status=2)
@@ -362,7 +467,6 @@ class RatioTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.tool = load_tool()
         cls.paired_ratio = staticmethod(paired_stats.paired_ratio)
 
     def test_verdicts(self):
@@ -435,7 +539,7 @@ class RatioTest(unittest.TestCase):
                  (1.0004, "1.0004"), (0.99999, "0.99999"), (1.0000004, "1.0000004")]
         for value, shown in cases:
             with self.subTest(value):
-                self.assertEqual(self.tool.interval_end(value), shown)
+                self.assertEqual(phase_times_report.interval_end(value), shown)
 
 
 class BufferingTest(Fixture):

@@ -1,6 +1,8 @@
 """tools/placement with a stand-in build: a compiler that records its command lines and links
 a stand-in program with known phases. Nothing is timed against a figure."""
 
+import datetime
+import hashlib
 import json
 import os
 import shlex
@@ -52,6 +54,11 @@ class PlacementTool(Fixture):
                                  "src/main.cpp.o -c src/main.cpp"})
         with open(os.path.join(build, "compile_commands.json"), "w") as f:
             json.dump(units, f)
+        with open(os.path.join(build, "sortbench"), "w") as f:
+            f.write("the build's own program\n")
+        with open(os.path.join(build, "CMakeCache.txt"), "w") as f:
+            f.write("CMAKE_BUILD_TYPE:STRING=Release\nCMAKE_CXX_FLAGS:STRING=-march=native\n"
+                    "CMAKE_CXX_FLAGS_RELEASE:STRING=-O3 -DNDEBUG\n")
         return build
 
     def placed(self, *args, body=QUICK):
@@ -83,11 +90,23 @@ class PlacementTool(Fixture):
         self.assertEqual(report["paddings"], [0, 16, 4096])
         self.assertTrue(report["aligned"])
         self.assertRegex(report["context"]["system"], r"^(moves timings|fine|not read): ")
+        # What phase-times needs to tell a report no longer of its build: the program linked,
+        # its build's revision (no source tree here) and flags, and when the runs began.
+        self.assertEqual(report["program_path"], os.path.join(build, "sortbench"))
+        self.assertEqual(report["program_digest"],
+                         hashlib.sha256(b"the build's own program\n").hexdigest())
+        self.assertEqual(report["revision"], "unknown")
+        self.assertEqual(report["flags"], "Release -march=native -O3 -DNDEBUG")
+        began = datetime.datetime.fromisoformat(report["date"])
+        self.assertLess(abs(datetime.datetime.now(datetime.timezone.utc) - began).total_seconds(),
+                        600)
         for phase in ("insertion", "quicksort", "merge", "total"):
             row = report["phases"][phase]
             self.assertEqual(set(row["medians"]), {"0", "16", "4096"})
             for key in ("across", "run_to_run", "paired", "noise"):
                 self.assertGreaterEqual(row[key], 0, key)
+            # Three placements of two rounds: 36 relabellings, too few to reach 5 %.
+            self.assertIsNone(row["moved"])
         with open(os.path.join(build, "placement.json")) as f:
             self.assertEqual(json.load(f), report)
 

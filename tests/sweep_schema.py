@@ -18,7 +18,12 @@ COEFFICIENT = {"ns": NUMBER, "error_ns": NUMBER + (NONE,), "counted": bool, "tol
 FIT = {"operations": [str], "coefficients": Map(COEFFICIENT), "cells": int,
        "within_10_percent": int, "residual_min": NUMBER + (NONE,),
        "residual_max": NUMBER + (NONE,), "rms_relative": NUMBER + (NONE,)}
+# What wait4 says the timer's run of a cell used.
+RESOURCES = {key: NUMBER + (NONE,) for key in (
+    "user_s", "system_s", "max_rss_kib", "voluntary_switches", "involuntary_switches",
+    "minor_faults", "major_faults")}
 CELL = {
+    "resources": RESOURCES,
     "sort": str, "size": int, "shape": str, "values": (int, NONE), "seed": int, "arrays": int,
     "seconds": NUMBER,
     "min_seconds": NUMBER, "quartile_seconds": [NUMBER], "max_seconds": NUMBER,

@@ -102,6 +102,10 @@ class Runs(StandIns):
         check_report(self, report)
         self.assertEqual([(c["sort"], c["size"], c["values"]) for c in report["cells"]],
                          [("merge", 2 ** 18, 1), ("insertion", 2 ** 18, 1)])
+        # Each cell's timer run, as wait4 gives what it used.
+        for cell in report["cells"]:
+            self.assertGreater(cell["resources"]["max_rss_kib"], 0)
+            self.assertGreaterEqual(cell["resources"]["user_s"], 0)
         self.assertIn("2 cells to time, 1 counting run, ", done.stderr)
         self.assertIn(" 262,144 elements, 1 value", done.stderr)
         self.assertNotIn("1 values", done.stderr)

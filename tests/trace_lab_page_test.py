@@ -4,26 +4,30 @@ the local's value and each scratch row live with its size and elements as its JS
 them, the places each step marks and what its line says; back to the start through the same
 states; alone and beside the library's sorts, each panel ending at its own counts.
 
-usage: trace_lab_page_test.py SORTBENCH_TRACE [unittest arguments]
+usage: trace_lab_page_test.py SORTBENCH_TRACE LAB_SORTS_TRACE [unittest arguments]
+LAB_SORTS_TRACE is sortbench-trace made again with the tests' own lab sorts (dual_pivot).
 """
 
 import json
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
+from pathlib import Path
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
 import trace_page_test as page
-from trace_page_test import PRESS, PageCase, json_lines, open_page
+from trace_page_test import NAMED, PRESS, PageCase, json_lines, open_page
+from trace_steps import page_steps, states, traces_of
 
 # What one panel shows, its ids ending in arguments' suffix: the bars' values, the scratch rows
 # as [name, size, values], the local's cell, the places marked as [row name, index, mark], the
 # step's line and the counts.
 LAB_SHOWN = """
-const MARKS = ["compared", "lab-target", "lab-source"];
+const MARKS = ["compared", "target", "source"];
 const panelState = (s) => {
   const id = (x) => document.getElementById(x + s);
   const marks = [];
@@ -89,30 +93,24 @@ def index(p):
     return 0 if p["row"] == "local" else p["index"]
 
 
-def replay(events):
-    """What the page should show after each operation of a lab trace's events, from the start:
-    the bars, the scratch rows, the local, the marks and a fragment of the step's line."""
-    before = next(e for e in events if e["event"] == "before")
-    rows = {0: list(before["array"])}
-    local = None
-    ops = events[events.index(before) + 1:-2]
-    # The local's cell shows only in a trace that has a local place.
+def replay(trace):
+    """What the page should show after each step of a lab trace, from the start: the bars, the
+    scratch rows, the local, the places marked and what the step's line says."""
+    steps = page_steps(trace)
     uses_local = any(isinstance(p, dict) and p.get("row") == "local"
-                     for e in ops for p in e.values())
-
-    def shown_local(value):
-        return None if not uses_local else "\u2013" if value is None else str(value)
-
-    states = [{"bars": list(rows[0]), "rows": [], "local": shown_local(None), "marks": [],
-               "text": f"before: {len(ops)} operations to play"}]
-    for e in ops:
+                     for e in steps for p in e.values())
+    out = []
+    for k, state in enumerate(states(trace)):
+        e = steps[k - 1] if k > 0 else {"event": "before"}
         kind = e["event"]
         marks = []
-        if kind == "scratch":
-            rows[e["row"]] = [0] * e["size"]
+        if kind == "before":
+            text = "before the sort"
+        elif kind == "after":
+            text = "after: the array sorted, every element in its final place"
+        elif kind == "scratch":
             text = f"make scratch row S{e['row']} of {e['size']} element"
         elif kind == "release":
-            del rows[e["row"]]
             text = f"release scratch row S{e['row']}: it goes"
         elif kind == "compare":
             a, b = e["a"], e["b"]
@@ -122,43 +120,21 @@ def replay(events):
                     f"{'yes' if e['outcome'] else 'no'}")
         elif kind == "write":
             to, source = e["to"], e["from"]
-            if to["row"] == "local":
-                local = e["value"]
-            else:
-                rows[to["row"]][to["index"]] = e["value"]
-            marks = [[row_name(to), index(to), "lab-target"],
-                     [row_name(source), index(source), "lab-source"]]
-            text = f"write {e['value']} from {name(source)} into {name(to)}"
+            marks = [[row_name(to), index(to), "target"],
+                     [row_name(source), index(source), "source"]]
+            text = f"write {name(source)} = {e['value']} into {name(to)}"
         else:
             a, b = e["a"], e["b"]
-            for p, value in ((a, b["value"]), (b, a["value"])):
-                if p["row"] == "local":
-                    local = value
-                else:
-                    rows[p["row"]][p["index"]] = value
-            marks = [[row_name(a), index(a), "lab-target"], [row_name(b), index(b), "lab-target"]]
-            text = f"exchange {name(a)} = {a['value']} and {name(b)} = {b['value']}"
-        states.append({
-            "bars": list(rows[0]),
-            "rows": [[f"S{r}", f"{len(v)} element{'' if len(v) == 1 else 's'}", list(v)]
-                     for r, v in sorted(rows.items()) if r > 0],
-            "local": shown_local(local),
-            "marks": marks, "text": text})
-    return states
-
-
-def lab_events(args):
-    return [json.loads(line) for line in json_lines(args).splitlines()]
-
-
-def traces_of(events):
-    """The traces of a list's JSON Lines, each its events from "before" to "counts"."""
-    out = []
-    for e in events:
-        if e["event"] == "before":
-            out.append([])
-        if out:
-            out[-1].append(e)
+            marks = [[row_name(a), index(a), "target"], [row_name(b), index(b), "target"]]
+            text = (f"exchange {name(a)} and {name(b)}, which held {a['value']} and "
+                    f"{b['value']}: now {name(a)} = {b['value']} and {name(b)} = "
+                    f"{a['value']}") if a != b else f"exchange {name(a)} with itself"
+        local = state["local"]
+        out.append({"bars": state["bars"], "marks": marks, "text": text,
+                    "rows": [[r, f"{len(v)} element{'' if len(v) == 1 else 's'}", v]
+                             for r, v in state["rows"]],
+                    "local": None if not uses_local else "\u2013" if local is None else
+                    str(local)})
     return out
 
 
@@ -173,11 +149,25 @@ LAB_PAGES = [
 ]
 
 
+# The number of the code line lit at each step, from the start to arguments[0]; and the file
+# the pane shows.
+LIT = PRESS + """
+const lit = () => {
+  const line = document.querySelector(".code-line.lit");
+  return line ? Number(line.firstChild.textContent) : 0;
+};
+const out = [lit()];
+for (let k = 0; k < arguments[0]; ++k) { press("ArrowRight"); out.push(lit()); }
+return [out, document.querySelector(".code-file").textContent];
+"""
+
+
 class LabPage(PageCase):
-    def check_panel(self, events, total, suffix=""):
-        """Steps a page through to its end and back, checking panel suffix against events."""
+    def check_panel(self, trace, suffix=""):
+        """Steps a page through to its end and back, checking panel suffix against trace."""
+        total = len(page_steps(trace))
         got = page.DRIVER.execute_script(STEP_ALL, total, suffix)
-        want = replay(events)
+        want = replay(trace)
         self.assertEqual(got["position"], f"step 0 of {total}")
         for k, (shown, expected) in enumerate(zip(got["forward"], want)):
             with self.subTest(step=k):
@@ -194,9 +184,9 @@ class LabPage(PageCase):
         # Played to its end, the array is final, as a library sort's is; not before.
         self.assertEqual([s["finals"] for s in got["forward"]],
                          [0] * total + [len(end["bars"])])
-        self.assertEqual(end["bars"], events[-2]["array"])
+        self.assertEqual(end["bars"], trace[-2]["array"])
         self.assertEqual(end["rows"], [])
-        self.assertEqual(end["counts"], {k: v for k, v in events[-1].items()
+        self.assertEqual(end["counts"], {k: v for k, v in trace[-1].items()
                                          if k not in ("event", "sort")})
         self.assertEqual(got["back"], got["forward"])
         return end
@@ -204,23 +194,36 @@ class LabPage(PageCase):
     def test_each_operation_is_a_step_that_the_page_shows(self):
         for args in LAB_PAGES:
             with self.subTest(args=args):
-                open_page(args)
-                events = lab_events(args)
-                ops = len(events) - (4 if events[0]["event"] == "seed" else 3)
-                end = self.check_panel(events, ops)
-                self.assertEqual(end["code"], f"{args[0]}: a lab sort, its code is not in "
-                                              "the page")
+                trace, steps, _ = open_page(args)
+                end = self.check_panel(trace)
+                self.assertTrue(end["code"])
                 self.assertNotIn("sousTri", end["glossary"])
                 # No call to go over or to: the keys are off, and N does nothing.
                 self.assertEqual(end["callKeys"], [True, True])
                 page.DRIVER.execute_script(PRESS + 'press("Home"); press("n");')
                 self.assertEqual(page.DRIVER.find_element(By.ID, "position").text,
-                                 f"step 0 of {ops}")
+                                 f"step 0 of {len(steps)}")
+
+    @unittest.skipUnless(os.environ.get("SORTBENCH_OPERATION_LINES", "1") != "0",
+                         "the build tells no line of a lab sort's operations")
+    def test_the_code_shown_is_the_sort_s_file_its_operation_s_line_lit(self):
+        # The page's trace gives each operation's line; the pane lights it, and nothing at the
+        # start and the end.
+        for args in (["lomuto", 3, 1, 2, 5, 4], ["topdown_merge", 2, 1, 3]):
+            with self.subTest(sort=args[0]):
+                open_page(args)
+                held = page.DRIVER.execute_script(
+                    'return document.getElementById("trace").textContent;')
+                ops = [json.loads(line) for line in held.splitlines()][1:-2]
+                lit = page.DRIVER.execute_script(LIT, len(ops) + 1)
+                self.assertEqual(lit[1], f"variants/{args[0]}.cpp")
+                self.assertEqual(lit[0], [0] + [e.get("line", 0) for e in ops] + [0])
+                self.assertTrue(all(e.get("line", 0) > 0 for e in ops), ops[:3])
 
     def test_a_scratch_row_appears_under_the_array_and_goes_when_released(self):
         # topdown_merge of 2 1: S1 and S2 made, filled, read back, released.
         open_page(["topdown_merge", 2, 1])
-        got = page.DRIVER.execute_script(STEP_ALL, 9, "")["forward"]
+        got = page.DRIVER.execute_script(STEP_ALL, 10, "")["forward"]
         self.assertEqual([s["rows"] for s in got], [
             [], [["S1", "1 element", [0]]],
             [["S1", "1 element", [0]], ["S2", "1 element", [0]]],
@@ -229,7 +232,7 @@ class LabPage(PageCase):
             [["S1", "1 element", [2]], ["S2", "1 element", [1]]],
             [["S1", "1 element", [2]], ["S2", "1 element", [1]]],
             [["S1", "1 element", [2]], ["S2", "1 element", [1]]],
-            [["S1", "1 element", [2]]], []])
+            [["S1", "1 element", [2]]], [], []])
         self.assertEqual([s["bars"] for s in got][5:8], [[2, 1], [1, 1], [1, 2]])
 
     def test_play_runs_a_lab_trace_to_its_end(self):
@@ -239,7 +242,7 @@ class LabPage(PageCase):
             document.getElementById("speed").dispatchEvent(new Event("input"));
             press(" ");""")
         WebDriverWait(page.DRIVER, 30).until(
-            lambda d: d.find_element(By.ID, "position").text == "step 5 of 5")
+            lambda d: d.find_element(By.ID, "position").text == "step 6 of 6")
         self.assertEqual(page.DRIVER.execute_script(LAB_SHOWN + "return panelState('');")["bars"],
                          [1, 2, 3])
 
@@ -254,7 +257,7 @@ class LabPage(PageCase):
             lambda d: "quick.jsonl" in d.find_element(By.ID, "origin").text)
         state = page.DRIVER.execute_script(LAB_SHOWN + "return panelState('');")
         self.assertEqual(state["callKeys"], [False, False])
-        self.assertFalse(state["shown"])
+        self.assertEqual(state["local"], "\u2013")
         self.assertTrue(state["stack"])
         self.assertIn("sousTriRapide", state["glossary"])
 
@@ -286,30 +289,31 @@ class SideBySide(PageCase):
         for args in SIDE_BY_SIDE:
             with self.subTest(args=args):
                 open_page(args)
-                traces = traces_of(lab_events(args))
+                traces = traces_of(json_lines(args))
                 got = page.DRIVER.execute_script(TO_END)
                 self.assertEqual(got["titles"], args[0].split(","))
                 self.assertEqual(got["counts"], [{k: v for k, v in t[-1].items()
                                                   if k not in ("event", "sort")}
                                                  for t in traces])
                 for t in traces:
-                    self.assertIn(f"{t[0]['sort']} {t[-1]['comparisons']}", got["outcome"])
+                    self.assertIn(f"{t[-1]['sort']} {t[-1]['comparisons']}", got["outcome"])
 
     def test_a_lab_panel_beside_the_librarys_steps_through_its_operations(self):
         # The lab panel is the second: its steps go by the clock of comparisons, and back.
         args = ["quicksort,lomuto", 3, 1, 2, 5, 4]
         open_page(args)
-        traces = traces_of(lab_events(args))
+        traces = traces_of(json_lines(args))
         got = page.DRIVER.execute_script(
             PRESS + LAB_SHOWN + """
             const end = Number(document.getElementById("slider").max);
             const seen = [];
             for (let k = 0; k <= end; ++k) { seen.push(panelState("-2")); press("ArrowRight"); }
             return seen;""")
-        states = replay(traces[1])
-        stops = [0] + [k + 1 for k, e in enumerate(traces[1][1:-2]) if e["event"] == "compare"]
+        shown = replay(traces[1])
+        stops = [0] + [k + 1 for k, e in enumerate(page_steps(traces[1]))
+                       if e["event"] == "compare"]
         for k, stop in enumerate(stops):
-            self.assertEqual(got[k]["bars"], states[stop]["bars"], k)
+            self.assertEqual(got[k]["bars"], shown[stop]["bars"], k)
         self.assertEqual(got[-1]["bars"], traces[1][-2]["array"])
 
 
@@ -351,11 +355,12 @@ return {heights: Array.from(heights), out: out.slice(0, 5), hidden: hidden.slice
 BOXES = PRESS + """
 const box = (e) => { const r = e.getBoundingClientRect(); return [r.top, r.bottom]; };
 const panes = Array.from(document.querySelectorAll("#race .code-pane"), box);
+const codes = Array.from(document.querySelectorAll("#race .code"), (c) => c.textContent.trim());
 const before = scrollY;
 press("End");
 const outcome = box(document.getElementById("outcome"));
 press("Home");
-return {panes, outcome, height: innerHeight, before, back: scrollY};
+return {panes, codes, outcome, height: innerHeight, before, back: scrollY};
 """
 
 
@@ -370,15 +375,14 @@ class Layout(PageCase):
     def test_the_step_s_line_and_counts_stay_in_view_as_scratch_rows_come_and_go(self):
         # 1,000 elements: the last merge's two scratch rows hold 500 each.
         args = ["topdown_merge", "--seed", 1, "--size", 1000, "--values", 1000]
-        open_page(args)
-        events = lab_events(args)
-        got = page.DRIVER.execute_script(WATCH, len(events) - 4, ["step-text", "counts"])
+        _, steps, _ = open_page(args)
+        got = page.DRIVER.execute_script(WATCH, len(steps), ["step-text", "counts"])
         self.assertEqual(len(got["heights"]), 1, got["heights"])
         self.assertEqual(got["out"], [])
         self.assertEqual(got["hidden"], [])
         self.assertEqual(got["spilt"], [])
 
-    def test_a_race_s_end_shows_and_goes_and_a_lab_only_race_has_no_empty_code_box(self):
+    def test_a_race_s_end_shows_over_the_panels_and_every_code_box_says_what_it_holds(self):
         races = SIDE_BY_SIDE + [["quicksort,merge,insertion", "--seed", 1, "--size", 300],
                                 ["topdown_merge,merge", "--seed", 1, "--size", 1000]]
         for args in races:
@@ -390,14 +394,122 @@ class Layout(PageCase):
                 self.assertTrue(0 <= top and bottom <= got["height"] + 1, got["outcome"])
                 # Back at the start, the window is where it was: the steps in view again.
                 self.assertEqual(got["back"], got["before"])
-                # With no library panel, a lab panel's code pane is its one-line note.
-                if all(name in LAB for name in args[0].split(",")):
-                    self.assertLess(max(b - t for t, b in got["panes"]), 40, got["panes"])
+                # Each pane holds its sort's code, or says that the page has none: no box is
+                # empty.
+                self.assertTrue(all(got["codes"]), got["codes"])
+
+
+# At every step: what each panel's text names that it does not show; the panels' tops (their
+# rows, the strip and rows under them, their step's text and their code) where they differ, and
+# the height of a value's bar where two panels differ on it; labels and marks that overlap.
+# Then, at the end, the bars out of the window.
+LEVEL = PRESS + NAMED + """
+const ticks = arguments[0];
+const panels = Array.from(document.querySelectorAll("#race > .panel"));
+const box = (e) => e.getBoundingClientRect();
+const wrong = [];
+const note = (what) => { if (wrong.length < 8) { wrong.push(what); } };
+const meet = (a, b) => Math.min(a.right, b.right) - Math.max(a.left, b.left) > 0.5 &&
+    Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 0.5;
+let spoken = 0;
+for (let t = 0; t <= ticks; ++t) {
+  for (const p of panels) {
+    const [says, off] = named(p);
+    spoken += says;
+    off.forEach((w) => note(`step ${t}, ${p.id}: ${w}`));
+  }
+  for (const part of [".row", ".parts", ".lab-rows", ".step-text", ".code-pane"]) {
+    const tops = panels.map((p) => Math.round(box(p.querySelector(part)).top));
+    if (new Set(tops).size > 1) { note(`step ${t}: the tops of ${part}: ${tops}`); }
+  }
+  const heights = new Map();
+  for (const p of panels) {
+    p.querySelectorAll(".row > .bar").forEach((bar) => {
+      const h = Math.round(box(bar.querySelector(".fill")).height * 10) / 10;
+      const v = bar.dataset.value;
+      if (heights.has(v) && heights.get(v) !== h) {
+        note(`step ${t}: ${v} is ${h} px tall in ${p.id}, ${heights.get(v)} in another`);
+      }
+      heights.set(v, h);
+    });
+    const labels = Array.from(p.querySelectorAll(".row .value, .marks .mark"))
+        .filter((e) => e.getClientRects().length > 0 && getComputedStyle(e).display !== "none")
+        .map(box);
+    labels.forEach((a, k) => labels.slice(k + 1).forEach((b) => {
+      if (meet(a, b)) { note(`step ${t}, ${p.id}: labels overlap at ${a.left}, ${a.top}`); }
+    }));
+  }
+  if (t < ticks) { press("ArrowRight"); }
+}
+press("End");
+for (const p of panels) {
+  const r = box(p.querySelector(".row"));
+  if (r.top < 0 || r.bottom > innerHeight || r.right > innerWidth) {
+    note(`at the end, ${p.id}'s bars are at ${r.top} to ${r.bottom}, out of the window`);
+  }
+}
+return {wrong, named: spoken};
+"""
+
+# A dual-pivot lab sort alone, with its two pivots in locals, and beside the library's.
+LEVEL_PAGES = [
+    ["dual_pivot", "--seed", 3, "--size", 24, "--values", 30],
+    ["dual_pivot", 5, 3, 8, 3, 1, 3, -2147483648, 2147483647],
+    ["quicksort,dual_pivot,merge", "--seed", 3, "--size", 24, "--values", 30],
+    ["quicksort,dual_pivot,merge", 5, 3, 8, 3, 1, 3, -2147483648, 2147483647],
+]
+
+
+class Picture(PageCase):
+    def test_the_lab_s_picture_is_a_lab_panel_as_the_page_shows_it(self):
+        png = Path(page.WORK) / "lab.png"
+        tool = Path(__file__).resolve().parent.parent / "tools" / "lab-picture"
+        r = subprocess.run([sys.executable, tool, page.TRACE, png, "40"], capture_output=True,
+                           text=True, check=False)
+        self.assertEqual((r.returncode, r.stderr), (0, ""))
+        open_page(["lomuto", "--seed", 3, "--size", 24, "--values", 30])
+        text = page.DRIVER.execute_script(PRESS + """
+            for (let k = 0; k < 40; ++k) { press("ArrowRight"); }
+            return document.querySelector(".step-text").textContent;""")
+        self.assertEqual(r.stdout, f"{png}: {text}\n")
+        head = png.read_bytes()[:24]
+        self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(int.from_bytes(head[16:20], "big"), 1400)
+
+
+class Learner(PageCase):
+    """At 1400x900, what a learner reads is what the page shows, and the panels agree."""
+
+    def setUp(self):
+        super().setUp()
+        page.DRIVER.set_window_size(1400, 900)
+        self.addCleanup(page.DRIVER.set_window_size, 1280, 900)
+
+    def test_each_place_named_shows_its_value_and_the_panels_stay_level(self):
+        for args in LEVEL_PAGES:
+            with self.subTest(args=args):
+                trace = page.TRACE
+                page.TRACE = LAB_SORTS
+                try:
+                    open_page(args)
+                    steps = [page_steps(t) for t in traces_of(json_lines(args))]
+                finally:
+                    page.TRACE = trace
+                ticks = int(page.DRIVER.find_element(By.ID, "slider").get_attribute("max"))
+                self.assertEqual(ticks, len(steps[0]) if len(steps) == 1 else ticks)
+                got = page.DRIVER.execute_script(LEVEL, ticks)
+                self.assertEqual(got["wrong"], [])
+                self.assertGreater(got["named"], ticks)
+
+
+LAB_SORTS = ""
 
 
 def main():
+    global LAB_SORTS
     page.TRACE = os.path.abspath(sys.argv[1])
-    rest = sys.argv[2:]
+    LAB_SORTS = os.path.abspath(sys.argv[2])
+    rest = sys.argv[3:]
     with tempfile.TemporaryDirectory(prefix="trace-lab-page-") as page.WORK:
         page.DRIVER = page.chromium()
         try:

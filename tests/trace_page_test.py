@@ -28,6 +28,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
+from trace_steps import ENDS, NAMES, page_steps, states, traces_of
+
 TRACE = ""
 DRIVER = None
 WORK = None
@@ -63,12 +65,15 @@ const picture = () => {
   walk(document.getElementById("player"));
   return out.join("\\n");
 };
-const shown = () => ({bars: bars(), counts: counts(), position: position(),
+// The local and each scratch row live, as [name, values].
+const rows = () => Array.from(document.querySelectorAll("#rows .lab-row:not(.lab-local)"),
+    (r) => [r.querySelector(".lab-row-name").textContent,
+            Array.from(r.querySelectorAll(".lab-cell"), (c) => Number(c.textContent))]);
+const shown = () => ({bars: bars(), counts: counts(), position: position(), rows: rows(),
     text: document.getElementById("step-text").textContent,
     stack: Array.from(document.querySelectorAll("#stack li"), (li) => li.textContent),
     underWay: document.getElementById("under-way").textContent,
-    message: document.getElementById("message").hidden ? "" :
-        document.getElementById("message").textContent});
+    message: document.getElementById("message").textContent});
 """
 
 # What is painted where: at a point, the colour of the topmost element there that paints it, by
@@ -125,6 +130,53 @@ const boxes = (selector) => Array.from(document.querySelectorAll(selector))
 """
 
 
+# What each panel's step text says a place holds, checked against what the page shows there:
+# every "NAME[k] = v" and "local = v" (a bar, a scratch row's cell, the local's), what a write
+# puts "into" its target, an exchange's "joins" and "moves", the pivot placed, the pivot and
+# the key compared, the key landed. Returns how many places it names, and those that show
+# another value.
+NAMED = r"""
+const named = (p) => {
+  const text = p.querySelector(".step-text").textContent;
+  const says = [];
+  const place = "([A-Z][0-9]*\\[\\d+\\]|local|pivot|cle)";
+  for (const m of text.matchAll(new RegExp(`${place} = (-?\\d+)(?: into ${place})?`, "g"))) {
+    says.push([m[1], m[2]]);
+    if (m[3]) { says.push([m[3], m[2]]); }
+  }
+  let m = /exchange (A\[\d+\]) and (A\[\d+\]): (-?\d+) joins .*, (-?\d+) moves/.exec(text);
+  if (m) { says.push([m[1], m[3]], [m[2], m[4]]); }
+  m = /the pivot (-?\d+) (?:goes to|stays at) (A\[\d+\])/.exec(text);
+  if (m) { says.push([m[2], m[1]]); }
+  m = /with pivot (-?\d+)/.exec(text);
+  if (m) { says.push(["pivot", m[1]]); }
+  m = /the key (-?\d+) (?:with|lands at (A\[\d+\]))/.exec(text);
+  if (m) { says.push(["cle", m[1]]); if (m[2]) { says.push([m[2], m[1]]); } }
+  // The k-th local the text names is the local's k-th cell: a step may speak of two.
+  let locals = 0;
+  const shown = (name) => {
+    const cell = /^([A-Z][0-9]*)\[(\d+)\]$/.exec(name);
+    if (cell === null) {
+      const local = p.querySelectorAll(".lab-local .lab-cell")[Math.min(locals++, 1)];
+      return local && !local.hidden ? local.textContent : null;
+    }
+    if (cell[1] === "A") {
+      return p.querySelectorAll(".row > .bar")[Number(cell[2])].dataset.value;
+    }
+    const row = Array.from(p.querySelectorAll(".lab-row")).find(
+        (r) => r.querySelector(".lab-row-name").textContent === cell[1]);
+    return row ? row.querySelectorAll(".lab-cell")[Number(cell[2])].textContent : null;
+  };
+  const wrong = [];
+  for (const [name, value] of says) {
+    const there = shown(name);
+    if (there !== value) { wrong.push(`${name} says ${value}, shows ${there}`); }
+  }
+  return [says.length, wrong];
+};
+"""
+
+
 def chromium():
     """A headless Chromium under ChromeDriver, with a profile of its own."""
     binary = os.environ.get("SORTBENCH_CHROMIUM") or shutil.which("chromium")
@@ -163,19 +215,14 @@ def json_lines(args):
     return run_trace("--json", "--steps", *args)
 
 
-def steps_of(lines):
-    """The step events of a trace, in order: every event between before and after."""
-    events = [json.loads(line) for line in lines.splitlines()]
-    kinds = [e["event"] for e in events]
-    return events, events[kinds.index("before") + 1:kinds.index("after")]
-
-
 def open_page(args, name="page.html"):
-    """Writes the page of args and opens it from disk; returns the trace's events."""
+    """Writes the page of args and opens it from disk; returns its first trace's events, the
+    steps the page plays of them and what it should show after each (trace_steps.py)."""
     path = Path(WORK) / name
     run_trace(*args, "--html", path)
     DRIVER.get(path.as_uri())
-    return steps_of(json_lines(args))
+    trace = traces_of(json_lines(args))[0]
+    return trace, page_steps(trace), states(trace)
 
 
 def shown():
@@ -195,13 +242,6 @@ class PageCase(unittest.TestCase):
         logged = [e for e in DRIVER.get_log("browser") if e["level"] in ("WARNING", "SEVERE")]
         self.assertEqual(logged, [])
 
-
-# Each sort's counts, in sortbench-counts' order.
-NAMES = {
-    "quicksort": ["comparisons", "exchanges", "partitions", "partition_depth", "stack_depth"],
-    "merge": ["comparisons", "merges", "allocations", "copies"],
-    "insertion": ["comparisons", "shifts"],
-}
 
 # The three worked examples, then drawn arrays of every size and value count that matter.
 EXAMPLES = [
@@ -229,44 +269,43 @@ LARGE = [
 SMALL_VALUES = [[sort, "--seed", 1, "--size", 12, "--values", 3]
                 for sort in ("quicksort", "insertion", "merge")]
 
-# The elements each kind of step marks, as [index, the start of the legend's meaning].
-MARKED = {
-    ("quicksort", "compare"): lambda e: [[e["size"] - 1, "the pivot"],
-                                         [e["j"], "j: the element compared"]],
-    ("insertion", "compare"): lambda e: [[e["j"], "the element compared"],
-                                         [e["j"] + 1, "the hole"]],
-    ("insertion", "shift"): lambda e: [[e["to"], "an element shifted"], [e["from"], "the hole"]],
-    ("merge", "take"): lambda e: [[e["to"], e["side"] + ":"]],
-    ("merge", "rest"): lambda e: [[e["to"] + k, e["side"] + ":"] for k in range(e["count"])],
-}
 
-
-def expected_stack(sort, n, steps, done):
-    """The call stack after done steps: the calls live, each with its stack depth, and the
-    partition, merge or key under way, with its depth in the recursion."""
-    live = []
-    under_way = ""
-    for e in steps[:done]:
-        if e["event"] == "call":
-            live.append(f"{ROUTINES[sort]} [{e['first']}, {e['size']}), stack depth {e['stack']}")
-        elif e["event"] == "return":
-            live.pop()
-        elif e["event"] == "start":
-            under_way = {
-                "quicksort": lambda: f"partition [{e['first']}, {e['size']}), recursion depth "
-                                     f"{e['depth']}",
-                "merge": lambda: f"fusion [{e['first']}, {e['middle']}) [{e['middle']}, "
-                                 f"{e['size']}), recursion depth {e['depth']}",
-                "insertion": lambda: f"key from {e['from']}: [0, {e['size']})",
-            }[sort]()
-        elif e["event"] in ("partition", "merge", "insertion"):
-            under_way = ""
-    if sort == "insertion" and 0 < done < len(steps):
-        live = [f"triInsertion [0, {n})"]
-    return [live, under_way]
+def marked(sort, e, state):
+    """The elements step e marks, as [index, the start of the legend's meaning], state being
+    what the page shows after it."""
+    compared = "the two places a comparison compares"
+    if e["event"] == "compare" and sort == "quicksort":
+        return [[state["unit"]["size"] - 1, "the pivot"], [e["a"]["index"], compared]]
+    if e["event"] == "compare" and sort == "insertion":
+        return [[e["b"]["index"], compared], [state["marks"]["j"], "the hole"]]
+    if e["event"] == "write" and e["to"]["row"] == 0:
+        # A shift leaves the hole where it took its element from.
+        hole = [[state["marks"]["j"], "the hole"]] if e["from"]["row"] == 0 and \
+            "j" in state["marks"] else []
+        return [[e["to"]["index"], "the place a write sets"]] + hole
+    return []
 
 
 ROUTINES = {"quicksort": "sousTriRapide", "merge": "sousTriFusion", "insertion": "triInsertion"}
+
+
+def expected_stack(sort, n, state, done, total):
+    """The call stack the page shows after done of total steps: the calls live, each with its
+    stack depth, and the partition, merge or key under way, with its depth in the recursion."""
+    live = [f"{ROUTINES[sort]} [{e['first']}, {e['size']}), stack depth {e['stack']}"
+            for e in state["stack"]]
+    if sort == "insertion" and 0 < done < total:
+        live = [f"triInsertion [0, {n})"]
+    e = state["unit"]
+    under_way = "" if e is None else {
+        "quicksort": lambda: f"partition [{e['first']}, {e['size']}), recursion depth "
+                             f"{e['depth']}",
+        "merge": lambda: f"fusion [{e['first']}, {e['middle']}) [{e['middle']}, {e['size']}), "
+                         f"recursion depth {e['depth']}",
+        "insertion": lambda: f"key from {e['from']}: [0, {e['size']})",
+    }[sort]()
+    return [live, under_way]
+
 
 # Steps to the end through the arrow key, reading the shown range at each step listed in
 # arguments[0] as [step, first, size, expected]; returns the mismatches and what the end shows.
@@ -308,51 +347,40 @@ for (let k = arguments[0]; k > 0; --k) { press("ArrowLeft"); }
 return shown();
 """
 
+# Steps through every step, keeping what arguments[0] (a function's body over shown()) reads.
+EVERY_STEP = PRESS + SHOWN + """
+const read = new Function("shown", arguments[0]);
+const out = [];
+for (let k = 0; k <= arguments[1]; ++k) {
+  out.push(read(shown));
+  if (k < arguments[1]) { press("ArrowRight"); }
+}
+return out;
+"""
 
-def running_counts(sort, steps):
-    """The counts after each step, as docs/trace.md says each event counts."""
-    counts = dict.fromkeys(NAMES[sort], 0)
-    out = []
-    for e in steps:
-        kind = e["event"]
-        if kind == "compare" or kind == "take":
-            counts["comparisons"] += 1
-        elif kind == "exchange":
-            counts["exchanges"] += 1
-        elif kind == "shift":
-            counts["shifts"] += 1
-        elif kind == "call" and sort == "quicksort":
-            counts["stack_depth"] = max(counts["stack_depth"], e["stack"])
-        elif kind == "partition":
-            counts["partitions"] += 1
-            counts["partition_depth"] = max(counts["partition_depth"], e["depth"])
-        elif kind == "start" and sort == "merge":
-            counts["allocations"] += 2
-            counts["copies"] += e["size"] - e["first"]
-        elif kind == "merge":
-            counts["merges"] += 1
-        out.append(dict(counts))
-    return out
+
+def every_step(total, body):
+    """What body, a script's function body given shown, reads at every step from 0 to total."""
+    return DRIVER.execute_script(EVERY_STEP, body, total)
 
 
 class Stepping(PageCase):
     def play_through(self, args):
-        events, steps = open_page(args)
-        before = next(e for e in events if e["event"] == "before")["array"]
-        after = next(e for e in events if e["event"] == "after")["array"]
-        counts = {k: v for k, v in events[-1].items() if k not in ("event", "sort")}
+        trace, steps, seen = open_page(args)
+        before = seen[0]["bars"]
+        counts = {k: v for k, v in trace[-1].items() if k not in ("event", "sort")}
         start = shown()
         self.assertEqual(start["message"], "")
         self.assertEqual(start["bars"], before)
         self.assertEqual(start["position"], f"step 0 of {len(steps)}")
         self.assertEqual(start["counts"], {name: 0 for name in counts})
         ends = [[k + 1, e["first"], e["size"], e["range"]] for k, e in enumerate(steps)
-                if e["event"] in ("partition", "merge", "insertion")]
+                if e["event"] in ENDS]
         got = DRIVER.execute_script(STEP_THROUGH, ends, len(steps))
         self.assertEqual(got["wrong"], [])
         end = got["end"]
         self.assertEqual(end["position"], f"step {len(steps)} of {len(steps)}")
-        self.assertEqual(end["bars"], after)
+        self.assertEqual(end["bars"], trace[-2]["array"])
         self.assertEqual(end["counts"], counts)
         back = DRIVER.execute_script(BACK_TO_START, len(steps))
         self.assertEqual(back["bars"], before)
@@ -370,24 +398,19 @@ class Stepping(PageCase):
                 self.assertEqual([counts[name] for name in NAMES[args[0]]], expected[args[0]])
 
     def test_every_step_is_shown(self):
-        # Every comparison, exchange, take, shift and call has its step.
+        # Every comparison, exchange and call has its step, and the end one of its own.
         steps = self.play_through(EXAMPLES[0])
         kinds = [e["event"] for e in steps]
         self.assertEqual(kinds.count("compare"), 9)
         self.assertEqual(kinds.count("exchange"), 8)
         self.assertEqual(kinds.count("call"), kinds.count("return"))
-        texts = DRIVER.execute_script(PRESS + SHOWN + """
-            const texts = [];
-            for (let k = 0; k < arguments[0]; ++k) {
-              press("ArrowRight");
-              texts.push(shown().text);
-            }
-            return texts;""", len(steps))
+        texts = every_step(len(steps), "return shown().text;")
         # A comparison says the comparison only: the exchange it leads to is the next step.
-        self.assertEqual(texts[3:5], ["compare A[1] = 3 with pivot 3: 3 <= 3",
+        self.assertEqual(texts[4:6], ["compare A[1] = 3 with pivot 3: 3 <= 3",
                                       "exchange A[0] and A[1]: 3 joins the part <= pivot, 5 "
                                       "moves to the end of the part > pivot"])
         self.assertTrue(all(a != b for a, b in zip(texts, texts[1:])), texts)
+        self.assertEqual(texts[-1], "after: the array sorted, every element in its final place")
 
     def test_drawn_arrays_play_to_their_after_and_counts(self):
         for sort, seed, size, values in DRAWN:
@@ -398,34 +421,26 @@ class Stepping(PageCase):
         for args in EXAMPLES + [[sort, "--seed", 2, "--size", 12, "--values", 4]
                                 for sort in ("quicksort", "merge", "insertion")]:
             with self.subTest(args=args):
-                _, steps = open_page(args)
-                shown_counts = DRIVER.execute_script(PRESS + SHOWN + """
-                    const out = [];
-                    for (let k = 0; k < arguments[0]; ++k) {
-                      press("ArrowRight");
-                      out.push(counts());
-                    }
-                    return out;""", len(steps))
-                for k, (got, want) in enumerate(zip(shown_counts,
-                                                    running_counts(args[0], steps))):
-                    self.assertEqual(got, want, f"after step {k + 1}, {steps[k]}")
+                _, steps, seen = open_page(args)
+                got = every_step(len(steps), "return shown().counts;")
+                for k, (counts, want) in enumerate(zip(got, seen)):
+                    self.assertEqual(counts, want["counts"], f"after step {k}")
 
     def test_a_step_back_shows_the_state_before(self):
         for args in EXAMPLES + [[sort, "--seed", 1, "--size", 12, "--values", 3]
                                 for sort in ("quicksort", "merge", "insertion")]:
             with self.subTest(args=args):
-                _, steps = open_page(args)
+                _, steps, _ = open_page(args)
                 self.assertEqual(DRIVER.execute_script(THERE_AND_BACK, len(steps)), [])
 
     def test_a_marked_element_shows_its_mark_whatever_its_value(self):
-        # Values from -2 to 0: many a pivot, compared, shifted or taken element is a 0, whose
+        # Values from -2 to 0: many a pivot, compared, shifted or written element is a 0, whose
         # bar is a line on the zero line.
         for args in SMALL_VALUES:
             with self.subTest(args=args):
-                events, steps = open_page(args)
-                self.assertIn(0, events[1]["array"])
-                checks = [[k + 1, MARKED[args[0], e["event"]](e)] for k, e in enumerate(steps)
-                          if (args[0], e["event"]) in MARKED]
+                _, steps, seen = open_page(args)
+                self.assertIn(0, seen[0]["bars"])
+                checks = [[k + 1, marked(args[0], e, seen[k + 1])] for k, e in enumerate(steps)]
                 thin = DRIVER.execute_script(PRESS + PAINT + """
                     let at = 0;
                     const thin = [];
@@ -436,15 +451,16 @@ class Stepping(PageCase):
                         if (pixels < 8) { thin.push({step, k, meaning, pixels}); }
                       }
                     }
-                    return thin;""", checks)
+                    return thin;""", [c for c in checks if c[1]])
                 self.assertEqual(thin, [])
 
     def test_each_part_shows_in_every_column_it_holds(self):
         # The tallest bar, and a full-depth negative one, fill their column.
         for args in [EXAMPLES[0], SMALL_VALUES[0]]:
             with self.subTest(args=args):
-                _, steps = open_page(args)
-                checks = [[k + 1, e["first"], e["i"], e["j"], e["size"]]
+                _, steps, seen = open_page(args)
+                checks = [[k + 1, seen[k + 1]["unit"]["first"], seen[k + 1]["marks"]["i"],
+                           seen[k + 1]["marks"]["j"], seen[k + 1]["unit"]["size"]]
                           for k, e in enumerate(steps) if e["event"] == "compare"]
                 wrong = DRIVER.execute_script(PRESS + PAINT + """
                     let at = 0;
@@ -466,13 +482,14 @@ class Stepping(PageCase):
 
     def test_no_mark_or_value_is_drawn_over_another(self):
         # i == j at each self-exchange; a -2 is a bar the row's full depth, its value under it;
-        # past 16 elements the values stand upright, as tall as their digits.
+        # at 40 elements the values stand upright, as tall as their digits, or none at all.
         for args in SMALL_VALUES[:2] + [["quicksort", "--seed", 3, "--size", 40,
                                          "--values", 2**31]]:
             with self.subTest(args=args):
-                _, steps = open_page(args)
+                _, steps, _ = open_page(args)
                 if args[0] == "quicksort":
-                    self.assertTrue(any(e["event"] == "exchange" and e["self"] for e in steps))
+                    self.assertTrue(any(e["event"] == "exchange" and e["a"] == e["b"]
+                                        for e in steps))
                 over = DRIVER.execute_script(PRESS + PAINT + """
                     const meet = (a, b) => Math.min(a.right, b.right) - Math.max(a.left, b.left) >
                         0.5 && Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 0.5;
@@ -480,8 +497,8 @@ class Stepping(PageCase):
                     for (let step = 0; step <= arguments[0] && over.length < 5; ++step) {
                       const marks = boxes("#marks .mark");
                       const values = boxes("#array .value");
-                      marks.forEach((m, p) => {
-                        for (const other of marks.slice(p + 1).concat(values)) {
+                      marks.concat(values).forEach((m, p) => {
+                        for (const other of marks.concat(values).slice(p + 1)) {
                           if (meet(m, other)) { over.push({step, mark: m, other}); }
                         }
                       });
@@ -490,57 +507,23 @@ class Stepping(PageCase):
                     return over;""", len(steps))
                 self.assertEqual(over, [])
 
-    def test_the_buffers_show_the_runs_of_the_merge_under_way(self):
-        # Each buffer's values as its canvas draws them, at every take and rest of every merge:
-        # distinct values, so that the left run and the right one differ.
-        _, steps = open_page(["merge", "--seed", 5, "--size", 12, "--values", 2**31])
-        checks = []
-        for k, e in enumerate(steps):
-            if e["event"] == "start":
-                runs = [[str(v) for v in e["left"]], [str(v) for v in e["right"]]]
-            elif e["event"] in ("take", "rest"):
-                checks.append([k + 1, *runs])
-        self.assertTrue(checks and all(left != right for _, left, right in checks))
-        wrong = DRIVER.execute_script(PRESS + """
-            const drawn = {"buffer-L": [], "buffer-R": []};
-            const fillText = CanvasRenderingContext2D.prototype.fillText;
-            CanvasRenderingContext2D.prototype.fillText = function (text, ...rest) {
-              if (this.canvas.id in drawn) { drawn[this.canvas.id].push(String(text)); }
-              return fillText.call(this, text, ...rest);
-            };
-            let at = 0;
-            const wrong = [];
-            for (const [step, left, right] of arguments[0]) {
-              while (at < step - 1) { press("ArrowRight"); ++at; }
-              drawn["buffer-L"] = [];
-              drawn["buffer-R"] = [];
-              press("ArrowRight");
-              ++at;
-              const got = [drawn["buffer-L"], drawn["buffer-R"]];
-              if (JSON.stringify(got) !== JSON.stringify([left, right])) {
-                wrong.push({step, left, right, got});
-              }
-            }
-            CanvasRenderingContext2D.prototype.fillText = fillText;
-            return wrong;""", checks)
-        self.assertEqual(wrong, [])
+    def test_the_scratch_rows_show_the_buffers_of_the_merge_under_way(self):
+        # L and R under the array, a line each with their elements, as each step leaves them.
+        _, steps, seen = open_page(["merge", "--seed", 5, "--size", 12, "--values", 2**31])
+        got = every_step(len(steps), "return shown().rows;")
+        self.assertEqual(got, [s["rows"] for s in seen])
+        self.assertTrue(any([r[0] for r in rows] == ["L", "R"] for rows in got))
 
     def test_the_stack_shows_the_calls_live_and_the_work_under_way(self):
         # A call's stack depth and a partition or merge's depth in the recursion differ: the
         # quicksort's [0, 3) is partitioned at depth 2 by the call over [0, 6), stack depth 1.
         for args in EXAMPLES + SMALL_VALUES:
             with self.subTest(args=args):
-                events, steps = open_page(args)
-                n = len(next(e for e in events if e["event"] == "before")["array"])
-                want = [expected_stack(args[0], n, steps, k) for k in range(len(steps) + 1)]
-                got = DRIVER.execute_script(PRESS + SHOWN + """
-                    const out = [];
-                    for (let k = 0; k <= arguments[0]; ++k) {
-                      const now = shown();
-                      out.push([now.stack, now.underWay]);
-                      if (k < arguments[0]) { press("ArrowRight"); }
-                    }
-                    return out;""", len(steps))
+                _, steps, seen = open_page(args)
+                n = len(seen[0]["bars"])
+                want = [expected_stack(args[0], n, s, k, len(steps)) for k, s in enumerate(seen)]
+                got = every_step(len(steps), "const now = shown(); return [now.stack, "
+                                 "now.underWay];")
                 for k, (g, w) in enumerate(zip(got, want)):
                     self.assertEqual(g, w, f"after step {k}")
                 self.assertEqual(got[-1], [[], ""])
@@ -558,8 +541,8 @@ class Large(PageCase):
         # pointer finds its title.
         for size in (200, 400, 600, 1000):
             with self.subTest(size=size):
-                events, _ = open_page(["quicksort", "--seed", 5, "--size", size,
-                                       "--values", 2**31])
+                _, _, seen = open_page(["quicksort", "--seed", 5, "--size", size,
+                                        "--values", 2**31])
                 wrong = DRIVER.execute_script("""
                     const row = document.getElementById("array").getBoundingClientRect();
                     const bars = document.querySelectorAll("#array > .bar");
@@ -576,7 +559,7 @@ class Large(PageCase):
                                     title: bar.title});
                       }
                     });
-                    return wrong.slice(0, 5);""", events[1]["array"])
+                    return wrong.slice(0, 5);""", seen[0]["bars"])
                 self.assertEqual(wrong, [])
 
     def test_past_64_elements_values_show_on_hover(self):
@@ -630,7 +613,7 @@ class Controls(PageCase):
         DRIVER.find_element(By.ID, "play").click()
 
     def test_the_slider_goes_to_its_step(self):
-        _, steps = open_page(EXAMPLES[1])
+        _, steps, _ = open_page(EXAMPLES[1])
         DRIVER.execute_script("""
             const s = document.getElementById("slider");
             s.value = 20;
@@ -649,7 +632,7 @@ class Controls(PageCase):
                      ["merge", "--seed", 5, "--size", 100, "--values", 2**31],
                      ["insertion", "--seed", 5, "--size", 30, "--values", 2**31]]:
             with self.subTest(args=args):
-                _, steps = open_page(args)
+                _, steps, _ = open_page(args)
                 places = DRIVER.execute_script(PRESS + """
                     const place = () => {
                       const legend = document.getElementById("legend").getBoundingClientRect();
@@ -701,9 +684,9 @@ class Controls(PageCase):
                 self.assertEqual(apart, [])
 
     def test_the_speed_is_named_in_steps_a_second_and_plays_all_in_a_minute_at_first(self):
-        # 35 steps take 35 s at 1 step a second; 1,003,997 take a minute at 16,733.
+        # 36 steps take 36 s at 1 step a second; 1,003,998 take a minute at 16,733.
         for args, first, last in [
-                (EXAMPLES[0], "1 step/s, all in 35 s", "20000 steps/s, all in under 1 s"),
+                (EXAMPLES[0], "1 step/s, all in 36 s", "20000 steps/s, all in under 1 s"),
                 (["quicksort", *[7] * 1000], "16733 steps/s, all in 60 s",
                  "20000 steps/s, all in 50 s")]:
             with self.subTest(args=args[:3]):
@@ -718,7 +701,7 @@ class Controls(PageCase):
                     }
                     return texts;""")
                 self.assertEqual(texts, [first, "1 step/s, all in " +
-                                         ("35 s" if args == EXAMPLES[0] else "279 h"), last])
+                                         ("36 s" if args == EXAMPLES[0] else "279 h"), last])
 
 
 def broken(lines, k, change):
@@ -754,7 +737,7 @@ class Files(PageCase):
         scratch = '{"event":"scratch","row":1,"size":9007199254740991}'
         cases = [
             (broken(good, 3, lambda e: '{"event": "start", "depth": '), 3, "not JSON"),
-            (broken(good, compare, lambda e: e.update(value=e["value"] + 1)), compare,
+            (broken(good, compare, lambda e: e["a"].update(value=e["a"]["value"] + 1)), compare,
              "A[1] is 3, not 4"),
             (broken(good, 1, lambda e: e.update(sort="toString")), 1,
              'unknown sort "toString"'),
@@ -779,14 +762,14 @@ class Files(PageCase):
     def test_a_good_file_replaces_the_trace_and_clears_the_message(self):
         args = ["insertion", "--seed", 4, "--size", 9, "--values", 5]
         text = json_lines(args)
-        events, steps = steps_of(text)
+        steps = page_steps(traces_of(text)[0])
         open_page(EXAMPLES[0])
         self.load("not json\n", "bad.jsonl")
         WebDriverWait(DRIVER, 10).until(lambda _: shown()["message"])
         self.load(text, "good.jsonl")
         WebDriverWait(DRIVER, 10).until(lambda _: not shown()["message"])
         now = shown()
-        self.assertEqual(now["bars"], events[1]["array"])
+        self.assertEqual(now["bars"], traces_of(text)[0][1]["array"])
         self.assertEqual(now["position"], f"step 0 of {len(steps)}")
         self.assertIn("good.jsonl", DRIVER.find_element(By.ID, "origin").text)
         self.assertEqual(DRIVER.execute_script(
@@ -795,7 +778,8 @@ class Files(PageCase):
 
     def test_a_file_dropped_on_the_page_is_opened(self):
         text = json_lines(EXAMPLES[2])
-        events, steps = steps_of(text)
+        trace = traces_of(text)[0]
+        steps = page_steps(trace)
         open_page(EXAMPLES[0])
         DRIVER.execute_script("""
             const data = new DataTransfer();
@@ -804,7 +788,7 @@ class Files(PageCase):
                 bubbles: true, cancelable: true}));""", text)
         WebDriverWait(DRIVER, 10).until(lambda _: "dropped.jsonl" in
                                         DRIVER.find_element(By.ID, "origin").text)
-        self.assertEqual(shown()["bars"], events[0]["array"])
+        self.assertEqual(shown()["bars"], trace[0]["array"])
         self.assertEqual(shown()["position"], f"step 0 of {len(steps)}")
 
     def test_a_page_opened_without_a_trace_asks_for_one(self):
@@ -821,7 +805,7 @@ class Files(PageCase):
 def screenshot(png):
     """The quicksort example mid-partition, as the README shows it."""
     open_page(EXAMPLES[0])
-    DRIVER.set_window_size(1100, 850)
+    DRIVER.set_window_size(1400, 900)
     DRIVER.execute_script(PRESS + 'for (let k = 0; k < 9; ++k) { press("ArrowRight"); }')
     DRIVER.save_screenshot(str(png))
     print(f"{png}: {shown()['text']}")
@@ -852,7 +836,7 @@ def step_times():
     print("ms a step at 1,000 elements: the key's handler, then style and layout; "
           "median, 99th percentile, max of 400")
     for sort, seed, values in [("quicksort", 5, 10), ("merge", 5, 2**31), ("insertion", 5, 10)]:
-        _, steps = open_page([sort, "--seed", seed, "--size", 1000, "--values", values])
+        _, steps, _ = open_page([sort, "--seed", seed, "--size", 1000, "--values", values])
         for key in ("ArrowRight", "ArrowLeft"):
             times = sorted(DRIVER.execute_script(STEP_TIMES, len(steps), 400, key))
             print(f"{sort:9} {len(steps):7} steps {key:10} {statistics.median(times):6.2f} "

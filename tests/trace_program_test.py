@@ -18,8 +18,10 @@ import unittest
 from pathlib import Path
 
 TRACE = COUNTS = ""
-# Whether the build holds the page (SORTBENCH_PAGE=0: configured without esbuild).
+# Whether the build holds the page (SORTBENCH_PAGE=0: configured without esbuild), and tells the
+# line of a lab sort's operations (SORTBENCH_OPERATION_LINES=0: without libbacktrace).
 PAGE = os.environ.get("SORTBENCH_PAGE", "1") == "1"
+LINES = os.environ.get("SORTBENCH_OPERATION_LINES", "1") == "1"
 
 
 def run(program, *args, stdout=subprocess.PIPE, preexec_fn=None):
@@ -46,30 +48,45 @@ def affichertab(values):
 
 def as_text(evs):
     """The JSON Lines events written as the text output writes them: the calls with the moves
-    of each before it, the quicksort's partitions in the plain recursion's order."""
+    of each before it (an exchange, a take of a run's head, the rest of a run, a shift), the
+    quicksort's partitions in the plain recursion's order."""
     lines = []
     block = []  # the lines of the call under way
     blocks = []  # the quicksort's partitions: (first, size, lines)
+    names = {}  # the scratch rows' names
+    unit = {}
+    before = None  # the event before this one
+    rest = None  # the rest under way: [side, its first index, count, where it starts]
     for e in evs:
-        pad = "  " * (e.get("depth", 1) - 1)
+        pad = "  " * (e.get("depth", unit.get("depth", 1)) - 1)
         kind = e["event"]
+        if kind != "write" or before["event"] == "compare":
+            rest = None
         if kind == "seed":
             lines.append(f"seed {e['seed']}, size {e['size']}, values {e['values']}")
         elif kind == "before":
             lines.append(f"before {affichertab(e['array'])}")
-        elif kind in ("call", "return", "start", "compare"):
-            pass
+        elif kind == "start":
+            unit = e
+        elif kind == "scratch":
+            names[e["row"]] = e["name"]
         elif kind == "exchange":
-            marks = [m for m, on in (("pivot", e["places_pivot"]), ("self", e["self"])) if on]
-            block.append(f"{pad}exchange {e['i']} {e['j']}" +
-                         (f" ({', '.join(marks)})" if marks else ""))
-        elif kind == "take":
-            block.append(f"{pad}take {e['side']}[{e['from']}] to {e['to']}")
-        elif kind == "rest":
-            block.append(f"{pad}rest {e['side']}[{e['from']}, {e['from'] + e['count']}) "
-                         f"to {e['to']}")
-        elif kind == "shift":
-            block.append(f"{pad}shift {e['from']} to {e['to']}")
+            i, j = e["a"]["index"], e["b"]["index"]
+            marks = [m for m, on in (("pivot", j == unit["size"] - 1), ("self", i == j)) if on]
+            block.append(f"{pad}exchange {i} {j}" + (f" ({', '.join(marks)})" if marks else ""))
+        elif kind == "write" and e["to"]["row"] == 0 and e["from"]["row"] == 0:
+            block.append(f"shift {e['from']['index']} to {e['to']['index']}")
+        elif kind == "write" and e["to"]["row"] == 0 and e["from"]["row"] != "local":
+            side, at, to = names[e["from"]["row"]], e["from"]["index"], e["to"]["index"]
+            if before["event"] == "compare":
+                block.append(f"{pad}take {side}[{at}] to {to}")
+            else:
+                rest = [side, at, 1, to] if rest is None else [*rest[:2], rest[2] + 1, rest[3]]
+                line = f"{pad}rest {rest[0]}[{rest[1]}, {rest[1] + rest[2]}) to {rest[3]}"
+                if rest[2] > 1:
+                    block[-1] = line
+                else:
+                    block.append(line)
         elif kind == "partition":
             block.append(f"{pad}partition [{e['first']}, {e['size']}) pivot {e['pivot']}, "
                          f"returns {e['middle']}: {affichertab(e['range'])}")
@@ -93,21 +110,35 @@ def as_text(evs):
         elif kind == "counts":
             counts = [f"{k} {v}" for k, v in e.items() if k not in ("event", "sort")]
             lines.append("counts: " + ", ".join(counts))
-        else:
+        elif kind not in ("call", "return", "compare", "write", "release"):
             raise AssertionError(f"unknown event {e}")
+        before = e
     return "".join(line + "\n" for line in lines)
+
+
+def at(row, index, value):
+    return {"row": row, "index": index, "value": value}
+
+
+def local(value):
+    return {"row": "local", "value": value}
 
 
 class Model:
     """The events a trace of the library's routines holds, from a model of those routines: the
-    quicksort recursing into the smaller part and looping on the larger, the merge taking the
-    right head on ties, the insertion sort moving one element at a time."""
+    quicksort recursing into the smaller part and looping on the larger, its pivot in a local;
+    the merge copying its runs to two buffers, taking the right head on ties; the insertion sort
+    moving one element at a time, its key in a local. Each as the operations it makes on the
+    array, its buffers and its locals, among the annotations of its calls and works."""
 
     def __init__(self, sort, A):
         self.sort = sort
         self.A = list(A)
-        self.events = [{"event": "before", "sort": sort, "steps": True, "array": list(A)}]
+        self.events = [{"event": "before", "sort": sort, "steps": True, "array": list(A),
+                        "format": 2}]
         self.live = 0
+        self.rows = 0
+        self.marks = {}
         self.counts = {"quicksort": dict.fromkeys(
             ["comparisons", "exchanges", "partitions", "partition_depth", "stack_depth"], 0),
             "merge": dict.fromkeys(["comparisons", "merges", "allocations", "copies"], 0),
@@ -116,8 +147,12 @@ class Model:
         self.events.append({"event": "after", "array": self.A})
         self.events.append({"event": "counts", "sort": sort, **self.counts})
 
-    def add(self, /, **e):
-        # "frm" stands for "from", a keyword.
+    def add(self, /, marks=None, **e):
+        # "frm" stands for "from", a keyword. Marks are written as they move.
+        moved = {k: v for k, v in (marks or {}).items() if self.marks.get(k) != v}
+        self.marks.update(moved)
+        if moved:
+            e["marks"] = moved
         self.events.append({("from" if k == "frm" else k): v for k, v in e.items()})
 
     def call(self, first, size):
@@ -146,6 +181,12 @@ class Model:
                 size = middle
         self.ret(*call)
 
+    def exchange(self, i, j):
+        A = self.A
+        self.add(event="exchange", a=at(0, i, A[i]), b=at(0, j, A[j]), marks={"i": i, "j": j})
+        A[i], A[j] = A[j], A[i]
+        self.counts["exchanges"] += 1
+
     def partition(self, first, size, depth):
         A, c = self.A, self.counts
         place = {"depth": depth, "first": first, "size": size}
@@ -154,21 +195,17 @@ class Model:
         i = first
         for j in range(first, size - 1):
             low = A[j] <= pivot
-            self.add(event="compare", **place, i=i, j=j, value=A[j], pivot=pivot,
-                     outcome="<=" if low else ">")
+            self.add(event="compare", a=at(0, j, A[j]), b=local(pivot), relation="<=",
+                     outcome=low, marks={"i": i, "j": j})
             c["comparisons"] += 1
             if low:
-                A[i], A[j] = A[j], A[i]
-                self.add(event="exchange", **place, i=i, j=j, self=i == j, places_pivot=False)
-                c["exchanges"] += 1
+                self.exchange(i, j)
                 i += 1
-        A[i], A[size - 1] = A[size - 1], A[i]
-        self.add(event="exchange", **place, i=i, j=size - 1, self=i == size - 1,
-                 places_pivot=True)
-        c["exchanges"] += 1
+        self.exchange(i, size - 1)
         c["partitions"] += 1
         c["partition_depth"] = max(c["partition_depth"], depth)
-        self.add(event="partition", **place, pivot=pivot, middle=i, range=A[first:size])
+        self.add(event="partition", **place, pivot=pivot, middle=i, range=A[first:size],
+                 marks={"i": None, "j": None})
         return i
 
     def merge(self):
@@ -188,49 +225,67 @@ class Model:
         place = {"depth": self.live, "first": first, "middle": middle, "size": size}
         runs = {"L": A[first:middle], "R": A[middle:size]}
         self.add(event="start", **place, left=runs["L"], right=runs["R"])
-        c["allocations"] += 2
-        c["copies"] += size - first
+        rows = {"L": self.rows + 1, "R": self.rows + 2}
+        self.rows += 2
+        for side in "LR":
+            self.add(event="scratch", row=rows[side], size=len(runs[side]), name=side)
+            c["allocations"] += 1
+        for side, start in (("L", first), ("R", middle)):
+            for k, x in enumerate(runs[side]):
+                self.add(event="write", to={"row": rows[side], "index": k},
+                         frm={"row": 0, "index": start + k}, value=x)
+                c["copies"] += 1
         heads = {"L": 0, "R": 0}
         sides = ""
         out = first
         while heads["L"] < len(runs["L"]) and heads["R"] < len(runs["R"]):
             side = "L" if runs["L"][heads["L"]] < runs["R"][heads["R"]] else "R"
-            value = runs[side][heads[side]]
-            self.add(event="take", **place, side=side, frm=heads[side], to=out, value=value)
+            self.add(event="compare", a=at(rows["L"], heads["L"], runs["L"][heads["L"]]),
+                     b=at(rows["R"], heads["R"], runs["R"][heads["R"]]), relation="<",
+                     outcome=side == "L")
             c["comparisons"] += 1
-            A[out] = value
-            heads[side] += 1
-            out += 1
             sides += side
+            out = self.take(side, rows, runs, heads, out)
         side = "L" if heads["L"] < len(runs["L"]) else "R"
-        rest = runs[side][heads[side]:]
-        self.add(event="rest", **place, side=side, frm=heads[side], to=out, count=len(rest))
-        A[out:size] = rest
-        sides += side * len(rest)
+        while heads[side] < len(runs[side]):
+            sides += side
+            out = self.take(side, rows, runs, heads, out)
         c["merges"] += 1
         self.add(event="merge", **place, left=runs["L"], right=runs["R"], sides=sides,
                  range=A[first:size])
+        for side in "LR":
+            self.add(event="release", row=rows[side])
+
+    def take(self, side, rows, runs, heads, out):
+        value = runs[side][heads[side]]
+        self.add(event="write", to={"row": 0, "index": out},
+                 frm={"row": rows[side], "index": heads[side]}, value=value)
+        self.A[out] = value
+        heads[side] += 1
+        return out + 1
 
     def insertion(self):
         A, c = self.A, self.counts
         for i in range(1, len(A)):
             key = A[i]
             place = {"first": 0, "size": i + 1}
-            self.add(event="start", **place, key=key, frm=i)
+            self.add(event="start", **place, key=key, frm=i, marks={"j": i})
             j = i
             while j > 0:
-                self.add(event="compare", **place, j=j - 1, value=A[j - 1], key=key,
-                         outcome=">" if A[j - 1] > key else "<=")
+                self.add(event="compare", a=local(key), b=at(0, j - 1, A[j - 1]), relation="<",
+                         outcome=key < A[j - 1])
                 c["comparisons"] += 1
                 if not key < A[j - 1]:
                     break
                 A[j] = A[j - 1]
-                self.add(event="shift", **place, frm=j - 1, to=j, value=A[j])
+                self.add(event="write", to={"row": 0, "index": j},
+                         frm={"row": 0, "index": j - 1}, value=A[j], marks={"j": j - 1})
                 c["shifts"] += 1
                 j -= 1
             A[j] = key
+            self.add(event="write", to={"row": 0, "index": j}, frm={"row": "local"}, value=key)
             self.add(event="insertion", **place, key=key, frm=i, to=j, shifted=A[j + 1:i + 1],
-                     range=A[:i + 1])
+                     range=A[:i + 1], marks={"j": None})
 
 
 def expect_the_model(test, evs):
@@ -330,7 +385,7 @@ class Examples(unittest.TestCase):
         self.assertEqual([(p["first"], p["size"], p["middle"], p["depth"]) for p in parts],
                          [(0, 6 - k, 5 - k, k + 1) for k in range(5)])
         exchanges = [e for e in evs if e["event"] == "exchange"]
-        self.assertTrue(all(e["self"] for e in exchanges))
+        self.assertTrue(all(e["a"] == e["b"] for e in exchanges))
         # A range of k takes k - 1 self-exchanges and its pivot's own.
         self.assertEqual(len(exchanges), 6 + 5 + 4 + 3 + 2)
         expect_the_model(self, evs)
@@ -347,7 +402,9 @@ class Examples(unittest.TestCase):
                 model = Model(args[0], args[1:]).events
                 model[0]["steps"] = False
                 ends = ("before", "partition", "merge", "insertion", "after", "counts")
-                self.assertEqual(events(*args), [e for e in model if e["event"] in ends])
+                # The ends alone, without the marks that the steps move.
+                self.assertEqual(events(*args), [{k: v for k, v in e.items() if k != "marks"}
+                                                 for e in model if e["event"] in ends])
 
     def test_the_quicksort_finishes_the_smaller_part_first(self):
         # [0, 6) leaves [0, 3) and [4, 6): [4, 6) is partitioned, then [0, 3), then [1, 3).
@@ -357,6 +414,16 @@ class Examples(unittest.TestCase):
 
     def test_merge_steps_list_each_take_and_rest(self):
         self.assertTrue(trace("merge", "--steps", 1, 3, 3, 2, 3, 4).startswith(MERGE_STEPS_START))
+
+    def test_the_kept_traces_of_now_are_what_the_program_writes(self):
+        # tests/traces/now, each written by the command its README gives.
+        folder = Path(__file__).resolve().parent / "traces"
+        commands = [line.split()[1:] for line in (folder / "README.md").read_text().splitlines()
+                    if line.startswith("sortbench-trace ") and " > " in line]
+        self.assertEqual(len(commands), len(list((folder / "now").glob("*.jsonl"))))
+        for *args, _, name in commands:
+            with self.subTest(name=name):
+                self.assertEqual(trace(*args), (folder / "now" / name).read_text())
 
 
 def counts_json(seed, size, values):
@@ -524,6 +591,22 @@ class Arguments(unittest.TestCase):
                 self.assertTrue(r.stderr.endswith("\n"))
                 self.assertIn(mentions, r.stderr)
 
+    def test_values_are_apart_by_blanks_or_commas_as_the_page_reads_them(self):
+        # The one rule of tests/typed_values.json, which the page's tests read too.
+        rule = json.loads((Path(__file__).resolve().parent / "typed_values.json").read_text())
+        for text, want in rule:
+            with self.subTest(text=text):
+                r = run(TRACE, "insertion", "--json", "--", text)
+                if isinstance(want, list):
+                    self.assertEqual((r.returncode, r.stderr), (0, ""))
+                    self.assertEqual(json.loads(r.stdout.splitlines()[0])["array"], want)
+                else:
+                    self.assertEqual(r.returncode, 2)
+                    self.assertTrue(r.stderr.startswith(
+                        f"sortbench-trace: value {want} is not an integer"), r.stderr)
+        # Values may stand in arguments of their own, or several in one.
+        self.assertEqual(trace("insertion", "5,", "3", "8,-1"), trace("insertion", 5, 3, 8, -1))
+
     def test_double_dash_ends_the_options(self):
         # The arguments after it are read as the sort and values, whatever they start with; the
         # same trace as without it.
@@ -603,7 +686,8 @@ class LabTraces(unittest.TestCase):
             for values in LAB_ARRAYS:
                 with self.subTest(sort=sort, values=values):
                     evs = events(sort, *values)
-                    self.assertEqual(evs[0], {"event": "before", "sort": sort, "array": values})
+                    self.assertEqual(evs[0], {"event": "before", "sort": sort, "steps": True,
+                                              "array": values, "format": 2})
                     self.assertEqual(evs[-2], {"event": "after", "array": sorted(values)})
                     ops = replay_lab(self, evs)
                     counts = evs[-1]
@@ -709,7 +793,7 @@ class Page(unittest.TestCase):
         # Its style and script are inside it, and it names nothing to fetch.
         self.assertIn("<style>", html)
         self.assertNotRegex(html, r"<script[^>]* src=|<link[^>]* href=\"(?!data:)|https?://")
-        self.assertEqual(html.count("<script"), 4)
+        self.assertEqual(html.count("<script"), 5)
 
     def test_a_page_to_standard_output_is_the_same_page(self):
         args = ["insertion", "--seed", 3, "--size", 20]
@@ -749,7 +833,7 @@ class Page(unittest.TestCase):
         html = self.page("merge", 2, 1)
         start = html.index('<script type="application/json" id="code-text">') + len(
             '<script type="application/json" id="code-text">')
-        code = json.loads(html[start:html.index("</script>", start)])
+        code = json.loads(html[start:html.index("</script>", start)])["library"]
         source = (Path(__file__).resolve().parent.parent / "src" / "tris.cpp").read_text()
         lines = source.splitlines()
         for sort in ("quicksort", "merge", "insertion"):
@@ -763,6 +847,33 @@ class Page(unittest.TestCase):
                     self.assertRegex(lines[n - 1], r"^\w.*\w+\(.*\) (noexcept )?[{]")
                 self.assertTrue(shown[-1][1] == "}" or shown[-1][1].endswith("}"))
         self.assertIn(f"kBranchlessMergeMax = {code['branchlessMergeMax']};", source)
+
+    @unittest.skipUnless(LINES, "the build tells no line of a lab sort's operations")
+    def test_a_lab_sort_s_page_holds_the_line_of_each_operation_and_its_code(self):
+        # Each operation's line is one of the sort's file that makes that operation: a
+        # comparison's holds a comparison, an exchange's a swap, a copy's an assignment.
+        makes = {"compare": ("<", ">", "=="), "exchange": ("swap(",), "write": ("=",),
+                 "scratch": ("Scratch<T>",), "release": ("}",)}
+        for sort, source in (("lomuto", "lomuto.cpp"), ("topdown_merge", "topdown_merge.cpp"),
+                             ("three_way", "three_way.cpp")):
+            with self.subTest(sort=sort):
+                html = self.page(sort, 5, 3, 8, 3, 1, 3)
+                start = html.index('id="trace">') + len('id="trace">')
+                evs = [json.loads(line) for line in
+                       html[start:html.index("</script>", start)].splitlines()]
+                lines = (Path(__file__).resolve().parent.parent / "variants" / source
+                         ).read_text().splitlines()
+                ops = [e for e in evs if e["event"] in makes]
+                self.assertTrue(ops and all("line" in e for e in ops), sort)
+                for e in ops:
+                    text = lines[e["line"] - 1]
+                    self.assertTrue(any(m in text for m in makes[e["event"]]), (e, text))
+                start = html.index('id="lab-code">') + len('id="lab-code">')
+                code = json.loads(html[start:html.index("</script>", start)])[sort]
+                self.assertEqual((code["file"], code["lit"]), (f"variants/{source}", True))
+                self.assertEqual([text for _, text in code["lines"]], lines)
+                # The JSON Lines alone, which the page's routines write too, give no lines.
+                self.assertNotIn('"line"', trace(sort, "--json", 5, 3, 8, 3, 1, 3))
 
     def test_a_page_of_several_sorts_holds_each_trace_in_the_order_named(self):
         html = self.page("quicksort,merge", 4, 1, 3)

@@ -23,7 +23,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
 import trace_page_test as page
-from trace_page_test import PAINT, PRESS, SHOWN, PageCase, json_lines, open_page, shown
+from trace_page_test import NAMED, PAINT, PRESS, SHOWN, PageCase, json_lines, open_page, shown
+from trace_steps import page_steps, states, traces_of
 
 SOURCE = (Path(__file__).resolve().parent.parent / "src" / "tris.cpp").read_text().splitlines()
 ROUTINES = os.environ.get("SORTBENCH_PAGE_ROUTINES", "1") != "0"
@@ -38,6 +39,9 @@ def spread(n, seed):
         out.append(x - 2**32 if x >= 2**31 else x)
     return out
 
+
+# The lab sorts the program holds, from variants/.
+LAB_SORTS = ["hoare", "lomuto", "one_buffer_merge", "three_way", "topdown_merge"]
 
 TYPED = {
     "one element": [42],
@@ -55,7 +59,11 @@ DRAWN = [(0, 12, 10), (7, 0, 10), (1, 1, 1), (4294967295, 50, LONG_MAX), (123456
 # returns the trace the page then holds and what it shows.
 MAKE = SHOWN + """
 const [fields, button] = arguments;
-for (const [id, v] of Object.entries(fields)) { document.getElementById(id).value = v; }
+for (const [id, v] of Object.entries(fields)) {
+  const field = document.getElementById(id);
+  field.value = v;
+  field.dispatchEvent(new Event("change"));
+}
 document.getElementById(button).click();
 return {trace: document.getElementById("trace").textContent, shown: shown(),
         origin: document.getElementById("origin").textContent,
@@ -83,6 +91,42 @@ class Routines(PageCase):
     def make(self, fields, button):
         return page.DRIVER.execute_script(MAKE, fields, button)
 
+    def test_a_shape_or_the_worst_case_traces_as_the_command_line_does(self):
+        # A shape of the form's menu for each sort, as --shape draws it; for a lab sort, the
+        # worst case McIlroy's adversary builds against it, as --adversary does.
+        for sort in ("quicksort", "merge", "insertion", "lomuto", "three_way"):
+            for shape in ("ascending", "sawtooth:3", "pipe_organ", "few_swaps:2"):
+                with self.subTest(sort=sort, shape=shape):
+                    got = self.make(form([sort], seed=5, size=12, count=10, shape=shape),
+                                    "make-drawn")
+                    self.assertEqual(got["shown"]["message"], "")
+                    self.assertEqual(got["trace"], json_lines(
+                        [sort, "--seed", 5, "--size", 12, "--shape", shape]))
+                    self.assertEqual(got["origin"],
+                                     f"drawn with seed 5, size 12, shape {shape}, here")
+                    page.DRIVER.execute_script(
+                        'document.getElementById("make-here").open = true;')
+        for sorts in (["lomuto"], ["hoare"], ["topdown_merge"], ["three_way", "quicksort"]):
+            with self.subTest(worst=sorts):
+                got = self.make(form(sorts, size=40), "make-worst")
+                self.assertEqual(got["shown"]["message"], "")
+                self.assertEqual(got["trace"], json_lines(
+                    [",".join(sorts), "--adversary", "--size", 40]))
+                self.assertEqual(got["origin"], "the worst case McIlroy's adversary built "
+                                 f"against {sorts[0]}, size 40, here")
+                page.DRIVER.execute_script('document.getElementById("make-here").open = true;')
+        # A library sort first: no worst case to build; a shape that is none: its one line.
+        disabled = page.DRIVER.execute_script("""
+            const first = document.getElementById("make-sort-1");
+            first.value = "merge";
+            first.dispatchEvent(new Event("change"));
+            return document.getElementById("make-worst").disabled;""")
+        self.assertTrue(disabled)
+        before = page.picture()
+        got = self.make(form(["merge"], seed=1, size=12, shape="sawtooth:0"), "make-drawn")
+        self.assertTrue(got["shown"]["message"].startswith("--shape: "), got["shown"]["message"])
+        self.assertEqual(page.picture(), before)
+
     def test_a_typed_array_traces_as_the_command_line_does(self):
         for sort in ("quicksort", "merge", "insertion"):
             for name, values in TYPED.items():
@@ -107,6 +151,34 @@ class Routines(PageCase):
                         [sort, "--seed", seed, "--size", size, "--values", values]))
                     self.assertEqual(got["origin"], f"drawn with seed {seed}, size {size}, "
                                                     f"values {values}, here")
+
+    def test_a_lab_sort_s_arrays_trace_as_the_command_line_does(self):
+        # The variants, compiled into the page's routines with the lab's counting element:
+        # typed arrays and a draw, each the very trace of sortbench-trace NAME --json.
+        typed = {name: TYPED[name] for name in ("one element", "duplicates", "negatives",
+                                                "the extremes")}
+        for sort in LAB_SORTS:
+            # A page of that sort, whose form offers it first.
+            open_page([sort, 3, 1, 2])
+            WebDriverWait(page.DRIVER, 20).until(
+                lambda d: d.find_element(By.ID, "make-here").get_attribute("hidden") is None)
+            self.assertEqual(page.DRIVER.execute_script(
+                'return document.getElementById("make-sort-1").value;'), sort)
+            page.DRIVER.execute_script('document.getElementById("make-here").open = true;')
+            for name, values in typed.items():
+                with self.subTest(sort=sort, array=name):
+                    got = self.make(form([sort], values=",".join(map(str, values))),
+                                    "make-typed")
+                    self.assertEqual(got["shown"]["message"], "")
+                    self.assertEqual(got["trace"], json_lines([sort, "--", *values]))
+                    self.assertEqual(got["shown"]["bars"], values)
+                    page.DRIVER.execute_script(
+                        'document.getElementById("make-here").open = true;')
+            with self.subTest(sort=sort, array="drawn"):
+                got = self.make(form([sort], seed=5, size=40, count=9), "make-drawn")
+                self.assertEqual(got["trace"], json_lines(
+                    [sort, "--seed", 5, "--size", 40, "--values", 9]))
+                page.DRIVER.execute_script('document.getElementById("make-here").open = true;')
 
     def test_sorts_side_by_side_trace_as_the_command_line_does(self):
         for sorts, fields, args in [
@@ -171,16 +243,14 @@ class Routines(PageCase):
 
 def stops(steps):
     """The steps a trace has played after each tick of the side-by-side clock: each comparison
-    (a merge's take) ends a tick, and the steps after the last make one more."""
-    out = [0] + [k + 1 for k, e in enumerate(steps) if e["event"] in ("compare", "take")]
+    ends a tick, and the steps after the last make one more."""
+    out = [0] + [k + 1 for k, e in enumerate(steps) if e["event"] == "compare"]
     return out + [len(steps)] if out[-1] < len(steps) else out
 
 
 def race_steps(sorts, args):
-    """Each sort's step events, from its own trace of the same array."""
-    text = json_lines([",".join(sorts), *args])
-    traces = re.split(r'\n(?=\{"event":"(?:seed|before)")', text.strip())
-    return [page.steps_of(t)[1] for t in traces if '"before"' in t]
+    """Each sort's steps in the page, from its own trace of the same array."""
+    return [page_steps(t) for t in traces_of(json_lines([",".join(sorts), *args]))]
 
 
 # The merge's three ways to merge, by the branch that their code lines follow.
@@ -189,7 +259,8 @@ BRANCHES = ["if (n1 == 1 && n2 == 1) {", "if (size - first < kBranchlessMergeMax
 
 
 def branch(number):
-    """The merge branch that line `number` of src/tris.cpp is in: the nearest above it."""
+    """The merge branch that line `number` of src/tris.cpp is in: the nearest above it, itself
+    included."""
     for k in range(number - 1, -1, -1):
         for b in BRANCHES:
             if SOURCE[k].strip() == b:
@@ -197,25 +268,56 @@ def branch(number):
     return None
 
 
-def expected_line(sort, e):
-    """What the line lit after step e holds, and for a merge's take the branch it is in (single
-    elements, runs shorter than 512 elements, longer), as for the rest of single elements."""
+def merge_line(e, before, unit):
+    """What the line lit after the merge's step e holds (before: the step before it), and for a
+    comparison or a write into the array the branch it is in: single elements, runs shorter than
+    512 elements, longer."""
+    kind = e["event"]
+    if kind in ("scratch", "release"):
+        left = e["row"] % 2 == 1
+        return ("HeapArray ag = allocateArray(n1);" if left else
+                "HeapArray ad = allocateArray(n2);") if kind == "scratch" else \
+            ("ag.reset();" if left else "ad.reset();"), None
+    size = unit["size"] - unit["first"]
+    way = BRANCHES[0] if unit["middle"] - unit["first"] == 1 and size == 2 else \
+        BRANCHES[1] if size < 512 else BRANCHES[2]
+    if kind == "compare":
+        return ("if (*left < *right) {" if way == BRANCHES[2] else
+                "const bool takeLeft = head < other;"), way
+    if e["to"]["row"] != 0:
+        return ("copySousTable(A, ag.get(), first, n1);" if e["to"]["row"] % 2 == 1 else
+                "copySousTable(A, ad.get(), middle, n2);"), None
+    left = e["from"]["row"] % 2 == 1
+    if before["event"] == "compare":
+        return {BRANCHES[0]: "out[0] = takeLeft ? head : other;",
+                BRANCHES[1]: "*out++ = takeLeft ? head : other;",
+                BRANCHES[2]: "*out++ = *left++;" if left else "*out++ = *right++;"}[way], way
+    if way == BRANCHES[0]:
+        return "out[1] = takeLeft ? other : head;", way
+    return f"copyRun({'left' if left else 'right'}, out", None
+
+
+def expected_line(sort, steps, k, unit):
+    """What the line lit after steps[k] holds, and for a merge's comparison or write the branch
+    it is in; the end lights none."""
+    e = steps[k]
+    kind = e["event"]
+    if kind == "after":
+        return None, None
+    if sort == "merge" and kind in ("scratch", "release", "compare", "write"):
+        return merge_line(e, steps[k - 1], unit)
     size = e.get("size", 0) - e.get("first", 0)
-    if sort == "merge" and e["event"] in ("take", "rest"):
-        way = BRANCHES[0] if e["middle"] - e["first"] == 1 and size == 2 else \
-            BRANCHES[1] if size < 512 else BRANCHES[2]
-        if e["event"] == "take":
-            return "hook.comparison(left);", way
-        # Both loops end in the same copies of the rest.
-        return ("out[1] = takeLeft ? other : head;", way) if way == BRANCHES[0] else \
-            (f"copyRun({'left' if e['side'] == 'L' else 'right'}, out", None)
+    if kind == "write":
+        kind = "land" if e["from"]["row"] == "local" else "shift"
+    if kind == "exchange":
+        kind = "pivot" if e["b"]["index"] == unit["size"] - 1 else kind
     return {
         ("quicksort", "call"): "const hooks::Frame frame(A, first, size);",
         ("quicksort", "return"): "}",
         ("quicksort", "start"): "hooks::Partition hook(A, first, size);",
         ("quicksort", "compare"): "hook.comparison(i, j, x <= pivot);",
-        ("quicksort", "exchange"): "hook.exchange(i, last);" if e.get("places_pivot") else
-        "hook.exchange(i, j);",
+        ("quicksort", "exchange"): "hook.exchange(i, j);",
+        ("quicksort", "pivot"): "hook.exchange(i, last);",
         ("quicksort", "partition"): "hook.end(middle);",
         ("merge", "call"): "const hooks::Call call(A, first, size);",
         ("merge", "return"): "return;" if size <= 1 else "}",
@@ -223,28 +325,23 @@ def expected_line(sort, e):
         ("merge", "merge"): "hook.end();",
         ("insertion", "start"): "hook.keyStart(i);",
         ("insertion", "compare"): "hook.comparison(j, cle < A[j - 1]);",
-        ("insertion", "shift"): "hook.shift(j);",
+        ("insertion", "shift"): "A[j] = A[j - 1];",
+        ("insertion", "land"): "A[j] = cle;",
         ("insertion", "insertion"): "hook.placed(i, j);",
-    }[sort, e["event"]], None
+    }[sort, kind], None
 
 
 # Steps the clock through every tick, keeping each panel's lit line (its number and text), its
-# step's text and the values the bars show that the text names (A[k] = v, "into A[k]").
-WALK = PRESS + SHOWN + """
+# step's text and the places its text names that show another value.
+WALK = PRESS + SHOWN + NAMED + """
 const ticks = arguments[0];
 const panels = () => Array.from(document.querySelectorAll(".panel"));
 const out = [];
 for (let t = 0; t <= ticks; ++t) {
   out.push(panels().map((p) => {
     const lit = p.querySelector(".code-line.lit");
-    const text = p.querySelector(".step-text").textContent;
-    const named = {};
-    for (const m of text.matchAll(/A\\[(\\d+)\\]/g)) {
-      const bar = p.querySelectorAll(".row > .bar")[Number(m[1])];
-      named[m[1]] = Number(bar.dataset.value);
-    }
-    return [lit ? Number(lit.firstChild.textContent) : 0,
-            lit ? lit.lastChild.textContent : "", text, named];
+    return [lit ? Number(lit.firstChild.textContent) : 0, lit ? lit.lastChild.textContent : "",
+            p.querySelector(".step-text").textContent, named(p)];
   }));
   if (t < ticks) { press("ArrowRight"); }
 }
@@ -256,31 +353,10 @@ return {out, position: position(), outcome: document.getElementById("outcome").h
 """
 
 
-def said(text):
-    """What a step's text says the bars show: element k is v, for each A[k] it gives a value,
-    each element an exchange moves, the pivot's place, a take's place and a key's."""
-    says = {int(k): int(v) for k, v in re.findall(r"A\[(\d+)\] = (-?\d+)", text)}
-    m = re.search(r"exchange A\[(\d+)\] and A\[(\d+)\]: (-?\d+) joins the part <= pivot, "
-                  r"(-?\d+) moves", text)
-    if m:
-        says |= {int(m.group(1)): int(m.group(3)), int(m.group(2)): int(m.group(4))}
-    m = re.search(r"the pivot (-?\d+) (?:goes to|stays at) A\[(\d+)\]", text)
-    if m:
-        says[int(m.group(2))] = int(m.group(1))
-    m = re.search(r"compare L\[\d+\] = (-?\d+) with R\[\d+\] = (-?\d+): .*; take ([LR])\[\d+\] "
-                  r"into A\[(\d+)\]", text)
-    if m:
-        says[int(m.group(4))] = int(m.group(1) if m.group(3) == "L" else m.group(2))
-    m = re.search(r"the key (-?\d+) lands at A\[(\d+)\]", text)
-    if m:
-        says[int(m.group(2))] = int(m.group(1))
-    return says
-
-
 class Race(PageCase):
     def walk(self, sorts, args):
-        """Opens the page of sorts side by side and steps through it; returns each sort's step
-        events, the steps each has played after each tick, and what the walk saw."""
+        """Opens the page of sorts side by side and steps through it; returns each sort's steps,
+        the steps each has played after each tick, and what the walk saw."""
         open_page([",".join(sorts), *args])
         steps = race_steps(sorts, args)
         clock = [stops(s) for s in steps] if len(sorts) > 1 else \
@@ -295,8 +371,8 @@ class Race(PageCase):
             with self.subTest(sorts=sorts):
                 steps, clock, ticks, seen = self.walk(sorts, args)
                 # Each sort of the array drawn for the first, on its own.
-                array = json.loads(json_lines([sorts[0], *args]).splitlines()[
-                    1 if "--seed" in args else 0])["array"]
+                array = next(e for e in traces_of(json_lines([sorts[0], *args]))[0]
+                             if e["event"] == "before")["array"]
                 alone = [json.loads(json_lines([s, *array]).splitlines()[-1]) for s in sorts]
                 self.assertEqual(seen["counts"], [{k: v for k, v in c.items()
                                                    if k not in ("event", "sort")}
@@ -312,10 +388,10 @@ class Race(PageCase):
                         f" ({c['comparisons'] / fewest:.2f} times the fewest)"
                     self.assertIn(f"{s} {c['comparisons']}{ratio}", seen["outcome"])
 
-    def test_the_lit_line_is_the_step_s_and_the_text_says_what_the_bars_show(self):
-        # Alone, every step shows, exchanges too; side by side, each panel's comparisons. At
-        # 600 elements the merges of 512 or more take the branch that long runs take; at 512,
-        # the last merge is of exactly 512, the bound, and takes it too.
+    def test_the_lit_line_is_the_step_s_and_the_text_says_what_the_page_shows(self):
+        # Alone, every step shows; side by side, each panel's comparisons. At 600 elements the
+        # merges of 512 or more take the branch that long runs take; at 512, the last merge is
+        # of exactly 512, the bound, and takes it too.
         for sorts, args in [(["quicksort"], [5, 3, 8, 3, 1, 3]),
                             (["quicksort"], [7, 7, 7]),
                             (["merge"], [1, 3, 3, 2, 3, 4]),
@@ -328,23 +404,33 @@ class Race(PageCase):
                                                       "--values", LONG_MAX])]:
             with self.subTest(sorts=sorts, args=args[:3]):
                 steps, clock, _, seen = self.walk(sorts, args)
+                units = [[s["unit"] for s in states(t)]
+                         for t in traces_of(json_lines([",".join(sorts), *args]))]
                 ways = set()
+                named = 0
                 for t, row in enumerate(seen["out"]):
-                    for p, (number, text, step_text, named) in enumerate(row):
+                    for p, (number, text, step_text, (says, wrong)) in enumerate(row):
                         at = clock[p][min(t, len(clock[p]) - 1)]
                         where = f"step {t}, {sorts[p]}'s {at}: {step_text}"
-                        says = said(step_text)
-                        self.assertEqual({str(k): v for k, v in says.items()},
-                                         {k: named[k] for k in map(str, says)}, where)
+                        self.assertEqual(wrong, [], where)
+                        named += says
                         if at == 0:
                             self.assertEqual((number, text), (0, ""), where)
                             continue
-                        want, way = expected_line(sorts[p], steps[p][at - 1])
+                        # The work under way at the step, or the one it ends.
+                        unit = units[p][at] or units[p][at - 1]
+                        want, way = expected_line(sorts[p], steps[p], at - 1, unit)
+                        if want is None:
+                            self.assertEqual((number, text), (0, ""), where)
+                            continue
                         self.assertEqual(text, SOURCE[number - 1], where)
                         self.assertIn(want, text, where)
                         if way is not None:
                             self.assertEqual(branch(number), way, where)
                             ways.add(way)
+                # Every comparison names its two places, many other steps one or two.
+                compared = sum(e["event"] == "compare" for s in steps for e in s)
+                self.assertGreaterEqual(named, 2 * min(compared, len(seen["out"])))
                 if "--size" in args:
                     self.assertEqual(ways, set(BRANCHES))
 
@@ -372,7 +458,7 @@ class Layout(PageCase):
         page.DRIVER.set_window_size(1400, 900)
         self.addCleanup(page.DRIVER.set_window_size, 1280, 900)
 
-    def test_a_message_or_the_form_leaves_the_controls_and_the_legend_in_view(self):
+    def test_a_message_moves_nothing_and_the_form_opens_by_its_link_covering_nothing(self):
         seen = ["controls", "legend", "counts", "slider"]
         for args in [["quicksort", "--seed", 5, "--size", 1000],
                      ["merge", "--seed", 5, "--size", 100]]:
@@ -383,17 +469,26 @@ class Layout(PageCase):
                 page.DRIVER.find_element(By.ID, "file").send_keys(
                     str(Path(page.WORK) / "page.html"))
                 WebDriverWait(page.DRIVER, 10).until(lambda _: shown()["message"])
-                self.assertEqual(page.DRIVER.execute_script(IN_VIEW, seen), [])
+                self.assertEqual(page.DRIVER.execute_script(IN_VIEW, seen + ["message"]), [])
+                self.assertEqual(page.DRIVER.execute_script(PLACES, seen), places)
                 if ROUTINES:
+                    # Under its link, over nothing: the controls below it, in view.
                     page.DRIVER.execute_script(
                         'document.getElementById("make-here").open = true;')
-                    self.assertEqual(page.DRIVER.execute_script(IN_VIEW, ["controls"]), [])
-                self.assertEqual(page.DRIVER.execute_script(PLACES, seen), places)
+                    self.assertEqual(page.DRIVER.execute_script(
+                        IN_VIEW, ["make", "make-here", "controls", "message"]), [])
+                    link, form = page.DRIVER.execute_script(
+                        'return ["make-here", "make"].map((id) => '
+                        'document.getElementById(id).getBoundingClientRect().top);')
+                    self.assertLess(form - link, 40)
+                    page.DRIVER.execute_script(
+                        'document.getElementById("make-here").open = false;')
                 page.DRIVER.find_element(By.ID, "message").click()
                 self.assertEqual(shown()["message"], "")
 
     def test_the_call_keys_go_over_a_call_and_to_the_next(self):
-        # The quicksort example's calls: [0, 6) from step 1 to 35, [4, 6) from 13 to 20.
+        # The quicksort example's calls: [0, 6) from step 1 to 35, [4, 6) from 13 to 20; its
+        # end is step 36.
         open_page(["quicksort", 5, 3, 8, 3, 1, 3])
         got = page.DRIVER.execute_script(PRESS + SHOWN + """
             const out = [];
@@ -408,19 +503,22 @@ class Layout(PageCase):
             document.getElementById("over").click();
             out.push(position());
             return out;""")
-        self.assertEqual(got, [f"step {k} of 35" for k in (1, 13, 20, 35, 0, 1, 35, 13, 20)])
+        self.assertEqual(got, [f"step {k} of 36" for k in (1, 13, 20, 35, 0, 1, 35, 13, 20)])
 
-    def test_a_merged_element_keeps_its_run_s_colour_until_its_merge_ends(self):
-        _, steps = open_page(["merge", 1, 3, 3, 2, 3, 4])
+    def test_a_merged_element_keeps_its_run_s_colour_while_its_buffer_lives(self):
+        _, steps, _ = open_page(["merge", 1, 3, 3, 2, 3, 4])
         checks = []
         runs = {}
+        meaning = ["written from an even row", "written from an odd row"]
         for k, e in enumerate(steps):
-            if e["event"] in ("take", "rest"):
-                for c in range(e.get("count", 1)):
-                    runs[e["to"] + c] = e["side"] + ":"
-            elif e["event"] == "merge":
-                runs = {}
-            checks.append([k + 1, sorted(runs.items())])
+            if e["event"] == "write" and e["to"]["row"] == 0:
+                runs[e["to"]["index"]] = e["from"]["row"]
+            elif e["event"] == "release":
+                runs = {at: row for at, row in runs.items() if row != e["row"]}
+            # The element a step writes shows the write's mark at that step.
+            written = e["to"]["index"] if e["event"] == "write" else -1
+            checks.append([k + 1, [[at, meaning[row % 2]] for at, row in sorted(runs.items())
+                                   if at != written]])
         wrong = page.DRIVER.execute_script(PRESS + PAINT + """
             const wrong = [];
             for (const [step, runs] of arguments[0]) {

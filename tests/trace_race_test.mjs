@@ -3,12 +3,15 @@
 // keys go to, the code line each step lights, and the checks of what is typed for the page's
 // own routines. The page itself is in trace_page_test.py and trace_race_page_test.py.
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { test } from "node:test";
+import { URL } from "node:url";
 
 import { readTraces } from "../trace/page/trace_reader.js";
 import { endOfCall, nextCall } from "../trace/page/player.js";
 import { Clock, speeds, outcome } from "../trace/page/race.js";
 import { stepKey, lineAt } from "../trace/page/code_lines.js";
+import { COMPARE } from "../trace/page/trace_format.js";
 import { readValues, readDraw, InputError } from "../trace/page/routines.js";
 
 // sortbench-trace quicksort,merge,insertion --json --steps 3 1 2: 2, 3 and 3 comparisons.
@@ -83,18 +86,18 @@ const CHECKS = labTrace("checks", [[0, 1, true], [1, 0, false]]);
 const IDLE = labTrace("idle", []);
 const RESTING = labTrace("resting", []);
 
-// The steps each trace has played after each tick: through its next comparison (a merge's take),
-// then, its comparisons done, to its end.
+// The steps each trace has played after each tick: through its next comparison, then, its
+// comparisons done, to its end, a step of its own.
 const CLOCKS = [
-  ["quicksort alone", [QUICKSORT], [[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10]]],
+  ["quicksort alone", [QUICKSORT], [[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11]]],
   ["quicksort and merge", [QUICKSORT, MERGE],
-    [[0, 3, 4, 10, 10], [0, 10, 15, 16, 19]]],
+    [[0, 3, 4, 11, 11], [0, 14, 27, 29, 36]]],
   ["merge, insertion and quicksort", [MERGE, INSERTION, QUICKSORT],
-    [[0, 10, 15, 16, 19], [0, 2, 6, 8, 9], [0, 3, 4, 10, 10]]],
-  // Its last step a comparison, a trace has no tick after it to play the rest.
-  ["a lab sort ending on a comparison, and insertion", [CHECKS, INSERTION_12],
-    [[0, 1, 2], [0, 2, 3]]],
-  ["a lab sort of no step, and insertion", [IDLE, INSERTION_12], [[0, 0, 0], [0, 2, 3]]],
+    [[0, 14, 27, 29, 36], [0, 2, 7, 9, 12], [0, 3, 4, 11, 11]]],
+  ["a lab sort whose last operation is a comparison, and insertion", [CHECKS, INSERTION_12],
+    [[0, 1, 2, 3], [0, 2, 5, 5]]],
+  ["a lab sort of no operation, and insertion", [IDLE, INSERTION_12],
+    [[0, 1, 1], [0, 2, 5]]],
 ];
 
 for (const [what, traces, stops] of CLOCKS) {
@@ -116,12 +119,12 @@ for (const [what, traces, stops] of CLOCKS) {
   });
 }
 
-test("the clock counts a merge's takes and the others' comparisons, nothing else", () => {
+test("the clock counts the comparisons, nothing else", () => {
   const clock = new Clock([MERGE, QUICKSORT]);
   for (let tick = 1; tick <= 3; ++tick) {
     const merge = MERGE.kind[clock.stepAt(0, tick) - 1];
     const quicksort = QUICKSORT.kind[clock.stepAt(1, tick) - 1];
-    assert.deepEqual([merge, quicksort].map((k) => k === 5 || k === 3), [true, tick < 3]);
+    assert.deepEqual([merge, quicksort].map((k) => k === COMPARE), [true, tick < 3]);
   }
 });
 
@@ -131,10 +134,10 @@ const OUTCOMES = [
     "insertion at step 4. Comparisons: quicksort 2, merge 3 (1.50 times the fewest), insertion " +
     "3 (1.50 times the fewest)."],
   // Against none, a ratio is no number: the line says so, once.
-  [[INSERTION_12, IDLE, CHECKS], "Finished: idle at step 0, then insertion at step 2, then " +
-    "checks at step 2. Comparisons: idle 0, insertion 1, checks 2 (no ratio: the fewest made " +
+  [[INSERTION_12, IDLE, CHECKS], "Finished: idle at step 1, then insertion at step 2, then " +
+    "checks at step 3. Comparisons: idle 0, insertion 1, checks 2 (no ratio: the fewest made " +
     "none)."],
-  [[IDLE, RESTING], "Finished: idle at step 0, then resting at step 0. Comparisons: idle 0, " +
+  [[IDLE, RESTING], "Finished: idle at step 1, then resting at step 1. Comparisons: idle 0, " +
     "resting 0."],
 ];
 
@@ -156,21 +159,22 @@ test("the speeds offered hold one that plays all in about a minute, the default"
 
 // The steps the call keys go to from each state of a trace: [trace, at, end of call, next call].
 const CALL_KEYS = [
-  // Inside the call over [0, 3): its end, the last step; the next call is [2, 3)'s.
+  // Inside the call over [0, 3): its return, before the end's step; the next call is [2, 3)'s.
   [QUICKSORT, 3, 10, 8],
-  // Just called, [2, 3) is the call to end; once it returns, its caller.
-  [QUICKSORT, 8, 9, 10],
-  [QUICKSORT, 9, 10, 10],
+  // Just called, [2, 3) is the call to end; once it returns, its caller. With no call to
+  // come, the last step.
+  [QUICKSORT, 8, 9, 11],
+  [QUICKSORT, 9, 10, 11],
   // Before the first step, the call to come.
   [QUICKSORT, 0, 10, 1],
   // [0, 1) has returned: the call over the whole array is the innermost.
-  [MERGE, 3, 19, 4],
-  [MERGE, 10, 13, 19],
+  [MERGE, 3, 35, 4],
+  [MERGE, 10, 20, 36],
   // The insertion's keys stand for its calls; between two, the next.
-  [INSERTION, 0, 4, 1],
-  [INSERTION, 2, 4, 5],
-  [INSERTION, 4, 9, 5],
-  [INSERTION, 9, 9, 9],
+  [INSERTION, 0, 5, 1],
+  [INSERTION, 2, 5, 6],
+  [INSERTION, 4, 5, 6],
+  [INSERTION, 9, 11, 12],
 ];
 
 test("the call keys go to the end of the current call and to the next call", () => {
@@ -181,28 +185,43 @@ test("the call keys go to the end of the current call and to the next call", () 
 });
 
 // The code's line of each kind of step: merges of two single elements, of runs shorter than
-// the library's bound (2 here, to try both with 3 elements), and longer.
+// the library's bound (2 here, to try both with 3 elements), and longer; the end lights none.
 const KEYS = [
   [QUICKSORT, ["call", "start", "compare", "compare", "exchange", "exchange-pivot", "end", "call",
-    "return", "return"]],
+    "return", "return", undefined]],
   [MERGE, ["call", "call", "return-short", "call", "call", "return-short", "call", "return-short",
-    "start", "take-singles", "rest-singles", "end", "return", "start", "take-long", "take-long",
-    "rest-L", "end", "return"]],
-  [INSERTION, ["start", "compare", "shift", "end", "start", "compare", "shift", "compare",
-    "end"]],
+    "start", "scratch-L", "scratch-R", "copy-L", "copy-R", "compare-singles", "take-singles",
+    "rest-singles", "end", "release-L", "release-R", "return", "start", "scratch-L", "scratch-R",
+    "copy-L", "copy-R", "copy-R", "compare-long", "take-long-R", "compare-long", "take-long-R",
+    "rest-L", "end", "release-L", "release-R", "return", undefined]],
+  [INSERTION, ["start", "compare", "shift", "land", "end", "start", "compare", "shift",
+    "compare", "land", "end", undefined]],
 ];
 
-test("each step lights the line of the hook that reports it", () => {
+test("each step lights the line of its operation, or of the hook that reports it", () => {
   for (const [trace, keys] of KEYS) {
     assert.deepEqual(keys.map((_, k) => stepKey(trace, k, 2)), keys, trace.sortName);
   }
-  assert.equal(stepKey(MERGE, 14, 512), "take-short");
+  assert.deepEqual([26, 27].map((k) => stepKey(MERGE, k, 512)), ["compare-short", "take-short"]);
   // A merge of exactly the bound's elements is a long one, as in the library (size - first <
   // kBranchlessMergeMax); one fewer, a short one.
-  assert.deepEqual([3, 4].map((bound) => stepKey(MERGE, 14, bound)), ["take-long", "take-short"]);
-  const code = { branchlessMergeMax: 512, merge: { at: { call: 7, "take-short": 40 } } };
-  assert.deepEqual([0, 1, 15, 19].map((at) => lineAt(code, MERGE, at)), [-1, 7, 40, -1]);
-  assert.equal(lineAt(null, MERGE, 1), -1);
+  assert.deepEqual([3, 4].map((bound) => stepKey(MERGE, 27, bound)),
+    ["take-long-R", "take-short"]);
+  const code = { at: { call: 7, "take-short": 40 } };
+  assert.deepEqual([0, 1, 28, 36].map((at) => lineAt(code, MERGE, at, 512)), [-1, 7, 40, -1]);
+  assert.equal(lineAt(null, MERGE, 1, 512), -1);
+});
+
+test("a lab sort's step lights the line its trace gives, where it gives one", () => {
+  const [trace] = readTraces(`{"event":"before","sort":"lined","steps":true,"array":[2,1],"format":2}
+{"event":"compare","a":{"row":0,"index":0,"value":2},"b":{"row":0,"index":1,"value":1},"relation":"<","outcome":false,"line":12}
+{"event":"exchange","a":{"row":0,"index":0,"value":2},"b":{"row":0,"index":1,"value":1},"line":14}
+{"event":"exchange","a":{"row":0,"index":0,"value":1},"b":{"row":0,"index":1,"value":2}}
+{"event":"after","array":[2,1]}
+{"event":"counts","sort":"lined","comparisons":1,"exchanges":2,"writes":0,"scratch_in":0,"scratch_out":0,"local_copies":0,"allocations":0,"scratch_peak":0}
+`);
+  const code = { index: new Map([[12, 3], [14, 5]]) };
+  assert.deepEqual([0, 1, 2, 3, 4].map((at) => lineAt(code, trace, at, 0)), [-1, 3, 5, -1, -1]);
 });
 
 // What may be typed for the page's routines: [text, values, or the one line refusing it].
@@ -218,6 +237,21 @@ const TYPED = [
   [Array(1001).fill("1").join(" "), "more than 1000 values to sort: the trace is for reading"],
 ];
 
+// The one rule the form and the command line read values by (tests/typed_values.json, which
+// trace_program_test.py reads too): integers apart by blanks or commas.
+const RULE = JSON.parse(readFileSync(new URL("typed_values.json", import.meta.url), "utf8"));
+
+test("typed values are read by the command line's rule: apart by blanks or commas", () => {
+  for (const [text, want] of RULE) {
+    if (Array.isArray(want)) {
+      assert.deepEqual(readValues(text), want, text);
+    } else {
+      assert.throws(() => readValues(text), (e) => e instanceof InputError &&
+        e.message.startsWith(`value ${want} is not an integer`), text);
+    }
+  }
+});
+
 test("typed values are whole numbers a 32-bit long holds, 1 to 1000 of them", () => {
   assert.equal(readValues(Array(1000).fill("-1").join(",")).length, 1000);
   for (const [text, want] of TYPED) {
@@ -232,9 +266,10 @@ test("typed values are whole numbers a 32-bit long holds, 1 to 1000 of them", ()
 
 test("a draw takes a size up to 1000, values up to 2^31 - 1 and a seed, or one of its own", () => {
   const any = () => 99;
-  assert.deepEqual(readDraw(" 12", "10 ", "", any), { size: 12, values: 10, seed: 99 });
-  assert.deepEqual(readDraw("1000", "2147483647", "4294967295", any),
-    { size: 1000, values: 2147483647, seed: 4294967295 });
+  assert.deepEqual(readDraw(" 12", "10 ", "", any),
+    { size: 12, values: 10, seed: 99, shape: "random" });
+  assert.deepEqual(readDraw("1000", "2147483647", "4294967295", any, " sawtooth:3 "),
+    { size: 1000, values: 2147483647, seed: 4294967295, shape: "sawtooth:3" });
   for (const [size, values, seed, want] of [
     ["1001", "1", "", "size 1001 is out of range (0 to 1000)"],
     ["1", "0", "", "values 0 is out of range (1 to 2147483647)"],

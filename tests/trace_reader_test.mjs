@@ -1,14 +1,19 @@
 // The trace page's reader and player, run by Node's own test runner (node --test): the errors
-// a malformed trace gets, line and reason, and what good traces read into, alone or side by
-// side, played forward and back. What needs a browser, the page's drawing and controls, is in
-// trace_page_test.py.
+// a malformed trace gets, line and reason; the traces an earlier sortbench-trace wrote, read
+// into the one language of events and played to the counts they end with; traces in the
+// language, alone or side by side, played forward and back. What needs a browser, the page's
+// drawing and controls, is in trace_page_test.py.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
+import { readFileSync, readdirSync } from "node:fs";
+import { URL } from "node:url";
+
 import { readTraces, refusal } from "../trace/page/trace_reader.js";
 import { Player } from "../trace/page/player.js";
-import { SORTS, TraceError } from "../trace/page/trace_format.js";
-import { MOST_LIVE, MOST_MADE } from "../trace/page/lab_replay.js";
+import { SORTS, TraceError, COMPARE, WRITE, SCRATCH, RELEASE, RETURN, START, END,
+  AFTER as AFTER_STEP, LOCAL } from "../trace/page/trace_format.js";
+import { MOST_LIVE, MOST_MADE } from "../trace/page/replay.js";
 
 // The worked examples of quicksort and insertion, and a drawn merge (seed 1, 3 elements of 3
 // values), as sortbench-trace --json --steps writes them.
@@ -246,7 +251,8 @@ const MALFORMED = [
     "j 5 is outside [0, 5)"],
   ["i past j", q(C1, (e) => { e.i = 2; }), C1, "i 2 is outside [0, 2)"],
   ["another pivot", q(C1, (e) => { e.pivot = 4; }), C1, "pivot 4 in a partition of pivot 3"],
-  ["an outcome that is false", q(C0, (e) => { e.outcome = "<="; }), C0, "5 <= 3 is false"],
+  ["an outcome that is false", q(C0, (e) => { e.outcome = "<="; }), C0,
+    "5 <= 3 is false, not true"],
   ["an exchange past the range", q(X0, (e) => { e.j = 6; }), X0, "j 6 is outside [0, 6)"],
   ["self for two elements", q(X0, (e) => { e.self = true; }), X0,
     '"self" is true for A[0] and A[1]'],
@@ -274,7 +280,8 @@ const MALFORMED = [
     "the runs [ 1 ] and [ 0 ] are not A[1, 2) and A[2, 3)"],
   ["a take past the head", m(MTAKE, (e) => { e.from = 1; }), MTAKE,
     "take of R[1] to 1, but the head of R is R[0] and the next place 1"],
-  ["a take of another value", m(MTAKE, (e) => { e.value = 1; }), MTAKE, "R[0] is 0, not 1"],
+  ["a take of another value", m(MTAKE, (e) => { e.value = 1; }), MTAKE,
+    "a write of 1 from R[0], which holds 0"],
   ["a rest longer than its run", m(MREST, (e) => { e.count = 2; }), MREST,
     "L has 1 elements left, not 2"],
   ["a take once the other run is used up",
@@ -289,7 +296,8 @@ const MALFORMED = [
     "a key from 1 with the range [0, 3)"],
   ["a comparison away from the hole", ins(7, (e) => { e.j = 0; e.value = 1; }), 7,
     "a comparison with A[0] while the hole is at 2"],
-  ["a key's outcome that is false", ins(9, (e) => { e.outcome = ">"; }), 9, "1 > 2 is false"],
+  ["a key's outcome that is false", ins(9, (e) => { e.outcome = ">"; }), 9,
+    "2 < 1 is false, not true"],
   ["a shift not into the hole", ins(8, (e) => { e.from = 0; e.to = 1; }), 8,
     "a shift of A[0] to 1 while the hole is at 2"],
   ["a key landing away from the hole", ins(5, (e) => { e.to = 1; }), 5,
@@ -395,7 +403,7 @@ test("numbers a double holds exactly read as they are, however written", () => {
 
 test("a lab sort may be named as an object's own property is", () => {
   const text = LOMUTO_312.replaceAll('"sort":"lomuto"', '"sort":"constructor"');
-  assert.deepEqual(readTraces(text).map((t) => [t.lab, t.sortName]), [[true, "constructor"]]);
+  assert.deepEqual(readTraces(text).map((t) => [t.sort, t.sortName]), [[null, "constructor"]]);
 });
 
 test("what cannot be played is said in one line, whatever reading it threw", () => {
@@ -408,13 +416,176 @@ test("what cannot be played is said in one line, whatever reading it threw", () 
     "buffer allocation failed); the trace shown stays.");
 });
 
-const GOOD = [["quicksort", QUICKSORT], ["merge", MERGE], ["insertion", INSERTION]];
+// The traces an earlier sortbench-trace wrote, and the same commands' traces of now, kept in
+// tests/traces.
+const EARLIER = new URL("traces/earlier/", import.meta.url);
+const NOW = new URL("traces/now/", import.meta.url);
+const STORED = readdirSync(EARLIER).filter((name) => name.endsWith(".jsonl")).sort();
 
 // The one trace that text holds.
 function readTrace(text) {
   const traces = readTraces(text);
   assert.equal(traces.length, 1);
   return traces[0];
+}
+
+// What a player shows, as plain values.
+function snapshot(p) {
+  return { at: p.at, rows: p.rows.map((r) => (r ? Array.from(r) : r)), local: p.local,
+    count: Array.from(p.count), mark: Array.from(p.mark), isFinal: Array.from(p.isFinal),
+    run: Array.from(p.run), live: [...p.live], unit: p.unit };
+}
+
+// Checks that a move from the state was to the state now names everything that differs.
+function assertNamed(changes, was, now) {
+  was.rows[0].forEach((x, k) => assert.ok(x === now.rows[0][k] || changes.elements.has(k),
+    `A[${k}]`));
+  was.isFinal.forEach((x, k) => assert.ok(x === now.isFinal[k] || changes.finals.has(k),
+    `final ${k}`));
+  was.run.forEach((x, k) => assert.ok(x === now.run[k] || changes.runs.has(k), `run ${k}`));
+  was.count.forEach((x, c) => assert.ok(x === now.count[c] || changes.counts.has(c),
+    `count ${c}`));
+  assert.ok(Object.is(was.local, now.local) || changes.local, "the local");
+  assert.ok(was.mark.join() === now.mark.join() || changes.marks, "the marks");
+  assert.ok(JSON.stringify(was.rows.map((r) => r?.length)) ===
+    JSON.stringify(now.rows.map((r) => r?.length)) || changes.rows, "the rows");
+  if (was.unit !== now.unit || was.live.join() !== now.live.join()) {
+    assert.ok(changes.stack, "the stack");
+  }
+}
+
+// Plays trace to its end and back one step at a time, then in leaps; returns the states seen.
+function playedThrough(trace) {
+  const p = new Player(trace);
+  const seen = [snapshot(p)];
+  for (let k = 1; k <= trace.steps; ++k) {
+    const changes = p.goTo(k);
+    seen.push(snapshot(p));
+    assertNamed(changes, seen[k - 1], seen[k]);
+  }
+  for (let k = trace.steps - 1; k >= 0; --k) {
+    const changes = p.goTo(k);
+    assertNamed(changes, seen[k + 1], snapshot(p));
+    assert.deepEqual(snapshot(p), seen[k], `back to step ${k}`);
+  }
+  // Many steps at once, either way, land where one at a time does.
+  const middle = Math.floor(trace.steps / 2);
+  for (const [from, to] of [[0, trace.steps], [trace.steps, 0], [0, middle],
+    [trace.steps, middle], [middle, -5], [middle, Infinity]]) {
+    p.goTo(from);
+    const was = snapshot(p);
+    assertNamed(p.goTo(to), was, snapshot(p));
+    assert.deepEqual(snapshot(p), seen[Math.max(0, Math.min(trace.steps, to))],
+      `from ${from} to ${to}`);
+  }
+  return seen;
+}
+
+for (const name of STORED) {
+  test(`${name}, written before the one language, plays to the counts it ends with`, () => {
+    const text = readFileSync(new URL(name, EARLIER), "utf8");
+    const all = events(text);
+    const traces = readTraces(text);
+    const ends = all.filter((e) => e.event === "counts");
+    assert.deepEqual(traces.map((t) => t.sortName), ends.map((e) => e.sort));
+    traces.forEach((t, k) => {
+      const seen = playedThrough(t);
+      const end = seen[t.steps];
+      assert.deepEqual(end.count, t.countNames.map((c) => ends[k][c]), t.sortName);
+      // The array sorted, every scratch row released.
+      assert.deepEqual(end.rows.filter((r) => r !== null),
+        [all.filter((e) => e.event === "after")[k].array]);
+      assert.deepEqual(end.isFinal, end.rows[0].map(() => 1));
+      assert.deepEqual([end.live, end.unit, end.mark.every((mark) => mark === -1)], [[], -1, true]);
+      assert.deepEqual(seen[0].rows, [all.filter((e) => e.event === "before")[k].array]);
+    });
+  });
+}
+
+// The steps of a trace read, in the language: each step's kind and its operands, as
+// [row, index, value] (a local's row -1).
+function stepsRead(t) {
+  return Array.from(t.kind, (kind, k) => [kind, [t.aRow[k], t.aIdx[k], t.aVal[k]],
+    [t.bRow[k], t.bIdx[k], t.bVal[k]]]);
+}
+
+test("an earlier insertion's events become operations on the array and its key, cle", () => {
+  // The key 1 compared with A[0] = 3, which shifts right; 1 lands at A[0]. The key 2 compared
+  // with 3, which shifts, then with 1; 2 lands at A[1]. Then the end.
+  const t = readTrace(INSERTION);
+  const none = [0, 0, 0];
+  assert.deepEqual(stepsRead(t), [
+    [START, none, none], [COMPARE, [LOCAL, 0, 1], [0, 0, 3]], [WRITE, [0, 1, 3], [0, 0, 3]],
+    [WRITE, [0, 0, 1], [LOCAL, 0, 1]], [END, none, none],
+    [START, none, none], [COMPARE, [LOCAL, 0, 2], [0, 1, 3]], [WRITE, [0, 2, 3], [0, 1, 3]],
+    [COMPARE, [LOCAL, 0, 2], [0, 0, 1]], [WRITE, [0, 1, 2], [LOCAL, 0, 2]], [END, none, none],
+    [AFTER_STEP, none, none]]);
+  assert.deepEqual(t.markNames, ["j"]);
+  // Each step is of the line of the event it came from.
+  assert.deepEqual(Array.from(t.lineOf), [2, 3, 4, 5, 5, 6, 7, 8, 9, 10, 10, 11]);
+});
+
+test("an earlier merge's runs go to the buffers L and R, two scratch rows, and back", () => {
+  const t = readTrace(MERGE);
+  const kinds = Array.from(t.kind);
+  assert.deepEqual(t.names, ["A", "L", "R", "L", "R"]);
+  // The merge of [1, 2) with [2, 3): L and R made, A[1] and A[2] copied to them, their heads
+  // compared, R's taken, the rest of L, the end, L and R released.
+  const first = kinds.indexOf(START);
+  assert.deepEqual(kinds.slice(first, first + 10), [START, SCRATCH, SCRATCH, WRITE, WRITE,
+    COMPARE, WRITE, WRITE, END, RELEASE]);
+  assert.deepEqual(stepsRead(t).slice(first + 5, first + 8), [
+    [COMPARE, [1, 0, 0], [2, 0, 0]], [WRITE, [0, 1, 0], [2, 0, 0]], [WRITE, [0, 2, 0], [1, 0, 0]]]);
+});
+
+// The insertion of [3, 1, 2] as a trace in the one language writes it.
+const INSERTION_NOW = `{"event":"before","sort":"insertion","steps":true,"array":[3,1,2],"format":2}
+{"event":"start","first":0,"size":2,"key":1,"from":1,"marks":{"j":1}}
+{"event":"compare","a":{"row":"local","value":1},"b":{"row":0,"index":0,"value":3},"relation":"<","outcome":true}
+{"event":"write","to":{"row":0,"index":1},"from":{"row":0,"index":0},"value":3,"marks":{"j":0}}
+{"event":"write","to":{"row":0,"index":0},"from":{"row":"local"},"value":1}
+{"event":"insertion","first":0,"size":2,"key":1,"from":1,"to":0,"shifted":[3],"range":[1,3],"marks":{"j":null}}
+{"event":"start","first":0,"size":3,"key":2,"from":2,"marks":{"j":2}}
+{"event":"compare","a":{"row":"local","value":2},"b":{"row":0,"index":1,"value":3},"relation":"<","outcome":true}
+{"event":"write","to":{"row":0,"index":2},"from":{"row":0,"index":1},"value":3,"marks":{"j":1}}
+{"event":"compare","a":{"row":"local","value":2},"b":{"row":0,"index":0,"value":1},"relation":"<","outcome":false}
+{"event":"write","to":{"row":0,"index":1},"from":{"row":"local"},"value":2}
+{"event":"insertion","first":0,"size":3,"key":2,"from":2,"to":1,"shifted":[3],"range":[1,2,3],"marks":{"j":null}}
+{"event":"after","array":[1,2,3]}
+{"event":"counts","sort":"insertion","comparisons":3,"shifts":2}
+`;
+
+test("a trace in the one language plays as the earlier one of the same sort and array", () => {
+  const now = readTrace(INSERTION_NOW);
+  const then = readTrace(INSERTION);
+  assert.deepEqual(stepsRead(now), stepsRead(then));
+  for (const list of ["sets", "changes", "finals", "runs", "marks"]) {
+    assert.deepEqual(now[list], then[list], list);
+  }
+  assert.deepEqual(playedThrough(now), playedThrough(then));
+});
+
+for (const name of STORED) {
+  test(`${name}, written before the one language, plays as the same command's trace of now`, () => {
+    const then = readTraces(readFileSync(new URL(name, EARLIER), "utf8"));
+    const now = readTraces(readFileSync(new URL(name, NOW), "utf8"));
+    assert.equal(then.length, now.length);
+    then.forEach((t, k) => {
+      assert.deepEqual(stepsRead(t), stepsRead(now[k]), t.sortName);
+      // A lab sort that names its positions now named none then.
+      const marks = t.sort === null ? [] : ["marks"];
+      for (const list of ["sets", "changes", "finals", "runs", ...marks]) {
+        for (const [field, values] of Object.entries(t[list])) {
+          assert.deepEqual(Array.from(values), Array.from(now[k][list][field]),
+            `${t.sortName} ${list}.${field}`);
+        }
+      }
+      for (const field of ["names", ...marks.map(() => "markNames"), "frames", "units",
+        "counts", "origin"]) {
+        assert.deepEqual(t[field], now[k][field], `${t.sortName} ${field}`);
+      }
+    });
+  });
 }
 
 test("traces one after another read each as it reads alone, its lines counted from the first", () => {
@@ -425,40 +596,31 @@ test("traces one after another read each as it reads alone, its lines counted fr
     for (const field of ["sortName", "origin", "counts"]) {
       assert.deepEqual(t[field], alone[k][field], field);
     }
-    for (const field of ["before", "kind", "ctx", "a", "b", "v", "flag"]) {
-      assert.deepEqual(Array.from(t[field]), Array.from(alone[k][field]), field);
-    }
+    assert.deepEqual(stepsRead(t), stepsRead(alone[k]));
     assert.deepEqual(Array.from(t.lineOf), Array.from(alone[k].lineOf, (line) =>
       line + (k === 0 ? 0 : ILAST)));
   });
 });
 
-test("a merged element keeps its run's colour until its merge ends", () => {
-  const [steps] = stepsOf(MERGE);
-  const p = new Player(readTrace(MERGE));
+test("a merged element keeps its run's colour while its buffer lives", () => {
+  const t = readTrace(MERGE);
+  const p = new Player(t);
   const run = [0, 0, 0];
-  steps.forEach((e, k) => {
-    if (e.event === "take" || e.event === "rest") {
-      for (let c = 0; c < (e.count || 1); ++c) {
-        run[e.to + c] = e.side === "L" ? 1 : 2;
-      }
-    } else if (e.event === "merge") {
-      run.fill(0, e.first, e.size);
+  for (let k = 0; k < t.steps; ++k) {
+    if (t.kind[k] === WRITE && t.aRow[k] === 0) {
+      run[t.aIdx[k]] = t.names[t.bRow[k]] === "L" ? 1 : 2;
+    } else if (t.kind[k] === RELEASE) {
+      run.forEach((r, e) => {
+        run[e] = r === (t.names[t.aRow[k]] === "L" ? 1 : 2) ? 0 : r;
+      });
     }
     p.goTo(k + 1);
-    assert.deepEqual(Array.from(p.run), run, `after step ${k + 1}, ${e.event}`);
-  });
+    assert.deepEqual(Array.from(p.run), run, `after step ${k + 1}`);
+  }
 });
 
-// The step events of a trace (every event between before and after), and the line of the
-// first.
-function stepsOf(text) {
-  const all = events(text);
-  const before = all.findIndex((e) => e.event === "before");
-  return [all.slice(before + 1, all.findIndex((e) => e.event === "after")), before + 2];
-}
-
-// The counts after each step, by the rule each event counts by.
+// The counts after the steps of each line of an earlier trace, by the rule each of its
+// events counts by.
 function runningCounts(sort, steps) {
   const counts = Object.fromEntries(SORTS[sort].counts.map((name) => [name, 0]));
   return steps.map((e) => {
@@ -481,113 +643,71 @@ function runningCounts(sort, steps) {
   });
 }
 
-// The elements each step finds in their final place: a partition's pivot, and what is left of
-// a quicksort call's range when it returns.
-function finalsFound(sort, steps) {
-  const found = new Set();
-  return steps.map((e) => {
-    const now = [];
-    const mark = (k) => {
-      if (!found.has(k)) {
-        found.add(k);
-        now.push(k);
-      }
-    };
-    if (e.event === "partition") {
-      mark(e.middle);
-    } else if (e.event === "return" && sort === "quicksort") {
-      for (let k = e.first; k < e.size; ++k) {
-        mark(k);
-      }
-    }
-    return now;
-  });
-}
-
-for (const [sort, text] of GOOD) {
-  test(`a ${sort} trace reads into its steps, each with its line, counts and finals`, () => {
+for (const [sort, text] of [["quicksort", QUICKSORT], ["merge", MERGE],
+  ["insertion", INSERTION]]) {
+  test(`an earlier ${sort} trace's counts rise as its events count`, () => {
     const all = events(text);
-    const [steps, first] = stepsOf(text);
-    const t = readTrace(text);
-    assert.equal(t.sortName, sort);
-    assert.deepEqual(t.origin, all[0].event === "seed" ? all[0] : null);
-    assert.deepEqual(Array.from(t.before), all.find((e) => e.event === "before").array);
-    assert.equal(t.n, t.before.length);
-    assert.equal(t.steps, steps.length);
-    assert.deepEqual(Array.from(t.kind), steps.map((e) => SORTS[sort].events[e.event][0]));
-    assert.deepEqual(Array.from(t.lineOf), steps.map((_, k) => first + k));
-    assert.deepEqual(t.counts, all[all.length - 1]);
-    const counts = new Float64Array(SORTS[sort].counts.length);
-    const kept = steps.map((_, k) => {
-      for (let p = t.changes.off[k]; p < t.changes.off[k + 1]; ++p) {
-        counts[t.changes.at[p]] = t.changes.now[p];
-      }
-      return Object.fromEntries(SORTS[sort].counts.map((name, c) => [name, counts[c]]));
-    });
-    assert.deepEqual(kept, runningCounts(sort, steps));
-    const finals = steps.map((_, k) => Array.from(t.finals.at.slice(t.finals.off[k],
-      t.finals.off[k + 1])));
-    assert.deepEqual(finals, finalsFound(sort, steps));
-  });
-}
-
-// What a player shows, as plain values.
-function snapshot(p) {
-  return { at: p.at, A: Array.from(p.A), count: Array.from(p.count),
-    isFinal: Array.from(p.isFinal), run: Array.from(p.run), live: [...p.live], unit: p.unit,
-    heads: [...p.heads] };
-}
-
-// Checks that a move from the state was to the state now names everything that differs.
-function assertNamed(changes, was, now) {
-  was.A.forEach((x, k) => assert.ok(x === now.A[k] || changes.elements.has(k), `A[${k}]`));
-  was.isFinal.forEach((x, k) => assert.ok(x === now.isFinal[k] || changes.finals.has(k),
-    `final ${k}`));
-  was.run.forEach((x, k) => assert.ok(x === now.run[k] || changes.runs.has(k), `run ${k}`));
-  was.count.forEach((x, c) => assert.ok(x === now.count[c] || changes.counts.has(c),
-    `count ${c}`));
-  if (was.unit !== now.unit || was.live.join() !== now.live.join()) {
-    assert.ok(changes.stack, "the stack");
-  }
-}
-
-for (const [sort, text] of GOOD) {
-  test(`a ${sort} trace plays to its end and back through the same states`, () => {
-    const all = events(text);
-    const [steps] = stepsOf(text);
+    const first = all.findIndex((e) => e.event === "before") + 2;
+    const steps = all.slice(first - 1, all.findIndex((e) => e.event === "after"));
     const t = readTrace(text);
     const p = new Player(t);
-    const seen = [snapshot(p)];
-    steps.forEach((e, k) => {
-      const changes = p.goTo(k + 1);
-      seen.push(snapshot(p));
-      assertNamed(changes, seen[k], seen[k + 1]);
-      if ("range" in e) {
-        assert.deepEqual(seen[k + 1].A.slice(e.first, e.size), e.range, `step ${k + 1}`);
-      }
+    const want = runningCounts(sort, steps);
+    steps.forEach((_, k) => {
+      // Past the last step of line first + k.
+      p.goTo(t.lineOf.lastIndexOf(first + k) + 1);
+      assert.deepEqual(Object.fromEntries(t.countNames.map((name, c) => [name, p.count[c]])),
+        want[k], `after line ${first + k}`);
     });
-    const end = seen[steps.length];
-    assert.deepEqual(end.A, all.find((e) => e.event === "after").array);
-    assert.deepEqual(end.count, SORTS[sort].counts.map((name) => t.counts[name]));
-    assert.deepEqual([end.live, end.unit], [[], -1]);
-    if (sort === "quicksort") {
-      assert.deepEqual(end.isFinal, end.A.map(() => 1));
+  });
+}
+
+test("a quicksort finds each pivot in its final place, and each call's range as it returns", () => {
+  const t = readTrace(QUICKSORT);
+  const finals = Array.from(t.kind, (_, k) => Array.from(t.finals.at.slice(t.finals.off[k],
+    t.finals.off[k + 1])));
+  const found = Array.from(t.kind, (kind, k) => {
+    if (kind === END) {
+      return [t.units[t.ctx[k]].middle];
     }
-    for (let k = steps.length - 1; k >= 0; --k) {
-      const changes = p.goTo(k);
-      assertNamed(changes, seen[k + 1], snapshot(p));
-      assert.deepEqual(snapshot(p), seen[k], `back to step ${k}`);
+    return kind === RETURN ? "range" : [];
+  });
+  finals.forEach((f, k) => {
+    if (found[k] === "range") {
+      const frame = t.frames[t.ctx[k]];
+      assert.ok(f.every((e) => e >= frame.first && e < frame.size), `step ${k}`);
+    } else if (t.kind[k] !== AFTER_STEP) {
+      assert.deepEqual(f, found[k], `step ${k}`);
     }
-    // Many steps at once, either way, land where one at a time does.
-    const middle = Math.floor(steps.length / 2);
-    for (const [from, to] of [[0, steps.length], [steps.length, 0], [0, middle],
-      [steps.length, middle], [middle, -5], [middle, Infinity]]) {
-      p.goTo(from);
-      const was = snapshot(p);
-      const changes = p.goTo(to);
-      assertNamed(changes, was, snapshot(p));
-      assert.deepEqual(snapshot(p), seen[Math.max(0, Math.min(steps.length, to))],
-        `from ${from} to ${to}`);
-    }
+  });
+  assert.equal(finals.flat().length, t.n);
+});
+
+// A lab sort's trace in the one language with its marks: each an index of the array, or its
+// length for a bound past its end, or null once it goes.
+const MARKED = `{"event":"before","sort":"bounds","steps":true,"array":[2,1],"format":2}
+{"event":"compare","a":{"row":0,"index":0,"value":2},"b":{"row":0,"index":1,"value":1},"relation":">","outcome":true,"marks":{"lo":0,"hi":2}}
+{"event":"exchange","a":{"row":0,"index":0,"value":2},"b":{"row":0,"index":1,"value":1},"marks":{"lo":1}}
+{"event":"after","array":[1,2]}
+{"event":"counts","sort":"bounds","comparisons":1,"exchanges":1,"writes":0,"scratch_in":0,"scratch_out":0,"local_copies":0,"allocations":0,"scratch_peak":0}
+`;
+
+test("a lab sort's marks play forward and back, and go at the end", () => {
+  const t = readTrace(MARKED);
+  assert.deepEqual(t.markNames, ["lo", "hi"]);
+  const seen = playedThrough(t).map((s) => s.mark);
+  assert.deepEqual(seen, [[-1, -1], [0, 2], [1, 2], [-1, -1]]);
+});
+
+for (const [what, change, reason] of [
+  ["past the array's end", (e) => { e.marks.hi = 3; }, "mark hi is 3, not an index of the array"],
+  ["not an object", (e) => { e.marks = [1]; }, '"marks" is [1], not an object'],
+  ["of a name that is not one", (e) => { e.marks = { "1x": 0 }; }, 'a mark named "1x"'],
+  ["past the most a trace names", (e) => {
+    e.marks = Object.fromEntries(Array.from({ length: 9 }, (_, k) => [`m${k}`, 0]));
+  }, "a trace names at most 8"],
+]) {
+  test(`a mark ${what} is refused`, () => {
+    assert.throws(() => readTraces(broken(MARKED, 2, change)), (e) => e instanceof TraceError &&
+      e.line === 2 && e.message.includes(reason), reason);
   });
 }

@@ -7,6 +7,12 @@ come from the exact Wilcoxon signed-rank test of them. Run in pairs whose order 
 equal programs give logs whose signs are a coin toss whatever the shape of the noise, so the
 test's chance of a call between them is known exactly from the count of pairs alone: no more
 than 5 %, and what drifts alike over both runs of a pair cancels out.
+
+Pairs added until the intervals are narrow enough (--until) are looked at again and again, and
+a rule that stops when an interval is narrow calls equal programs different more often than its
+level says: lopsided samples give narrow intervals. Such a comparison takes its intervals at
+UNTIL_LEVEL instead, which keeps the rule's chance of that call within 5 % (found by simulation,
+tests/phase_stats_test.py).
 """
 
 import functools
@@ -14,6 +20,10 @@ import math
 import statistics
 
 LEVEL = 0.95
+# The level of each look of a comparison that adds pairs until its intervals are narrow: at
+# 95 % the rule called equal programs different in up to 7.2 % of comparisons, at 97 % in at
+# most 4.3 % (Gaussian and heavy-tailed noise, 2,000 to 3,000 comparisons per case).
+UNTIL_LEVEL = 0.97
 
 
 def median(values):
@@ -43,11 +53,11 @@ def rank_sums(n):
 
 
 @functools.lru_cache(maxsize=None)
-def cut(n):
+def cut(n, level=LEVEL):
     """How many of the ordered pairwise averages the interval leaves out at each end: the count
-    of rank sums w with P(W <= w) <= (1 - LEVEL) / 2. None are left out (0) where even the most
+    of rank sums w with P(W <= w) <= (1 - level) / 2. None are left out (0) where even the most
     lopsided sum is likelier than that, and then no interval has the level."""
-    counts, allowed = rank_sums(n), (1 - LEVEL) / 2 * 2 ** n
+    counts, allowed = rank_sums(n), (1 - level) / 2 * 2 ** n
     taken, below = 0, 0
     for count in counts:
         below += count
@@ -57,20 +67,25 @@ def cut(n):
     return taken
 
 
-def false_call_rate(n):
+def false_call_rate(n, level=LEVEL):
     """The exact chance that two equal programs are called different at n pairs, 0 where no
     call can be made: 2 P(W <= cut(n) - 1)."""
-    return 2 * sum(rank_sums(n)[:cut(n)]) / 2 ** n
+    return 2 * sum(rank_sums(n)[:cut(n, level)]) / 2 ** n
 
 
-# All pairs on one side, the likeliest call, happens 2 times in 2**n by chance: 6 pairs are the
-# fewest that can make it within 5 %.
-LEAST_PAIRS = next(n for n in range(1, 64) if cut(n) > 0)
+def least_pairs(level):
+    """The fewest pairs whose interval can exclude 1 at level: all of them on one side, the
+    likeliest call, happens 2 times in 2**n by chance."""
+    return next(n for n in range(1, 64) if cut(n, level) > 0)
 
 
-def paired_ratio(a, b, verdict=True):
-    """The ratio A/B of runs taken in pairs (a[i], b[i]): the estimate, the interval at LEVEL
-    (None below LEAST_PAIRS) and, when asked, the verdict it allows."""
+# 6 pairs at 95 %; 7 at 97 %, 8 once balanced.
+LEAST_PAIRS = least_pairs(LEVEL)
+
+
+def paired_ratio(a, b, verdict=True, level=LEVEL):
+    """The ratio A/B of runs taken in pairs (a[i], b[i]): the estimate, the interval at level
+    (None below its least pairs) and, when asked, the verdict it allows."""
     result = {"estimate": None, "low": None, "high": None}
     if not a or min(a) <= 0 or min(b) <= 0:
         return {**result, "verdict": "n/a" if verdict else None}
@@ -78,7 +93,7 @@ def paired_ratio(a, b, verdict=True):
     n = len(logs)
     averages = sorted((logs[i] + logs[j]) / 2 for i in range(n) for j in range(i, n))
     result["estimate"] = math.exp(median(averages))
-    k = cut(n)
+    k = cut(n, level)
     if k == 0:
         return {**result, "verdict": "too few runs" if verdict else None}
     low, high = averages[k - 1], averages[-k]
@@ -87,3 +102,47 @@ def paired_ratio(a, b, verdict=True):
     if verdict:
         call = "faster" if high < 0 else "slower" if low > 0 else "not significant"
     return {**result, "verdict": call}
+
+
+def precise_within(row, share):
+    """Whether a row's interval lies within share of its estimate either way (ratios from
+    1 - share to 1 + share of it); False without an interval."""
+    if row["low"] is None or row["estimate"] is None:
+        return False
+    return row["high"] <= row["estimate"] * (1 + share) and \
+        row["low"] >= row["estimate"] * (1 - share)
+
+
+def half_width(row):
+    """The interval's wider side from its estimate, as a share of it; None without one."""
+    if row["low"] is None or row["estimate"] is None:
+        return None
+    return max(row["high"] / row["estimate"] - 1, 1 - row["low"] / row["estimate"])
+
+
+class Until:
+    """Pairs added until every chosen row's interval lies within share of its estimate either
+    way, or most pairs are taken: the first look after start pairs (even, and enough for an
+    interval at UNTIL_LEVEL), then one after every two pairs more, so that each program runs
+    first in half of them at every look."""
+
+    STEP = 2
+
+    def __init__(self, share, start, most):
+        least = least_pairs(UNTIL_LEVEL)
+        self.share = share
+        self.start = max(start + start % 2, least + least % 2)
+        self.most = max(most + most % 2, self.start)
+
+    def ratios(self, a, b, rows):
+        """Each row's ratio at UNTIL_LEVEL: a and b are {row: [seconds of each pair]}."""
+        return {row: paired_ratio(a[row], b[row], level=UNTIL_LEVEL) for row in rows}
+
+    def done(self, ratios):
+        return all(precise_within(r, self.share) for r in ratios.values())
+
+    def next_count(self, pairs, ratios):
+        """How many pairs to take in all before the next look, or None to stop here."""
+        if self.done(ratios) or pairs >= self.most:
+            return None
+        return min(pairs + self.STEP, self.most)

@@ -1,7 +1,9 @@
-"""One run of sortbench under a pseudo-terminal, its phases timed by the labels it prints.
+"""One run of a program under a pseudo-terminal, its phases timed by the labels it prints:
+sortbench's own three, or those a user names.
 
 phase-times runs the program through run_once; a run that cannot be timed raises RunError, a
-program that cannot be started at all BadProgram.
+program that cannot be started at all BadProgram. Each run also carries its resources
+(run_resources): what it used, and what other tasks took from each phase.
 """
 
 import errno
@@ -12,6 +14,7 @@ import subprocess
 import termios
 import time
 
+import run_resources
 from tool_files import unrunnable
 from tool_processes import end_group, start_group
 
@@ -34,11 +37,46 @@ class BadProgram(Exception):
     """A program given that cannot be started at all: a bad argument."""
 
 
-class Program:
-    """A program to time: the path given, run as that path, and the name messages call it."""
+class Labels:
+    """What a program prints as each of its phases begins, in order, and the phases' names.
+    Strict, as sortbench's own are, it prints nothing else and each line is a label whole;
+    otherwise a line that begins with the next label begins its phase, and any other is passed
+    over."""
 
-    def __init__(self, path, side=""):
-        self.path, self.name = path, f"{path} ({side})" if side else path
+    def __init__(self, labels, phases, strict):
+        self.labels, self.phases, self.strict = labels, phases, strict
+
+    def starts(self, line, index):
+        """Whether line is the label of phase index."""
+        label = self.labels[index].encode()
+        return line == label if self.strict else line.startswith(label)
+
+
+SORTBENCH = Labels(LABELS, PHASES, strict=True)
+
+
+def parse_labels(text):
+    """The Labels of --labels: comma-separated, each phase named by its label without the
+    spaces and colon around it. Raises ValueError when a label is empty or two names are the
+    same."""
+    labels = text.split(",")
+    names = [label.strip().rstrip(":").strip() for label in labels]
+    if any(not label.strip() for label in labels):
+        raise ValueError(f"an empty label in {text!r}")
+    if any(not name for name in names):
+        raise ValueError(f"a label that names no phase in {text!r}")
+    if len(set(names)) != len(names) or "total" in names:
+        raise ValueError(f"two phases of one name, or one called total, in {text!r}")
+    return Labels(labels, names, strict=False)
+
+
+class Program:
+    """A program to time: the path given, run as that path, and the name messages call it
+    (that of the path given, when a copy linked elsewhere runs in its place)."""
+
+    def __init__(self, path, side="", name=None):
+        name = name or path
+        self.path, self.name = path, f"{name} ({side})" if side else name
         self.side = f" ({side})" if side else ""
 
     def check(self):
@@ -78,6 +116,10 @@ def shown(data):
     return repr(data.decode(errors="replace"))
 
 
+def run_name(number):
+    return number if isinstance(number, str) else f"run {number}"
+
+
 def exit_watch(child):
     """A descriptor that becomes readable when the child exits, or None where there is none."""
     try:
@@ -86,52 +128,70 @@ def exit_watch(child):
         return None
 
 
-def run_once(program, number, total, live, signals):
-    """Runs the program once; returns the seconds of each phase and of the whole run."""
+def run_once(program, number, total, live, signals, labels=SORTBENCH):
+    """Runs the program once, its run number (or a name such as "warm-up 1") of total;
+    returns the seconds of each phase and of the whole run, and under "resources" what it used
+    (run_resources.record)."""
     master, slave = open_terminal()
+    counter, sampler = run_resources.Counter(), None
     try:
+        before = run_resources.Sampler.start()
         start = time.monotonic()
         try:
             # A group of its own: a signal to the tool ends the program and all it started.
-            child = start_group([os.path.abspath(program.path)], signals, stdout=slave,
+            child = start_group([os.path.abspath(program.path)], signals,
+                                before_exec=counter.before_exec, stdout=slave,
                                 stdin=subprocess.DEVNULL)
         except OSError as e:
             raise RunError(f"cannot run {program.name}: {e.strerror}") from None
         finally:
             os.close(slave)
         try:
-            arrivals, end = Watch(child, master, program, number, total, live).run()
+            counter.started()
+            sampler = run_resources.Sampler(child.pid, counter)
+            watch = Watch(child, master, program, number, total, live, labels, sampler)
+            arrivals, end = watch.run()
+            usage = run_resources.reap(child)
         except BaseException:
             end_group(child)
             raise
     finally:
         os.close(master)
+        counter.close()
+        if sampler is not None:
+            sampler.close()
     status = child.returncode
-    where = f"{program.name} on run {number}"
+    where = f"{program.name} on {run_name(number)}"
     if status < 0:
         raise RunError(f"{where} was killed by {signal.Signals(-status).name}")
     if status != 0:
         raise RunError(f"{where} exited with status {status}")
-    if len(arrivals) != len(LABELS):
-        raise RunError(f"{where} printed {len(arrivals)} of the {len(LABELS)} labels")
+    if len(arrivals) != len(labels.labels):
+        raise RunError(f"{where} printed {len(arrivals)} of the {len(labels.labels)} labels")
     if arrivals[-1] - arrivals[0] < BURST and end - arrivals[-1] < BURST:
         raise RunError(f"{where} wrote all its labels at once at its end: "
                        "its phases cannot be timed")
     marks = arrivals + [end]
-    times = {phase: marks[k + 1] - marks[k] for k, phase in enumerate(PHASES)}
+    times = {phase: marks[k + 1] - marks[k] for k, phase in enumerate(labels.phases)}
     times["total"] = end - start
+    times["resources"] = run_resources.record(usage, [before] + watch.marks + [watch.exit_mark],
+                                              labels.phases + ["total"], counter.why)
     return times
 
 
 class Watch:
-    """Collects the labels as they arrive until the program exits; refuses wrong output, and two
-    labels in one read, at once."""
+    """Collects the labels as they arrive until the program exits, and at each one what other
+    tasks have taken from it so far; refuses wrong output, and two labels in one read, at
+    once."""
 
-    def __init__(self, child, master, program, number, total, live):
+    def __init__(self, child, master, program, number, total, live, labels, sampler):
         self.child, self.master, self.program = child, master, program
         self.number, self.total, self.live = number, total, live
-        self.where = f"{program.name} on run {number}"
+        self.labels, self.sample = labels, sampler.sample
+        self.where = f"{program.name} on {run_name(number)}"
         self.arrivals, self.pending, self.end, self.open = [], b"", None, True
+        # What other tasks had taken from it at each label, and at the exit.
+        self.marks, self.exit_mark = [], None
 
     def run(self):
         selector = selectors.DefaultSelector()
@@ -142,6 +202,8 @@ class Watch:
                 selector.register(exits, selectors.EVENT_READ, "exit")
             while self.end is None:
                 self.wait(selector, exits)
+            # Exited, not yet reaped: what it waited for a CPU can still be read.
+            self.exit_mark = self.sample()
             if exits is not None:
                 selector.unregister(exits)
             # What the program wrote just before it exited may still be on its way.
@@ -151,25 +213,28 @@ class Watch:
             selector.close()
             if exits is not None:
                 os.close(exits)
-        if self.pending:
+        if self.pending and self.labels.strict:
             raise RunError(f"{self.where} left an unterminated line {shown(self.pending)}")
         return self.arrivals, self.end
 
     def wait(self, selector, exits):
-        """Waits once for output or the exit, whichever comes; notes the time of either."""
-        events = {key.data for key, _ in selector.select(0.1 if exits is not None else 0.005)}
+        """Waits once for output or the exit, whichever comes; notes the time of either. Away
+        from a terminal, with the exit to wake it, it wakes for nothing else: on the program's
+        own CPU every wake-up of the tool is time taken from it."""
+        pause = (0.1 if self.live.enabled else None) if exits is not None else 0.005
+        events = {key.data for key, _ in selector.select(pause)}
         now = time.monotonic()
         if "output" in events:
             self.read(now)
         if not self.open:
             # Its terminal closed: only its exit, the end of its last phase, is left to wait for.
-            self.child.wait()
+            run_resources.wait_exit(self.child.pid)
             self.end = now if "exit" in events else time.monotonic()
-        elif ("exit" in events or exits is None) and self.child.poll() is not None:
+        elif ("exit" in events or exits is None) and run_resources.exited(self.child.pid):
             self.end = now
         if self.arrivals and self.end is None:
-            phase = PHASES[len(self.arrivals) - 1]
-            self.live.show(f"run {self.number}/{self.total}{self.program.side}: {phase} "
+            phase = self.labels.phases[len(self.arrivals) - 1]
+            self.live.show(f"{run_name(self.number)}/{self.total}{self.program.side}: {phase} "
                            f"{now - self.arrivals[-1]:.1f} s")
 
     def read(self, now):
@@ -181,16 +246,21 @@ class Watch:
 
     def take(self, chunk, now):
         self.pending += chunk
-        lines = []
+        lines, labels = [], self.labels
         while b"\n" in self.pending:
             line, self.pending = self.pending.split(b"\n", 1)
             index = len(self.arrivals) + len(lines)
-            if index >= len(LABELS) or line != LABELS[index].encode():
-                wanted = repr(LABELS[index]) if index < len(LABELS) else "no more output"
+            if index < len(labels.labels) and labels.starts(line, index):
+                lines.append(line)
+            elif labels.strict:
+                wanted = repr(labels.labels[index]) if index < len(labels.labels) \
+                    else "no more output"
                 raise RunError(f"{self.where} printed {shown(line)}, expected {wanted}")
-            lines.append(line)
         if len(lines) > 1:
             named = [shown(line) for line in lines]
             together = ", ".join(named[:-1]) + " and " + named[-1]
             raise RunError(f"{self.where} wrote {together} at once: its phases cannot be timed")
+        if lines:
+            # A label read after the exit began its phase no earlier than the exit.
+            self.marks.append(self.sample() if self.end is None else self.exit_mark)
         self.arrivals += [now] * len(lines)

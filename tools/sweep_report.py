@@ -61,6 +61,8 @@ def make_cell(sort, size, values, seed, timing, docs):
     counts, model = mean_counts(sort, docs)
     cell = {"sort": sort, "size": size, **input_fields(values), "seed": seed}
     cell.update({k: timing[k] for k in TIMING_KEYS})
+    if "resources" in timing:
+        cell["resources"] = timing["resources"]
     cell.update({"counts": counts, "model": model,
                  "counts_from": "model" if docs[0].get("from_model") else "run"})
     return judge(cell)

@@ -16,6 +16,7 @@ import time
 from sweep_plan import CALIBRATION_RULE, SORTS, Failure, arrays_for, calibration_size, capped
 from sweep_plan import cell_name, counting_runs, counts_command, duration, is_lab, operations
 from sweep_plan import timer_command, values_text
+from run_resources import reap, used
 from tool_processes import GuardedGroup
 
 NAME = "sweep"
@@ -32,6 +33,8 @@ class Child:
         self.popen, self.command = popen, command
         self.printed = {popen.stdout.fileno(): [], popen.stderr.fileno(): []}
         self.open = len(self.printed)
+        # What it used, by wait4, once reaped.
+        self.resources = None
 
     def result(self):
         """(status, standard output, standard error), once it has ended."""
@@ -80,7 +83,7 @@ class Children:
             stream.close()
             child.open -= 1
             if child.open == 0:
-                child.popen.wait()
+                child.resources = used(reap(child.popen))
                 self.running.discard(child)
                 ended.append(child)
         return ended
@@ -343,7 +346,8 @@ class Sweep:
             self.counted(child, doc)
 
     def timed(self, result):
-        _, cell, start = self.timing
+        child, cell, start = self.timing
+        result["resources"] = child.resources
         self.timing = None
         sort, size, values = cell["sort"], cell["size"], cell["values"]
         self.plan.timed(sort, size, values, result["seconds"])

@@ -63,27 +63,31 @@ def _prctl():
         return None
 
 
-def killed_with_parent():
+def killed_with_parent(then=None):
     """What a child runs before its program: the kernel kills it once this process is gone, by
-    whatever means it went, even SIGKILL. A parent already gone leaves it to end at once."""
+    whatever means it went, even SIGKILL. A parent already gone leaves it to end at once. then,
+    when given, runs after, the last thing before the program."""
     prctl, parent = _prctl(), os.getpid()
 
     def arm():
         if prctl is not None and prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0) == 0 \
                 and os.getppid() != parent:
             os._exit(1)
+        if then is not None:
+            then()
 
     return arm
 
 
-def start_group(command, signals, **popen):
+def start_group(command, signals, before_exec=None, **popen):
     """Starts command in a session, and so a process group, of its own, signals held until the
     caller has it: a signal then either comes before it exists or finds it to end. It dies with
-    this process. Raises OSError when it cannot be started."""
+    this process; before_exec, when given, runs in the child just before the command. Raises
+    OSError when it cannot be started."""
     signals.hold()
     try:
         child = subprocess.Popen(command, start_new_session=True,
-                                 preexec_fn=killed_with_parent(), **popen)
+                                 preexec_fn=killed_with_parent(before_exec), **popen)
     except OSError:
         signals.release()
         raise

@@ -11,7 +11,8 @@ set(sortbench_code_routines
     "insertion:triInsertion")
 # Each step's line: sort|key|routine|anchor|text. The line is the first of the routine, from
 # its anchor's line on (from its first line when there is none), that holds text; END is the
-# routine's last line, where its frame ends. No text here holds ';', '[' or ']'.
+# routine's last line, where its frame ends. A text writes ';', '[' and ']' as their marks
+# below.
 set(sortbench_code_steps
     "quicksort|call|sousTriRapide||const hooks::Frame frame("
     "quicksort|return|sousTriRapide||END"
@@ -24,16 +25,27 @@ set(sortbench_code_steps
     "merge|return-short|sousTriFusion|if (first + 1 >= size)|return"
     "merge|return|sousTriFusion||END"
     "merge|start|fusion||hooks::Merge hook("
-    "merge|take-singles|fusion|if (n1 == 1 && n2 == 1)|hook.comparison(left)"
-    "merge|rest-singles|fusion|if (n1 == 1 && n2 == 1)|= takeLeft ? other : head"
-    "merge|take-short|fusion|if (size - first < kBranchlessMergeMax)|hook.comparison(left)"
-    "merge|take-long|fusion|if (*left < *right)|hook.comparison(left)"
+    "merge|scratch-L|fusion||HeapArray ag = allocateArray(n1)"
+    "merge|scratch-R|fusion||HeapArray ad = allocateArray(n2)"
+    "merge|copy-L|fusion||copySousTable(A, ag.get(), first, n1)"
+    "merge|copy-R|fusion||copySousTable(A, ad.get(), middle, n2)"
+    "merge|compare-singles|fusion|if (n1 == 1 && n2 == 1)|const bool takeLeft = head < other"
+    "merge|take-singles|fusion|if (n1 == 1 && n2 == 1)|out@open@0@close@ = takeLeft ? head"
+    "merge|rest-singles|fusion|if (n1 == 1 && n2 == 1)|out@open@1@close@ = takeLeft ? other"
+    "merge|compare-short|fusion|if (size - first < kBranchlessMergeMax)|const bool takeLeft = head"
+    "merge|take-short|fusion|if (size - first < kBranchlessMergeMax)|*out++ = takeLeft ? head"
+    "merge|compare-long|fusion||if (*left < *right)"
+    "merge|take-long-L|fusion|if (*left < *right)|*out++ = *left++"
+    "merge|take-long-R|fusion|if (*left < *right)|*out++ = *right++"
     "merge|rest-L|fusion||copyRun(left, out, restLeft)"
     "merge|rest-R|fusion||copyRun(right, out + restLeft,"
     "merge|end|fusion||hook.end()"
+    "merge|release-L|fusion||ag.reset()"
+    "merge|release-R|fusion||ad.reset()"
     "insertion|start|triInsertion||hook.keyStart(i)"
     "insertion|compare|triInsertion||hook.comparison(j, cle < A"
-    "insertion|shift|triInsertion||hook.shift(j)"
+    "insertion|shift|triInsertion||= A@open@j - 1@close@"
+    "insertion|land|triInsertion||= cle"
     "insertion|end|triInsertion||hook.placed(i, j)")
 
 # What stands for ';', '[' and ']' while a line is an element of a CMake list.
@@ -173,7 +185,7 @@ function(sortbench_code_json source out)
   if(NOT text MATCHES "constexpr std::size_t kBranchlessMergeMax = ([0-9]+)")
     sortbench_code_fail("no kBranchlessMergeMax in ${source}")
   endif()
-  set(json "{\"file\":\"src/tris.cpp\",\"branchlessMergeMax\":${CMAKE_MATCH_1}")
+  set(json "{\"library\":{\"file\":\"src/tris.cpp\",\"branchlessMergeMax\":${CMAKE_MATCH_1}")
   sortbench_code_read(${source} lines)
   foreach(entry IN LISTS sortbench_code_routines)
     string(REGEX MATCH "^[a-z]+" sort "${entry}")
@@ -182,5 +194,5 @@ function(sortbench_code_json source out)
     sortbench_code_sort("${lines}" ${sort} "${names}" part)
     string(APPEND json ",${part}")
   endforeach()
-  set(${out} "${json}}" PARENT_SCOPE)
+  set(${out} "${json}}}" PARENT_SCOPE)
 endfunction()

@@ -19,7 +19,11 @@ bool hasPage() { return page::kBefore[0] != nullptr; }
 void writeHtml(const std::function<void(std::FILE*)>& traces, std::FILE* out) {
   writePieces(page::kBefore, out);
   traces(out);
-  writePieces(page::kAfter, out);
+  writePieces(page::kAfterTrace, out);
+  writePieces(page::kLabCode, out);
+  writePieces(page::kAfterLabCode, out);
+  writePieces(page::kRoutines, out);
+  writePieces(page::kAfterRoutines, out);
 }
 
 }  // namespace trace

@@ -95,7 +95,8 @@ std::vector<SortTrace> traceAll(const TraceOptions& options, const std::vector<l
       t = {named.lab->name,
            true,
            {},
-           labTrace(*named.lab, A, first ? origin : Origin{}, json, options.limit, &hint)};
+           labTrace(*named.lab, A, first ? origin : Origin{}, json, options.limit, &hint,
+                    options.html.has_value())};
       if (!hint.empty()) {
         hints.push_back(std::move(hint));
       }

@@ -5,6 +5,8 @@
 namespace page {
 
 const char* const kBefore[] = {nullptr};
-const char* const kAfter[] = {nullptr};
+const char* const kAfterTrace[] = {nullptr};
+const char* const kAfterLabCode[] = {nullptr};
+const char* const kAfterRoutines[] = {nullptr};
 
 }  // namespace page

@@ -103,15 +103,22 @@ std::string readPage(std::string_view value) {
   return std::string(value);
 }
 
-// Reads arg, the sorts' names when none was given yet, else a value to sort.
+// Reads arg, the sorts' names when none was given yet, else values to sort: integers apart by
+// blanks or commas, the rule the page's form reads by too.
 void readOperand(std::string_view arg, TraceOptions& options) {
   if (options.sorts.empty()) {
     options.sorts = readSorts(arg);
-  } else if (options.values.size() == kMaxTraceLength) {
-    throw common::UsageError("more than " + std::to_string(kMaxTraceLength) +
-                             " values to sort: the trace is for reading");
-  } else {
-    options.values.push_back(readValue(arg));
+    return;
+  }
+  constexpr std::string_view kApart = " \t\n,";
+  for (std::size_t from = arg.find_first_not_of(kApart); from != std::string_view::npos;) {
+    const std::size_t to = std::min(arg.find_first_of(kApart, from), arg.size());
+    if (options.values.size() == kMaxTraceLength) {
+      throw common::UsageError("more than " + std::to_string(kMaxTraceLength) +
+                               " values to sort: the trace is for reading");
+    }
+    options.values.push_back(readValue(arg.substr(from, to - from)));
+    from = arg.find_first_not_of(kApart, to);
   }
 }
 
@@ -170,7 +177,9 @@ common::CommandLine commandLine(Reading& r) {
                "sortbench-counts --lab-sorts); several, each once, sort the same\n"
                "array (drawn for the first), shown one after another, or side by\n"
                "side in the page, at most 3 there"},
-              {"VALUE", "", "an element to sort, a signed integer; at most 1000 of them"},
+              {"VALUE", "",
+               "an element to sort, a signed integer, or several apart by commas\n"
+               "or blanks (5,3,8); at most 1000 in all"},
               common::seedOption(o.draws, "seed for srand, 0 to 4294967295 (default: the clock)"),
               common::sizeOption(o.draws, kMaxTraceLength,
                                  "elements drawn, 0 to 1000 (default 12)"),
@@ -205,8 +214,9 @@ common::CommandLine commandLine(Reading& r) {
                   "--steps", o.steps,
                   "also show each step inside a call: the quicksort's exchanges, the\n"
                   "merge's takes and rest, the insertion's shifts; with --json, every\n"
-                  "step as its event: call, return, start (of a partition, merge or\n"
-                  "key), compare, exchange, take, rest and shift"),
+                  "event: each call and return, each partition, merge or key's start,\n"
+                  "and the operations: compare, write, exchange, scratch rows made\n"
+                  "and released, in the language every sort's trace speaks"),
               common::flagOption("--json", o.json,
                                  "the calls as JSON Lines, one object a line, in the order made"),
               {"--html", "FILE", "write a page that plays every step, - for standard output",
@@ -217,9 +227,9 @@ common::CommandLine commandLine(Reading& r) {
               {"", "",
                "A lab sort is traced operation by operation: each comparison with the places it\n"
                "compares, each write with its place and value, each exchange, each scratch row\n"
-               "made (S1, S2, ...) and released, with or without --steps; in the page each\n"
-               "operation is a step, the scratch rows drawn under the array. Drawn, its array\n"
-               "is the quicksort phase's."},
+               "made (S1, S2, ...) and released, and the marks it moves, with or without\n"
+               "--steps; in the page each operation is a step, the scratch rows drawn under the\n"
+               "array. Drawn, its array is the quicksort phase's."},
               {"--limit", "L",
                "the most operations a lab sort's trace holds, 1 to 100000000\n"
                "(default 100000): a sort that makes more is stopped, and nothing\n"

@@ -1,8 +1,11 @@
 #include "output.hpp"
 
+#include <array>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,12 +13,11 @@
 #include <sortbench/utils.hpp>
 
 #include "common/json.hpp"
+#include "events.hpp"
 
 namespace trace {
 
 namespace {
-
-using CountList = std::vector<std::pair<const char*, std::uint64_t>>;
 
 // The sort's counts, named as sortbench-counts names them.
 CountList countsOf(const Trace& trace) {
@@ -131,29 +133,9 @@ void writeInsertion(const InsertionRecord& e) {
   endLineWith(e.after);
 }
 
-// JSON.
+// JSON, in the one language of events (events.hpp).
 
-void writeArray(common::JsonWriter& json, const char* name, const long* first, const long* last) {
-  json.key(name).beginArray();
-  for (const long* p = first; p != last; ++p) {
-    json.number(*p);
-  }
-  json.end();
-}
-
-void writeArray(common::JsonWriter& json, const char* name, const std::vector<long>& v) {
-  writeArray(json, name, v.data(), v.data() + v.size());
-}
-
-// Writes the line of one object, its members written by members(json).
-template <class Members>
-void writeLine(std::FILE* out, Members&& members) {
-  std::string line = common::jsonObject(members);
-  line += '\n';
-  std::fputs(line.c_str(), out);
-}
-
-// The fields that place a step in its call: the call's depth and range.
+// The fields that place a work in its call: its depth and range.
 void writeCallFields(common::JsonWriter& json, const PartitionRecord& p) {
   json.key("depth").number(p.depth).key("first").number(p.first).key("size").number(p.last);
 }
@@ -166,6 +148,15 @@ void writeCallFields(common::JsonWriter& json, const MergeRecord& f) {
 void writeCallFields(common::JsonWriter& json, const InsertionRecord& e) {
   json.key("first").number(0).key("size").number(e.i + 1);
 }
+
+void writeArray(common::JsonWriter& json, const char* name, const long* first, const long* last) {
+  json.key(name).beginArray();
+  for (const long* p = first; p != last; ++p) {
+    json.number(*p);
+  }
+  json.end();
+}
+using trace::writeArray;
 
 void writeEnd(common::JsonWriter& json, const Trace& trace, const Step& step) {
   switch (trace.sort) {
@@ -224,67 +215,165 @@ void writeStart(common::JsonWriter& json, const Trace& trace, const Step& step) 
   }
 }
 
-void writeComparison(common::JsonWriter& json, const Trace& trace, const Step& step) {
-  json.key("event").string("compare");
-  if (trace.sort == Sort::quicksort) {
-    const PartitionRecord& p = trace.partitions[step.index];
-    writeCallFields(json, p);
-    json.key("i").number(step.i).key("j").number(step.j).key("value").number(step.value);
-    json.key("pivot").number(p.pivot).key("outcome").string(step.flag ? "<=" : ">");
-  } else {
-    const InsertionRecord& e = trace.insertions[step.index];
-    writeCallFields(json, e);
-    json.key("j").number(step.j).key("value").number(step.value).key("key").number(e.key);
-    json.key("outcome").string(step.flag ? ">" : "<=");
-  }
-}
+constexpr Place kLocal{sortbench::lab::kLocal, 0};
 
-// A merge's move, take or rest: the side it moves from, the places and the value or count.
-void writeMove(common::JsonWriter& json, const Trace& trace, const Step& step, const char* event,
-               const char* amount) {
-  json.key("event").string(event);
-  writeCallFields(json, trace.merges[step.index]);
-  json.key("side").string(step.flag ? "L" : "R").key("from").number(step.i);
-  json.key("to").number(step.j).key(amount).number(step.value);
-}
+Place inArray(std::size_t index) { return {sortbench::lab::kArray, index}; }
 
-void writeStep(common::JsonWriter& json, const Trace& trace, const Step& step) {
-  switch (step.kind) {
-    case StepKind::call:
-    case StepKind::callReturn: {
-      const Call& a = trace.calls[step.index];
-      json.key("event").string(step.kind == StepKind::call ? "call" : "return");
-      json.key("stack").number(a.stack).key("first").number(a.first).key("size").number(a.last);
-      break;
+// Writes the library's steps as the operations they make on the array, its buffers and its
+// locals (the pivot, the key cle), between the annotations of its calls and works: it replays
+// the array as it goes, for the values each operation holds.
+class Emitter {
+ public:
+  Emitter(const Trace& trace, EventWriter& out) : trace_(trace), out_(out), A_(trace.before) {}
+
+  void step(const Step& s) {
+    switch (s.kind) {
+      case StepKind::call:
+      case StepKind::callReturn: {
+        const Call& a = trace_.calls[s.index];
+        out_.annotation([&](common::JsonWriter& json) {
+          json.key("event").string(s.kind == StepKind::call ? "call" : "return");
+          json.key("stack").number(a.stack).key("first").number(a.first);
+          json.key("size").number(a.last);
+        });
+        break;
+      }
+      case StepKind::start:
+        start(s);
+        break;
+      case StepKind::comparison:
+        comparison(s);
+        break;
+      case StepKind::exchange:
+        exchange(s);
+        break;
+      case StepKind::take:
+      case StepKind::rest:
+        move(s);
+        break;
+      case StepKind::shift:
+        out_.write(inArray(s.j), inArray(s.i), s.value, moved("j", s.i));
+        A_[s.j] = s.value;
+        break;
+      case StepKind::end:
+        end(s, true);
+        break;
     }
-    case StepKind::start:
-      writeStart(json, trace, step);
-      break;
-    case StepKind::comparison:
-      writeComparison(json, trace, step);
-      break;
-    case StepKind::exchange:
-      json.key("event").string("exchange");
-      writeCallFields(json, trace.partitions[step.index]);
-      json.key("i").number(step.i).key("j").number(step.j);
-      json.key("self").boolean(step.i == step.j).key("places_pivot").boolean(step.flag);
-      break;
-    case StepKind::take:
-      writeMove(json, trace, step, "take", "value");
-      break;
-    case StepKind::rest:
-      writeMove(json, trace, step, "rest", "count");
-      break;
-    case StepKind::shift:
-      json.key("event").string("shift");
-      writeCallFields(json, trace.insertions[step.index]);
-      json.key("from").number(step.i).key("to").number(step.j).key("value").number(step.value);
-      break;
-    case StepKind::end:
-      writeEnd(json, trace, step);
-      break;
   }
-}
+
+  // A work's end, with the marks it clears when the steps come with it.
+  void end(const Step& s, bool steps) {
+    Marks marks;
+    if (trace_.sort == Sort::insertion && steps) {
+      const InsertionRecord& e = trace_.insertions[s.index];
+      out_.write(inArray(e.j), kLocal, e.key);
+      marks = cleared("j");
+    } else if (trace_.sort == Sort::quicksort && steps) {
+      marks = cleared("i");
+      const Marks j = cleared("j");
+      marks.insert(marks.end(), j.begin(), j.end());
+    }
+    out_.annotation([&](common::JsonWriter& json) { writeEnd(json, trace_, s); }, marks);
+    if (trace_.sort == Sort::merge && steps) {
+      out_.release(left_);
+      out_.release(right_);
+    }
+  }
+
+ private:
+  // The mark named name at index, if that moves it.
+  Marks moved(const char* name, std::size_t index) {
+    std::optional<std::size_t>& at = marks_[name];
+    if (at == index) {
+      return {};
+    }
+    at = index;
+    return {{name, index}};
+  }
+  Marks cleared(const char* name) {
+    std::optional<std::size_t>& at = marks_[name];
+    if (!at) {
+      return {};
+    }
+    at.reset();
+    return {{name, std::nullopt}};
+  }
+  Marks both(std::size_t i, std::size_t j) {
+    Marks marks = moved("i", i);
+    const Marks other = moved("j", j);
+    marks.insert(marks.end(), other.begin(), other.end());
+    return marks;
+  }
+
+  void start(const Step& s) {
+    out_.annotation(
+        [&](common::JsonWriter& json) { writeStart(json, trace_, s); },
+        trace_.sort == Sort::insertion ? moved("j", trace_.insertions[s.index].i) : Marks{});
+    if (trace_.sort != Sort::merge) {
+      return;
+    }
+    // The runs go to two buffers, L and R, scratch rows numbered in the order made.
+    const MergeRecord& f = trace_.merges[s.index];
+    left_ = ++rows_;
+    right_ = ++rows_;
+    runs_ = {f.left, f.right};
+    heads_ = {0, 0};
+    next_ = f.first;
+    out_.scratch(left_, f.left.size(), "L");
+    out_.scratch(right_, f.right.size(), "R");
+    for (std::size_t k = 0; k < f.left.size(); ++k) {
+      out_.write({left_, k}, inArray(f.first + k), f.left[k]);
+    }
+    for (std::size_t k = 0; k < f.right.size(); ++k) {
+      out_.write({right_, k}, inArray(f.middle + k), f.right[k]);
+    }
+  }
+
+  void comparison(const Step& s) {
+    if (trace_.sort == Sort::quicksort) {
+      const long pivot = trace_.partitions[s.index].pivot;
+      out_.compare({inArray(s.j), s.value}, {kLocal, pivot}, Relation::lessEqual, s.flag,
+                   both(s.i, s.j));
+      return;
+    }
+    out_.compare({kLocal, trace_.insertions[s.index].key}, {inArray(s.j), s.value}, Relation::less,
+                 s.flag);
+  }
+
+  void exchange(const Step& s) {
+    out_.exchange({inArray(s.i), A_[s.i]}, {inArray(s.j), A_[s.j]}, both(s.i, s.j));
+    std::swap(A_[s.i], A_[s.j]);
+  }
+
+  // A take, the heads compared and one written, or the rest of one run: its elements written.
+  void move(const Step& s) {
+    const std::size_t side = s.flag ? 0 : 1;
+    const std::uint32_t row = side == 0 ? left_ : right_;
+    if (s.kind == StepKind::take) {
+      out_.compare({{left_, heads_[0]}, runs_[0][heads_[0]]},
+                   {{right_, heads_[1]}, runs_[1][heads_[1]]}, Relation::less, s.flag);
+    }
+    const auto n = s.kind == StepKind::take ? 1 : static_cast<std::size_t>(s.value);
+    for (std::size_t k = 0; k < n; ++k) {
+      const long value = runs_[side][heads_[side]];
+      out_.write(inArray(next_), {row, heads_[side]}, value);
+      A_[next_++] = value;
+      ++heads_[side];
+    }
+  }
+
+  const Trace& trace_;
+  EventWriter& out_;
+  std::vector<long> A_;
+  std::map<std::string, std::optional<std::size_t>> marks_;  // as last written
+  // The merge under way: its buffers' rows and elements, their heads, where it writes next.
+  std::uint32_t rows_ = 0;
+  std::uint32_t left_ = 0;
+  std::uint32_t right_ = 0;
+  std::array<std::vector<long>, 2> runs_;
+  std::array<std::size_t, 2> heads_{0, 0};
+  std::size_t next_ = 0;
+};
 
 }  // namespace
 
@@ -343,29 +432,29 @@ void writeText(const Trace& trace, const Origin& origin, bool steps) {
 }
 
 void writeJsonLines(const Trace& trace, const Origin& origin, bool steps, std::FILE* out) {
+  // Written a step at a time: a million steps make a hundred megabytes of lines.
+  std::string text;
+  EventWriter writer(text);
+  const auto flush = [&] {
+    std::fputs(text.c_str(), out);
+    text.clear();
+  };
   if (origin.seed) {
-    std::fprintf(out, "%s\n", originLine(origin, true).c_str());
+    text += originLine(origin, true) + "\n";
   }
-  writeLine(out, [&](common::JsonWriter& json) {
-    json.key("event").string("before").key("sort").string(common::sortName(trace.sort));
-    json.key("steps").boolean(steps);
-    writeArray(json, "array", trace.before);
-  });
+  writer.before(common::sortName(trace.sort), steps, trace.before);
+  Emitter emitter(trace, writer);
   for (const Step& step : trace.steps) {
-    if (steps || step.kind == StepKind::end) {
-      writeLine(out, [&](common::JsonWriter& json) { writeStep(json, trace, step); });
+    if (steps) {
+      emitter.step(step);
+    } else if (step.kind == StepKind::end) {
+      emitter.end(step, false);
     }
+    flush();
   }
-  writeLine(out, [&](common::JsonWriter& json) {
-    json.key("event").string("after");
-    writeArray(json, "array", trace.after);
-  });
-  writeLine(out, [&](common::JsonWriter& json) {
-    json.key("event").string("counts").key("sort").string(common::sortName(trace.sort));
-    for (const auto& [name, value] : countsOf(trace)) {
-      json.key(name).number(value);
-    }
-  });
+  writer.after(trace.after);
+  writer.counts(common::sortName(trace.sort), countsOf(trace));
+  flush();
 }
 
 }  // namespace trace

@@ -1,8 +1,8 @@
-# Makes the page of sortbench-trace --html: page.html with its style sheets and its script put
-# inside it, cut where the trace goes, as two C++ string constants in OUTPUT.
+# Makes the page of sortbench-trace --html: page.html with its style sheets, its script and the
+# library's code put inside it, cut where the trace, the lab sorts' code and the page's own
+# routines go (each program's own: page_parts.cmake), as C++ string constants in OUTPUT.
 #   cmake -DPAGE_DIR=<trace/page> -DSTYLES=<a.css,...> -DSCRIPT=<page.js bundled>
-#         -DLIBRARY=<src/tris.cpp>
-#         -DOUTPUT=<page.cpp> [-DMODULE=<routines.wasm> -DBASE64=<base64>] -P page.cmake
+#         -DLIBRARY=<src/tris.cpp> -DOUTPUT=<page.cpp> -P page.cmake
 #
 # The script is the page's modules bundled by esbuild into one script from page/page.js, which
 # page.html loads as a module (served over HTTP, the sources play as they are); here it goes
@@ -54,26 +54,26 @@ sortbench_code_json(${LIBRARY} code)
 set(element "<script type=\"application/json\" id=\"code-text\">")
 sortbench_page_put("${element}</script>" "${element}${code}</script>")
 
-# The page's own routines, when the build made them, go inside their element as base64.
-if(MODULE)
-  execute_process(COMMAND ${BASE64} -w0 ${MODULE} OUTPUT_VARIABLE module
-                  COMMAND_ERROR_IS_FATAL ANY)
-  set(element "<script type=\"application/wasm;base64\" id=\"routines\">")
-  sortbench_page_put("${element}</script>" "${element}${module}</script>")
-endif()
-
-# The trace goes inside this element, as its text.
-set(marker "<script type=\"application/x-ndjson\" id=\"trace\">")
-string(FIND "${html}" "${marker}" at)
-if(at EQUAL -1)
-  message(FATAL_ERROR "page.cmake: page.html has no '${marker}'")
-endif()
-string(LENGTH "${marker}" length)
-math(EXPR cut "${at} + ${length}")
-string(SUBSTRING "${html}" 0 ${cut} before)
-string(SUBSTRING "${html}" ${cut} -1 after)
-string(FIND "${after}" "</script>" close)
-string(SUBSTRING "${after}" ${close} -1 after)
+# The page in four pieces, cut inside the elements that take the trace, the lab sorts' code and
+# the routines, in that order in page.html.
+# Pieces are variables of their own, piece_0 to piece_2, then rest: a CMake list would part them
+# at every ';' of the style and the script.
+set(rest "${html}")
+set(k 0)
+foreach(id trace lab-code routines)
+  string(REGEX MATCH "<script type=\"[^\"]*\" id=\"${id}\">" marker "${rest}")
+  if(marker STREQUAL "")
+    message(FATAL_ERROR "page.cmake: page.html has no <script> of id ${id}, or not in order")
+  endif()
+  string(FIND "${rest}" "${marker}" at)
+  string(LENGTH "${marker}" length)
+  math(EXPR cut "${at} + ${length}")
+  string(SUBSTRING "${rest}" 0 ${cut} piece_${k})
+  math(EXPR k "${k} + 1")
+  string(SUBSTRING "${rest}" ${cut} -1 rest)
+  string(FIND "${rest}" "</script>" close)
+  string(SUBSTRING "${rest}" ${close} -1 rest)
+endforeach()
 
 # A text as the elements of an array, raw literals of at most 4,000 characters each, then a null:
 # adjacent literals would be joined into one, past the 65,536 characters that clang allows.
@@ -93,20 +93,22 @@ function(sortbench_page_literal text out)
   string(APPEND literal "    nullptr\n")
   set(${out} "${literal}" PARENT_SCOPE)
 endfunction()
-sortbench_page_literal("${before}" before_literal)
-sortbench_page_literal("${after}" after_literal)
+set(names kBefore kAfterTrace kAfterLabCode)
+set(constants "")
+foreach(k RANGE 2)
+  list(GET names ${k} name)
+  sortbench_page_literal("${piece_${k}}" literal)
+  string(APPEND constants "const char* const ${name}[] = {\n${literal}};\n\n")
+endforeach()
+sortbench_page_literal("${rest}" literal)
+string(APPEND constants "const char* const kAfterRoutines[] = {\n${literal}};\n")
 
 file(WRITE ${OUTPUT}.new "// Made by trace/page.cmake from trace/page/: edit those files, not this one.
 #include \"page.hpp\"
 
 namespace page {
 
-const char* const kBefore[] = {
-${before_literal}};
-
-const char* const kAfter[] = {
-${after_literal}};
-
+${constants}
 }  // namespace page
 ")
 # Rewritten only when it changes, so that nothing else is rebuilt for nothing.

@@ -1,10 +1,11 @@
 # The page's own routines: the counting build of the library with sortbench-trace's recorder and
-# JSON Lines writer, compiled again to WebAssembly by clang with the WASI C and C++ libraries, for
-# the page to sort arrays typed or drawn in it. A project of its own (trace/wasm/), configured
-# with the wasm32-wasi toolchain file and built as an external project of this one. Included
-# from trace/CMakeLists.txt; an optional part (SORTBENCH_PAGE_ROUTINES), checked by building the
-# project's probe. Sets SORTBENCH_PAGE_MODULE to the module's path when it is built, and
-# SORTBENCH_PAGE_MODULE_TARGET to the target that builds it.
+# JSON Lines writer, and the lab's counted run with the program's lab sorts, compiled again to
+# WebAssembly by clang with the WASI C and C++ libraries, for the page to sort arrays typed or
+# drawn in it. A project of its own (trace/wasm/), configured with the wasm32-wasi toolchain
+# file and built as an external project of this one for each program (sortbench_page_parts).
+# Included from trace/CMakeLists.txt; an optional part (SORTBENCH_PAGE_ROUTINES), checked by
+# building the project's probe. Sets SORTBENCH_PAGE_ROUTINES_PROJECT, and
+# SORTBENCH_PAGE_ROUTINES_ARGS when the toolchain works.
 
 sortbench_part_option(SORTBENCH_PAGE_ROUTINES AUTO
                       "Give the trace's page the routines, compiled to WebAssembly")
@@ -53,24 +54,13 @@ include(wasm/units.cmake)
 list(TRANSFORM sortbench_routines_own PREPEND ${PROJECT_SOURCE_DIR}/)
 add_library(sortbench_page_module_check OBJECT EXCLUDE_FROM_ALL ${sortbench_routines_own})
 target_include_directories(sortbench_page_module_check PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(sortbench_page_module_check PRIVATE sortbench_instrumented_lib
+target_link_libraries(sortbench_page_module_check PRIVATE sortbench_instrumented_lib sortbench_lab
                                                           sortbench_warnings)
 
-set(SORTBENCH_PAGE_MODULE "")
-set(SORTBENCH_PAGE_MODULE_TARGET "")
-if(NOT SORTBENCH_PAGE_MODULE_BUILT)
-  return()
+# A program's routines are its own, with its lab sorts (sortbench_page_parts in
+# cmake/lab.cmake): what they are built with, once the toolchain is known to work.
+set(SORTBENCH_PAGE_ROUTINES_PROJECT ${CMAKE_CURRENT_SOURCE_DIR}/wasm)
+set(SORTBENCH_PAGE_ROUTINES_ARGS "")
+if(SORTBENCH_PAGE_MODULE_BUILT)
+  set(SORTBENCH_PAGE_ROUTINES_ARGS ${sortbench_wasm_args} -DSORTBENCH_WERROR=${SORTBENCH_WERROR})
 endif()
-# Built on every build of this one: the module's own build then finds what changed, its
-# headers included, and relinks the module only then.
-include(ExternalProject)
-set(SORTBENCH_PAGE_MODULE ${CMAKE_CURRENT_BINARY_DIR}/routines/routines.wasm)
-set(SORTBENCH_PAGE_MODULE_TARGET sortbench_page_routines)
-ExternalProject_Add(sortbench_page_routines
-  SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/wasm
-  PREFIX ${CMAKE_CURRENT_BINARY_DIR}/routines-project
-  BINARY_DIR ${CMAKE_CURRENT_BINARY_DIR}/routines
-  CMAKE_ARGS ${sortbench_wasm_args} -DSORTBENCH_WERROR=${SORTBENCH_WERROR}
-  BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${SORTBENCH_PAGE_MODULE}
-  INSTALL_COMMAND "")

@@ -16,6 +16,11 @@ std::size_t hoarePartition(T* A, std::size_t first, std::size_t last) {
   const T pivot = A[first];
   std::size_t i = first;
   std::size_t j = last - 1;
+  // Shown under the array in a trace: the two scans.
+  // cppcheck-suppress unreadVariable
+  const sortbench::lab::Mark<T> markI("i", A, i);
+  // cppcheck-suppress unreadVariable
+  const sortbench::lab::Mark<T> markJ("j", A, j);
   while (true) {
     // Each scan stops at the latest at the element the other one left behind it.
     while (A[i] < pivot) {

@@ -14,7 +14,13 @@ std::size_t lomutoPartition(T* A, std::size_t first, std::size_t last) {
   using std::swap;
   const T pivot = A[last - 1];
   std::size_t i = first;
-  for (std::size_t j = first; j + 1 < last; ++j) {
+  std::size_t j = first;
+  // Shown under the array in a trace, as the library's partition shows them.
+  // cppcheck-suppress unreadVariable
+  const sortbench::lab::Mark<T> markI("i", A, i);
+  // cppcheck-suppress unreadVariable
+  const sortbench::lab::Mark<T> markJ("j", A, j);
+  for (; j + 1 < last; ++j) {
     if (A[j] <= pivot) {
       swap(A[i], A[j]);
       ++i;

@@ -21,6 +21,9 @@ void oneBufferMergeRange(T* A, T* buffer, std::size_t first, std::size_t last) {
   std::size_t i = first;
   std::size_t j = middle;
   std::size_t out = first;
+  // Shown under the array in a trace: where the merge writes next.
+  // cppcheck-suppress unreadVariable
+  const sortbench::lab::Mark<T> markOut("out", A, out);
   while (i < middle && j < last) {
     if (buffer[i] < buffer[j]) {
       A[out++] = buffer[i++];

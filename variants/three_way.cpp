@@ -17,6 +17,13 @@ void threeWayRange(T* A, std::size_t first, std::size_t last) {
     std::size_t lt = first;
     std::size_t i = first;
     std::size_t gt = last;
+    // Shown under the array in a trace: the bounds of the parts.
+    // cppcheck-suppress unreadVariable
+    const sortbench::lab::Mark<T> markLt("lt", A, lt);
+    // cppcheck-suppress unreadVariable
+    const sortbench::lab::Mark<T> markI("i", A, i);
+    // cppcheck-suppress unreadVariable
+    const sortbench::lab::Mark<T> markGt("gt", A, gt);
     // [first, lt) < pivot, [lt, i) == pivot, [i, gt) unseen, [gt, last) > pivot
     while (i < gt) {
       if (A[i] < pivot) {

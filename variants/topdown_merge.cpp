@@ -23,6 +23,9 @@ void topdownMergeRuns(T* A, std::size_t first, std::size_t middle, std::size_t l
   std::size_t i = 0;
   std::size_t j = 0;
   std::size_t out = first;
+  // Shown under the array in a trace: where the merge writes next.
+  // cppcheck-suppress unreadVariable
+  const sortbench::lab::Mark<T> markOut("out", A, out);
   while (i < n1 && j < n2) {
     if (left[i] < right[j]) {
       A[out++] = left[i++];

@@ -26,6 +26,11 @@ void shellSort(T* A, std::size_t n) {
     for (std::size_t i = gap; i < n; ++i) {
       const T x = A[i];
       std::size_t j = i;
+      // Shown under the array in a trace: the element taken, and where it may go.
+      // cppcheck-suppress unreadVariable
+      const sortbench::lab::Mark<T> markI("i", A, i);
+      // cppcheck-suppress unreadVariable
+      const sortbench::lab::Mark<T> markJ("j", A, j);
       while (j >= gap && x < A[j - gap]) {
         A[j] = A[j - gap];
         j -= gap;

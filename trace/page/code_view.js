@@ -1,5 +1,6 @@
-// The code beside one panel's bars: its sort's routines as the library's source has them, read
-// when the page was made, with the line of the step shown lit and kept in view.
+// The code beside one panel's bars: its sort's code as its source has it, read when the page was
+// made (the library's routines, or a lab sort's file), with the line of the step shown lit and
+// kept in view where the trace tells it.
 
 import { lineAt } from "./code_lines.js";
 import { el } from "./draw.js";
@@ -8,7 +9,8 @@ class CodeView {
   // The code pane of a panel's picture (draw.Picture).
   constructor(picture) {
     this.ui = picture.ui;
-    this.code = null;
+    this.code = null; // the lines of the sort shown, with where each step's is
+    this.branchless = 0;
     this.state = null;
     this.lines = [];
     this.lit = -1;
@@ -21,32 +23,35 @@ class CodeView {
     });
   }
 
-  // Shows the routines of p's sort from code (null: the page holds none, and shows no pane).
-  present(p, code) {
+  // Shows the code of p's sort from what the page holds (null: none, and no pane): the
+  // library's routines, or the lab sort's source; a lab sort the page has no code of gets a
+  // line that says so.
+  present(p, held) {
     this.state = p;
-    this.code = code;
     this.lit = -1;
     this.tops = null;
     this.scroll = 0;
     this.ui.code.scrollTop = 0;
-    const pane = this.ui.codePane;
-    pane.hidden = code === null;
     this.ui.code.replaceChildren();
     this.lines = [];
-    pane.classList.toggle("lab-note", p.trace.lab === true);
-    if (p.trace.lab) {
-      // The page holds the library's routines only: a lab sort's code is its own.
-      this.code = null;
-      pane.hidden = false;
-      this.ui.code.appendChild(el("div", "code-file",
-        `${p.trace.sortName}: a lab sort, its code is not in the page`));
+    const trace = p.trace;
+    const library = held?.library ?? null;
+    this.branchless = library?.branchlessMergeMax ?? 0;
+    const lab = trace.sort === null ? held?.lab?.[trace.sortName] ?? null : null;
+    this.code = trace.sort !== null ? library?.[trace.sortName] ?? null : lab;
+    this.ui.codePane.hidden = held === null;
+    this.ui.codePane.classList.toggle("lab-note", this.code === null);
+    if (this.code === null) {
+      this.ui.code.appendChild(el("div", "code-file", `${trace.sortName}: its code is not ` +
+        "in this page"));
       return;
     }
-    if (code === null) {
-      return;
+    this.ui.code.appendChild(el("div", "code-file", trace.sort !== null ? library.file :
+      lab.file + (lab.lit ? "" : ": this build cannot tell the line of each operation")));
+    if (lab !== null) {
+      this.code.index = new Map(lab.lines.map(([number], k) => [number, k]));
     }
-    this.ui.code.appendChild(el("div", "code-file", code.file));
-    for (const [number, text] of code[p.trace.sortName].lines) {
+    for (const [number, text] of this.code.lines) {
       const line = el("div", number === 0 ? "code-line gap" : "code-line");
       if (/^\s*\/\//.test(text)) {
         line.classList.add("comment");
@@ -64,7 +69,7 @@ class CodeView {
     if (this.code === null) {
       return;
     }
-    const k = lineAt(this.code, this.state.trace, this.state.at);
+    const k = lineAt(this.code, this.state.trace, this.state.at, this.branchless);
     if (k === this.lit) {
       return;
     }
@@ -72,11 +77,10 @@ class CodeView {
       this.lines[this.lit].classList.remove("lit");
     }
     this.lit = k;
-    if (k < 0) {
-      return;
+    if (k >= 0) {
+      this.lines[k].classList.add("lit");
+      this.scrollTo(k);
     }
-    this.lines[k].classList.add("lit");
-    this.scrollTo(k);
   }
 
   // Scrolls the pane so that line k shows, a third of the way down, when it does not.

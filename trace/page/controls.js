@@ -3,13 +3,12 @@
 // the page holds, a file opened or dropped on it, or those its own routines make).
 
 import { readTraces, refusal } from "./trace_reader.js";
-import { Player, endOfCall, nextCall } from "./player.js";
-import { LabPlayer } from "./lab_player.js";
-import { LabPicture, LabView } from "./lab_draw.js";
+import { Player, endOfCall, nextCall, hasCalls } from "./player.js";
 import { Clock, speeds, outcome } from "./race.js";
 import { Picture, copyPanel } from "./draw.js";
 import { StepView } from "./step_view.js";
 import { CodeView } from "./code_view.js";
+import { keepRoom } from "./room.js";
 
 const $ = (id) => document.getElementById(id);
 const ui = {
@@ -17,56 +16,52 @@ const ui = {
   race: $("race"), clock: $("clock"), outcome: $("outcome"), toStart: $("to-start"),
   back: $("back"), play: $("play"), forward: $("forward"), toEnd: $("to-end"),
   over: $("over"), nextCall: $("next-call"), speed: $("speed"), speedText: $("speed-text"),
-  slider: $("slider"), position: $("position"), file: $("file"),
+  slider: $("slider"), position: $("position"), file: $("file"), ends: $("ends"),
 };
+// The code the page holds: the library's routines, and its program's lab sorts'.
 const held = $("code-text").textContent.trim();
-const code = held === "" ? null : JSON.parse(held);
+const heldLab = $("lab-code").textContent.trim();
+const code = held === "" ? null :
+  { ...JSON.parse(held), lab: heldLab === "" ? {} : JSON.parse(heldLab) };
 
 // The panels shown, each {player, picture, view, code}, and the clock over them.
 let panels = [];
 let clock = null;
 let tick = 0;
-// Where the window was before the end's line scrolled into view: going back, it returns.
-let scrolledFrom = null;
 let rates = [1];
 let playing = false;
 let playFrom = 0;
 let playAt = 0;
 
 // The panel of number k (from 0) for trace: the first is the page's own markup, the others
-// copies; a lab sort's trace has a picture and a player of its own.
+// copies.
 function panelOf(k, trace) {
   if (k > 0 && $(`panel-${k + 1}`) === null) {
     ui.race.appendChild(copyPanel(k + 1));
   }
-  const suffix = k === 0 ? "" : `-${k + 1}`;
-  const picture = trace.lab ? new LabPicture(suffix) : new Picture(suffix);
-  return { picture, view: trace.lab ? new LabView(picture) : new StepView(picture),
-    code: new CodeView(picture), player: trace.lab ? new LabPlayer(trace) : new Player(trace) };
+  const picture = new Picture(k === 0 ? "" : `-${k + 1}`);
+  return { picture, view: new StepView(picture), code: new CodeView(picture),
+    player: new Player(trace) };
 }
 
 // Shows the state after `to` ticks, redrawing only what the steps between changed.
 function goTo(to) {
   tick = Math.max(0, Math.min(clock.ticks, to));
   panels.forEach((p, k) => {
-    p.picture.redraw(p.player.goTo(clock.stepAt(k, tick)));
+    const changes = p.player.goTo(clock.stepAt(k, tick));
+    p.picture.redraw(changes);
+    if (changes.stack) {
+      p.view.drawStack();
+    }
     p.view.drawStep();
     p.code.show();
   });
   ui.slider.value = tick;
   ui.position.textContent = `step ${tick} of ${clock.ticks}`;
+  // The end's line takes the place of the clock's, over the panels: nothing moves.
   if (panels.length > 1) {
-    const shown = !ui.outcome.hidden;
     ui.outcome.hidden = tick < clock.ticks;
-    // Under tall panels the end's line may be below the window: it comes into view, and the
-    // window goes back to the steps once it is hidden again.
-    if (!shown && !ui.outcome.hidden) {
-      scrolledFrom = window.scrollY;
-      ui.outcome.scrollIntoView({ block: "nearest" });
-    } else if (shown && ui.outcome.hidden && scrolledFrom !== null) {
-      window.scrollTo(window.scrollX, scrolledFrom);
-      scrolledFrom = null;
-    }
+    ui.clock.hidden = !ui.outcome.hidden;
   }
 }
 
@@ -77,12 +72,17 @@ function titleOf(traces) {
   return `sortbench-trace: ${sorts} of ${traces[0].n} elements`;
 }
 
-// Where the array came from: drawn, typed here, or given on the command line.
+// Where the array came from: drawn (of a shape), built by the adversary, typed here, or given
+// on the command line.
 function originOf(traces, where) {
   const o = traces[0].origin;
+  const here = where === "here" ? ", here" : "";
+  if (o?.adversary !== undefined) {
+    return `the worst case McIlroy's adversary built against ${o.adversary}, size ${o.size}` + here;
+  }
   if (o !== null) {
-    return `drawn with seed ${o.seed}, size ${o.size}, values ${o.values}` +
-      (where === "here" ? ", here" : "");
+    return `drawn with seed ${o.seed}, size ${o.size}, ` +
+      (o.shape === undefined ? `values ${o.values}` : `shape ${o.shape}`) + here;
   }
   return where === "here" ? "the values typed here" : "the values given on the command line";
 }
@@ -93,7 +93,6 @@ function present(traces, where) {
     ui.race.lastElementChild.remove();
   }
   ui.race.classList.toggle("several", traces.length > 1);
-  ui.race.classList.toggle("lab-only", traces.every((t) => t.lab === true));
   panels = traces.map((t, k) => panelOf(k, t));
   clock = new Clock(traces);
   tick = 0;
@@ -104,21 +103,25 @@ function present(traces, where) {
   ui.title.textContent = titleOf(traces);
   ui.origin.textContent = originOf(traces, where);
   ui.clock.hidden = traces.length === 1;
+  ui.ends.hidden = traces.length === 1;
   // The call keys go by the first panel's calls, which a lab sort's trace has none of.
-  ui.over.disabled = traces[0].lab === true;
-  ui.nextCall.disabled = traces[0].lab === true;
+  ui.over.disabled = !hasCalls(traces[0]);
+  ui.nextCall.disabled = !hasCalls(traces[0]);
   ui.outcome.hidden = true;
   ui.outcome.textContent = traces.length > 1 ? outcome(traces, clock) : "";
   ui.player.hidden = false;
+  // One scale of values for every panel, so that a value is as tall in each.
+  const scale = { low: Math.min(...traces.map((t) => t.low)),
+    high: Math.max(...traces.map((t) => t.high)) };
   for (const p of panels) {
-    p.picture.present(p.player);
+    p.picture.present(p.player, scale);
     p.picture.ui.panelTitle.hidden = traces.length === 1;
     p.picture.ui.panelTitle.textContent = p.player.trace.sortName;
     p.code.present(p.player, code);
   }
-  keepRoom();
+  keepControlsRoom();
+  keepRoom(panels);
   for (const p of panels) {
-    p.picture.keepRoom();
     p.view.present(p.player);
   }
   goTo(0);
@@ -126,7 +129,7 @@ function present(traces, where) {
 
 // The texts beside the sliders keep the room of their largest, so that nothing beside them
 // moves.
-function keepRoom() {
+function keepControlsRoom() {
   const widthOf = (e, text) => {
     e.style.minWidth = "";
     e.textContent = text;
@@ -141,7 +144,6 @@ function keepRoom() {
 
 window.addEventListener("resize", () => {
   for (const p of panels) {
-    p.view.sizeBuffers();
     p.code.resize();
   }
 });
@@ -267,14 +269,19 @@ document.addEventListener("keyup", (e) => {
   }
 });
 
-// Shows error, one line, over the page's top: it moves nothing. A click puts it away.
+// Shows error on the message's line, which keeps its room under the header: it moves and
+// covers nothing. A click puts it away.
 function report(error) {
   ui.message.textContent = error;
-  ui.message.hidden = false;
+  ui.message.title = error;
+  ui.message.classList.add("shown");
 }
-ui.message.addEventListener("click", () => {
-  ui.message.hidden = true;
-});
+function unreport() {
+  ui.message.textContent = "";
+  ui.message.title = "";
+  ui.message.classList.remove("shown");
+}
+ui.message.addEventListener("click", unreport);
 
 // Plays the traces in text, from the file called name, or made here (where "here"), or the
 // ones the page holds (null); or says why it cannot and leaves the traces shown.
@@ -286,8 +293,7 @@ function open(text, name, where = null) {
     report(refusal(e, name));
     return false;
   }
-  ui.message.hidden = true;
-  ui.message.textContent = "";
+  unreport();
   present(traces, where);
   if (name !== null) {
     ui.origin.textContent += `, from ${name}`;

@@ -1,41 +1,32 @@
 // The picture of the state a player holds, in one panel: the array as bars, the bands and marks
-// a step sets on it, the counts, the call stack and the legend. It draws only what a player
-// says changed. The page's first panel is its markup; the others are copies of it, each id
-// ending in the panel's number ("array-2").
+// a step sets on it, the marks under it, the local and each scratch row live as a line of cells,
+// the counts, the call stack and the legend. It draws only what a player says changed. The
+// page's first panel is its markup; the others are copies of it, each id ending in the panel's
+// number ("array-2"). One picture for every sort: a library sort's parts and names come from
+// its structure.
 
-import { SORTS } from "./trace_format.js";
+import { LOCAL } from "./trace_format.js";
 
-// Up to this many elements each bar carries its value; past it, its title shows on hover.
+// Up to this many elements a bar may carry its value, where it is as wide as its label.
 const LABELLED = 64;
 
-// Each sort's legend: the swatch's class (or a mark's letter, after "mark "), and what it
-// stands for.
-const LEGENDS = {
-  quicksort: [
-    ["range", "the range being partitioned"],
-    ["pivot", "the pivot, the range's last element until it is placed"],
-    ["mark i", "the place of the next element <= pivot"],
-    ["compared", "j: the element compared with the pivot"],
-    ["low", "the part <= pivot"],
-    ["high", "the part > pivot"],
-    ["final", "in its final place"],
-  ],
-  merge: [
-    ["range", "the range being merged"],
-    ["from-L", "L: the left run's buffer, and each element merged from it"],
-    ["from-R", "R: the right run's buffer, and each element merged from it (ties too)"],
-    ["head", "the head of each run"],
-    ["used", "taken from a buffer"],
-    ["merged", "merged so far"],
-  ],
-  insertion: [
-    ["key", "the key, lifted out, and where it lands"],
-    ["hole", "the hole the key leaves, moving left"],
-    ["compared", "the element compared with the key"],
-    ["shifted", "an element shifted one place right"],
-    ["sorted", "the part sorted before this key"],
-  ],
-};
+// The legend: the swatch's class, what it stands for, and for which traces: every one, the
+// library's (by the work their sort does), or those with scratch rows.
+const LEGEND = [
+  ["compared", "the two places a comparison compares", "all"],
+  ["target", "the place a write sets; both places of an exchange", "all"],
+  ["source", "the place a write copies from", "all"],
+  ["range", "the range being partitioned, merged or sorted", "library"],
+  ["pivot", "the pivot, the range's last element until it is placed", "partition"],
+  ["low", "the part <= pivot", "partition"],
+  ["high", "the part > pivot", "partition"],
+  ["hole", "the hole the key leaves, moving left", "key"],
+  ["sorted", "the part sorted before this key", "key"],
+  ["merged", "merged so far", "merge"],
+  ["from-L", "written from an odd row (L, S1, ...), while that row lives", "rows"],
+  ["from-R", "written from an even row (R, S2, ...), while that row lives", "rows"],
+  ["final", "in its final place", "all"],
+];
 
 // What a count is when it is not a plain tally of what was done so far.
 const NOTES = {
@@ -43,32 +34,19 @@ const NOTES = {
   partition_depth: "the deepest so far, as each partition ends",
   stack_depth: "the most calls live so far",
   merges: "counted as each ends",
-  allocations: "two buffers as each merge starts",
-  copies: "its range's elements, as each merge starts",
+  allocations: "buffers made",
+  copies: "into the buffers",
+  writes: "into the array, from the array or a local",
+  scratch_in: "into a scratch row",
+  scratch_out: "out of a scratch row",
+  local_copies: "into a local",
+  scratch_peak: "the most scratch elements live so far",
 };
 
 // The ids of a panel's elements, found with its suffix.
-const IDS = ["panel", "panel-title", "picture", "array", "zero", "parts", "marks", "buffers",
-  "buffer-L", "buffer-R", "code-pane", "code", "step-text", "counts", "calls", "stack",
-  "under-way", "legend", "glossary", "rows", "stack-panel"];
-
-// Fills table with a row for each count of names, 0 to start, with its note of notes if any;
-// returns the cells that hold the counts, in names' order.
-function countTable(table, names, notes) {
-  table.replaceChildren();
-  return names.map((name) => {
-    const row = el("tr");
-    const label = row.appendChild(el("td", "count-name", name));
-    if (name in notes) {
-      label.appendChild(el("span", "count-note", notes[name]));
-    }
-    const cell = el("td", "count", "0");
-    cell.dataset.count = name;
-    row.appendChild(cell);
-    table.appendChild(row);
-    return cell;
-  });
-}
+const IDS = ["panel", "panel-title", "picture", "array", "zero", "parts", "marks", "rows",
+  "code-pane", "code", "step-text", "counts", "calls", "stack", "under-way", "legend",
+  "glossary", "stack-panel"];
 
 function el(tag, className, text) {
   const e = document.createElement(tag);
@@ -90,7 +68,7 @@ function copyPanel(number) {
   return copy;
 }
 
-// The part of each name of ui that the camel case of its id gives: "buffer-L" is bufferL.
+// The part of each name of ui that the camel case of its id gives: "step-text" is stepText.
 function camel(id) {
   return id.replace(/-([a-zA-Z])/g, (_, c) => c.toUpperCase());
 }
@@ -103,61 +81,42 @@ class Picture {
       this.ui[camel(id)] = document.getElementById(id + suffix);
     }
     this.state = null; // the player shown
+    this.scale = { low: 0, high: 0 }; // the values' scale, shared by the panels
     this.bars = [];
+    this.cells = []; // per scratch row live, its cells
+    this.localCells = [];
     this.countCells = [];
     this.decorated = []; // [element, class] set for the step shown
     this.bands = {};
-    this.markEls = {};
+    this.markEls = [];
   }
 
-  // Vertical placement: the zero line, and each value's bar from it, in percent of a row. A
-  // fill is as tall as its row, moved and scaled into place: a transform needs no layout.
-  placeFill(fill, value) {
-    const trace = this.state.trace;
-    const span = trace.high - trace.low || 1;
-    const zero = (trace.high / span) * 100;
-    // A zero still shows, as a line.
-    const h = Math.max((Math.abs(value) / span) * 100, 0.5);
-    fill.style.transform = `translateY(${value >= 0 ? zero - h : zero}%) scaleY(${h / 100})`;
+  // Where zero and a value's bar stand, in percent of the row from its top.
+  zero() {
+    const { low, high } = this.scale;
+    return (high / (high - low || 1)) * 100;
   }
 
-  placeLabel(label, value) {
-    const trace = this.state.trace;
-    const span = trace.high - trace.low || 1;
-    const zero = (trace.high / span) * 100;
-    const h = (Math.abs(value) / span) * 100;
-    if (value >= 0) {
-      label.style.top = "";
-      label.style.bottom = `${100 - zero + h}%`;
-    } else {
-      label.style.bottom = "";
-      label.style.top = `${zero + h}%`;
-    }
+  height(value) {
+    const { low, high } = this.scale;
+    return (Math.abs(value) / (high - low || 1)) * 100;
   }
 
-  // Element k's bar of n: its column, its fill and, few enough, its value's label.
-  static makeBar(k, n) {
-    const bar = el("div", "bar");
-    bar.style.left = `${(k / n) * 100}%`;
-    bar.style.width = `${100 / n}%`;
-    const fill = el("div", "fill");
-    bar.appendChild(fill);
-    const label = n <= LABELLED ? el("span", "value") : null;
-    if (label) {
-      bar.appendChild(label);
-    }
-    return { bar, fill, label };
-  }
-
+  // Element k's bar: its fill, moved and scaled into place (a transform needs no layout), a
+  // zero still showing as a line; its value in its title, and on its label if it has one.
   drawElement(k) {
     const b = this.bars[k];
     const value = this.state.A[k];
-    this.placeFill(b.fill, value);
+    const zero = this.zero();
+    const h = this.height(value);
+    b.fill.style.transform = `translateY(${value >= 0 ? zero - Math.max(h, 0.5) : zero}%) ` +
+      `scaleY(${Math.max(h, 0.5) / 100})`;
     b.bar.title = `A[${k}] = ${value}`;
     b.bar.dataset.value = value;
     if (b.label) {
       b.label.textContent = value;
-      this.placeLabel(b.label, value);
+      b.label.style.top = value >= 0 ? "" : `${zero + h}%`;
+      b.label.style.bottom = value >= 0 ? `${100 - zero + h}%` : "";
     }
   }
 
@@ -173,265 +132,220 @@ class Picture {
   placeBand(name, first, size) {
     const n = this.state.trace.n;
     for (const e of this.bands[name]) {
-      if (first >= size) {
-        e.style.display = "none";
-      } else {
-        e.style.display = "block";
-        e.style.left = `${(first / n) * 100}%`;
-        e.style.width = `${((size - first) / n) * 100}%`;
+      e.style.display = first >= size ? "none" : "block";
+      e.style.left = `${(first / n) * 100}%`;
+      e.style.width = `${((size - first) / n) * 100}%`;
+    }
+  }
+
+  // Gives place p (a bar, a scratch row's cell or the local) the class className until the
+  // next step.
+  decorate(p, className) {
+    const e = p.row === 0 ? this.bars[p.index]?.bar : p.row === LOCAL ? this.localCells[p.index] :
+      this.cells[p.row]?.[p.index];
+    if (e) {
+      e.classList.add(className);
+      this.decorated.push([e, className]);
+      if (p.row > 0) {
+        inView(e);
       }
     }
   }
 
-  // Shows the mark named name under element k, with text when given.
-  placeMark(name, k, text) {
-    const mark = this.markEls[name];
-    if (k < 0) {
-      mark.style.display = "none";
-      return;
-    }
-    mark.style.display = "block";
-    mark.style.left = `${((k + 0.5) / this.state.trace.n) * 100}%`;
-    if (text !== undefined) {
-      mark.textContent = text;
-    }
-  }
-
-  // Gives element k's bar the class className until the next step.
-  decorate(k, className) {
-    const element = this.bars[k].bar;
-    element.classList.add(className);
-    this.decorated.push([element, className]);
-  }
-
-  // Takes off what the step shown set: its classes, bands and marks.
+  // Takes off what the step shown set: its classes and bands.
   clearStep() {
-    for (const [element, className] of this.decorated) {
-      element.classList.remove(className);
+    for (const [e, className] of this.decorated) {
+      e.classList.remove(className);
     }
     this.decorated = [];
     for (const band of Object.values(this.bands)) {
       band[0].style.display = "none";
       band[1].style.display = "none";
     }
-    for (const mark of Object.values(this.markEls)) {
-      mark.style.display = "none";
-    }
   }
 
-  // The row: the zero line, the bands, the marks and a bar per element.
+  // The row: the zero line, the bands, a bar per element; the marks' lines under it.
   buildArray() {
     const { ui } = this;
     const trace = this.state.trace;
     const n = trace.n;
     ui.array.replaceChildren(ui.zero);
     ui.parts.replaceChildren();
-    ui.marks.replaceChildren();
-    ui.picture.dataset.sort = trace.sortName;
-    const span = trace.high - trace.low || 1;
-    ui.zero.style.top = `${(trace.high / span) * 100}%`;
+    ui.zero.style.top = `${this.zero()}%`;
     this.bands = {};
     for (const name of ["range", "low", "high", "merged", "sorted"]) {
       this.bands[name] = this.makeBand(name);
     }
-    // i and j on lines of their own: they meet at every self-exchange, and at a thousand
-    // elements neighbours' marks overlap.
-    this.markEls = { i: el("span", "mark i", "i"), j: el("span", "mark j", "j"),
-      hand: el("span", "mark hand", "") };
-    for (const mark of Object.values(this.markEls)) {
-      ui.marks.appendChild(mark);
-    }
-    ui.array.classList.toggle("narrow", n > 16);
     const fragment = document.createDocumentFragment();
     this.bars = [];
     for (let k = 0; k < n; ++k) {
-      const b = Picture.makeBar(k, n);
-      this.bars.push(b);
-      fragment.appendChild(b.bar);
+      const bar = el("div", "bar");
+      bar.style.left = `${(k / n) * 100}%`;
+      bar.style.width = `${100 / n}%`;
+      const fill = bar.appendChild(el("div", "fill"));
+      const label = n <= LABELLED ? bar.appendChild(el("span", "value")) : null;
+      this.bars.push({ bar, fill, label });
+      fragment.appendChild(bar);
     }
     ui.array.appendChild(fragment);
+    // Each mark on a line of its own: i and j meet at every self-exchange.
+    ui.marks.replaceChildren();
+    this.markEls = trace.markNames.map((name) =>
+      ui.marks.appendChild(el("div", "mark-line")).appendChild(el("span", "mark", name)));
+  }
+
+  drawMarks() {
+    const { mark } = this.state;
+    const n = this.state.trace.n;
+    this.markEls.forEach((e, m) => {
+      e.style.display = mark[m] < 0 ? "none" : "block";
+      e.style.left = `${((Math.min(mark[m], n) + (mark[m] < n ? 0.5 : 0)) / n) * 100}%`;
+    });
+  }
+
+  // The local's line, when the trace has a local, then a line for each scratch row live: its
+  // name, its size, its cells in a box of one line that scrolls.
+  buildRows() {
+    const { ui, state } = this;
+    const trace = state.trace;
+    ui.rows.replaceChildren();
+    this.localCells = [];
+    if (trace.usesLocal) {
+      // A step that speaks of two locals shows both.
+      const local = ui.rows.appendChild(el("div", "lab-row lab-local"));
+      local.appendChild(el("span", "lab-row-name", trace.sort?.local ?? "local"));
+      this.localCells = [0, 1].map(() => local.appendChild(el("span", "lab-cell")));
+      this.drawLocal();
+    }
+    this.cells = [];
+    state.rows.forEach((row, r) => {
+      if (r === 0 || !row) {
+        return;
+      }
+      const line = ui.rows.appendChild(el("div", "lab-row"));
+      line.dataset.row = r;
+      line.append(el("span", "lab-row-name", trace.names[r]),
+        el("span", "lab-row-size", `${row.length} element${row.length === 1 ? "" : "s"}`));
+      const cells = line.appendChild(el("span", "lab-cells"));
+      this.cells[r] = Array.from(row, () => cells.appendChild(el("span", "lab-cell")));
+      row.forEach((_, k) => this.drawCell(r, k));
+    });
+  }
+
+  drawLocal() {
+    const name = this.state.trace.sort?.local ?? "local";
+    this.localCells.forEach((cell, k) => {
+      const value = this.state.locals[k];
+      cell.hidden = k > 0 && Number.isNaN(value);
+      cell.textContent = Number.isNaN(value) ? "\u2013" : String(value);
+      cell.title = Number.isNaN(value) ? `no ${name} seen yet` : `${name} = ${value}`;
+    });
+  }
+
+  drawCell(r, k) {
+    const cell = this.cells[r][k];
+    const value = this.state.rows[r][k];
+    cell.textContent = String(value);
+    cell.title = `${this.state.trace.names[r]}[${k}] = ${value}`;
   }
 
   buildCounts() {
-    this.countCells = countTable(this.ui.counts, this.state.trace.sort.counts, NOTES);
+    const table = this.ui.counts;
+    table.replaceChildren();
+    this.countCells = this.state.trace.countNames.map((name) => {
+      const row = table.appendChild(el("tr"));
+      const label = row.appendChild(el("td", "count-name", name));
+      if (name in NOTES) {
+        label.appendChild(el("span", "count-note", NOTES[name]));
+      }
+      const cell = row.appendChild(el("td", "count", "0"));
+      cell.dataset.count = name;
+      return cell;
+    });
   }
 
-  // The legend, and what the sort's routines are: they keep their French names.
+  // The legend, for what this trace shows, and what the sort's routines are: the library's
+  // keep their French names.
   buildLegend() {
     const { ui } = this;
-    const sortName = this.state.trace.sortName;
-    ui.legend.replaceChildren();
-    for (const [swatch, meaning] of LEGENDS[sortName]) {
-      const item = el("li");
-      item.appendChild(swatch.startsWith("mark ") ? el("span", "swatch mark-swatch",
-        swatch.slice(5)) : el("span", `swatch s-${swatch}`));
-      item.appendChild(document.createTextNode(meaning));
-      ui.legend.appendChild(item);
-    }
+    const trace = this.state.trace;
+    const shows = new Set(["all", ...(trace.sort ? ["library", WORK_OF[trace.sortName]] : []),
+      ...(trace.names.length > 1 ? ["rows"] : [])]);
+    ui.legend.replaceChildren(...LEGEND.filter(([, , which]) => shows.has(which)).map(
+      ([swatch, meaning]) => {
+        const item = el("li");
+        item.append(el("span", `swatch s-${swatch}`), document.createTextNode(meaning));
+        return item;
+      }));
     ui.glossary.replaceChildren();
-    for (const [name, meaning] of SORTS[sortName].routines) {
+    const routines = trace.sort ? trace.sort.routines : [[trace.sortName, "a lab sort. Each " +
+      "operation of its counted run is a step: A is the array, S1, S2, ... its scratch rows " +
+      "in the order made, local a value held in a variable of the sort (the trace does not " +
+      "say which: its cell shows the value the step speaks of)."]];
+    for (const [name, meaning] of routines) {
       ui.glossary.append(el("dt", "", name), el("dd", "", meaning));
     }
   }
 
-  // The call stack: each call live with its stack depth, then the partition, merge or key
-  // under way, not a call, with its depth in the plain recursion.
-  frameText(f) {
-    return `${this.state.trace.sort.routine} [${f.first}, ${f.size}), stack depth ${f.stack}`;
-  }
-
-  unitText(u) {
-    const sortName = this.state.trace.sortName;
-    if (sortName === "quicksort") {
-      return `partition [${u.first}, ${u.size}), recursion depth ${u.depth}`;
-    }
-    if (sortName === "merge") {
-      return `fusion [${u.first}, ${u.middle}) [${u.middle}, ${u.size}), recursion depth ` +
-        `${u.depth}`;
-    }
-    return `key from ${u.from}: [0, ${u.size})`;
-  }
-
-  // The insertion's trace reports no call: its one call runs from the first step to the
-  // last, which ends it, as the others' last return ends theirs.
-  insertionText() {
-    return `triInsertion [0, ${this.state.trace.n})`;
-  }
-
-  drawStack() {
-    const { ui, state } = this;
-    const trace = state.trace;
-    const items = state.live.map((f) => this.frameText(trace.frames[f]));
-    if (trace.sortName === "insertion" && state.at > 0 && state.at < trace.steps) {
-      items.push(this.insertionText());
-    }
-    const doing = state.unit >= 0 ? this.unitText(trace.units[state.unit]) : "";
-    if (ui.underWay.textContent !== doing) {
-      ui.underWay.textContent = doing;
-    }
-    const list = ui.stack.children;
-    for (let k = 0; k < items.length; ++k) {
-      if (k < list.length) {
-        if (list[k].textContent !== items[k]) {
-          list[k].textContent = items[k];
-        }
-      } else {
-        ui.stack.appendChild(el("li", "", items[k]));
-      }
-    }
-    while (list.length > items.length) {
-      ui.stack.lastChild.remove();
-    }
-  }
-
-  // Makes the picture of p, a player at its start, and shows it.
-  present(p) {
+  // Makes the picture of p, a player at its start, on the values' scale, and shows it.
+  present(p, scale) {
     this.state = p;
+    this.scale = scale;
     this.decorated = [];
     this.buildArray();
+    this.buildRows();
     this.buildCounts();
     this.buildLegend();
-    this.ui.buffers.hidden = p.trace.sortName !== "merge";
-    // What a lab sort's picture shows instead of a call stack goes.
-    this.ui.rows.hidden = true;
-    this.ui.stackPanel.hidden = false;
+    this.ui.stackPanel.hidden = p.trace.sort === null;
     for (let k = 0; k < p.trace.n; ++k) {
       this.drawElement(k);
     }
-    this.drawStack();
+    this.drawMarks();
   }
 
   // Redraws what a move of the player changed (see Player.goTo).
   redraw(changes) {
     const { state } = this;
+    if (changes.rows) {
+      this.buildRows();
+    }
     for (const k of changes.elements) {
       this.drawElement(k);
+    }
+    for (const [r, k] of changes.cells) {
+      if (!changes.rows && state.rows[r]) {
+        this.drawCell(r, k);
+      }
+    }
+    if (changes.local && this.localCells.length > 0) {
+      this.drawLocal();
     }
     for (const k of changes.finals) {
       this.bars[k].bar.classList.toggle("final", state.isFinal[k] === 1);
     }
     for (const k of changes.runs) {
-      const bar = this.bars[k].bar;
-      bar.classList.toggle("run-L", state.run[k] === 1);
-      bar.classList.toggle("run-R", state.run[k] === 2);
+      this.bars[k].bar.classList.toggle("run-L", state.run[k] === 1);
+      this.bars[k].bar.classList.toggle("run-R", state.run[k] === 2);
     }
     for (const c of changes.counts) {
       this.countCells[c].textContent = state.count[c];
     }
-    if (changes.stack) {
-      this.drawStack();
+    if (changes.marks) {
+      this.drawMarks();
     }
-  }
-
-  // Gives what changes from step to step the room of its largest, read once here, so that
-  // nothing beside it moves: the counts, the stack's lines, and the value labels above and
-  // below the row, clear of the strip and the marks under it.
-  keepRoom() {
-    this.keepCountsRoom();
-    this.keepStackRoom();
-    this.keepLabelsRoom();
-  }
-
-  // Counts only rise: the cells keep the width of the last.
-  keepCountsRoom() {
-    const trace = this.state.trace;
-    const padding = (e) => {
-      const style = window.getComputedStyle(e);
-      return parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
-    };
-    let cell = 0;
-    trace.sort.counts.forEach((name, c) => {
-      this.countCells[c].style.width = "";
-      this.countCells[c].textContent = trace.counts[name];
-    });
-    for (const e of this.countCells) {
-      cell = Math.max(cell, e.getBoundingClientRect().width - padding(e));
-    }
-    for (const e of this.countCells) {
-      e.style.width = `${Math.ceil(cell)}px`;
-      e.textContent = "0";
-    }
-  }
-
-  // The stack's lines, in a font of fixed width: the longest has the most characters.
-  keepStackRoom() {
-    const { ui } = this;
-    const trace = this.state.trace;
-    const longest = (texts) => texts.reduce((a, b) => (b.length > a.length ? b : a), "");
-    let depth = trace.sortName === "insertion" ? 1 : 0;
-    for (const f of trace.frames) {
-      depth = Math.max(depth, f.stack);
-    }
-    ui.calls.style.minWidth = "";
-    const probe = ui.stack.appendChild(el("li", "", longest(trace.frames.map((f) =>
-      this.frameText(f)).concat(trace.sortName === "insertion" ? [this.insertionText()] :
-      []))));
-    ui.underWay.textContent = longest(trace.units.map((u) => this.unitText(u)));
-    const width = ui.calls.getBoundingClientRect().width;
-    probe.remove();
-    ui.underWay.textContent = "";
-    ui.calls.style.minWidth = `${Math.ceil(width)}px`;
-    // And the lines of the deepest stack and its work under way: a page that grows taller
-    // gains a scroll bar, which narrows everything.
-    ui.calls.style.minHeight = `${(depth + 1) * 1.4}em`;
-  }
-
-  keepLabelsRoom() {
-    let above = 0;
-    let below = 0;
-    this.bars.forEach((b, k) => {
-      if (b.label) {
-        const height = b.label.getBoundingClientRect().height;
-        if (this.state.A[k] >= 0) {
-          above = Math.max(above, height);
-        } else {
-          below = Math.max(below, height);
-        }
-      }
-    });
-    this.ui.array.style.marginTop = above > 0 ? `${Math.ceil(above) + 6}px` : "";
-    this.ui.array.style.marginBottom = below > 0 ? `${Math.ceil(below) + 4}px` : "";
   }
 }
 
-export { Picture, LABELLED, el, copyPanel, countTable };
+// The work each library sort does, as the legend names it.
+const WORK_OF = { quicksort: "partition", merge: "merge", insertion: "key" };
+
+// Scrolls cell's row, its box alone, to bring the cell into view, centred when it was out.
+function inView(cell) {
+  const box = cell.parentElement;
+  const left = cell.offsetLeft;
+  if (left < box.scrollLeft || left + cell.offsetWidth > box.scrollLeft + box.clientWidth) {
+    box.scrollLeft = left - (box.clientWidth - cell.offsetWidth) / 2;
+  }
+}
+
+export { Picture, LABELLED, el, copyPanel, inView };

@@ -10,17 +10,18 @@ const browser = { document: "readonly", window: "readonly" };
 // Each module and the globals it may use besides the language's own.
 const parts = {
   "trace_format.js": {},
-  "trace_replay.js": {},
-  "lab_replay.js": {},
+  "earlier.js": {},
+  "structure.js": {},
+  "replay.js": {},
   "trace_reader.js": {},
   "player.js": {},
-  "lab_player.js": {},
   "race.js": {},
   "code_lines.js": {},
-  "routines.js": { atob: "readonly", TextDecoder: "readonly", WebAssembly: "readonly" },
+  "routines.js": { atob: "readonly", TextDecoder: "readonly", TextEncoder: "readonly",
+    WebAssembly: "readonly" },
   "draw.js": browser,
-  "lab_draw.js": browser,
   "step_view.js": browser,
+  "room.js": browser,
   "code_view.js": browser,
   "controls.js": { ...browser, performance: "readonly", requestAnimationFrame: "readonly",
     HTMLInputElement: "readonly", HTMLSelectElement: "readonly" },
@@ -30,7 +31,7 @@ const parts = {
 
 const page = (file) => `trace/page/${file}`;
 const tests = ["tests/trace_reader_test.mjs", "tests/trace_race_test.mjs",
-  "tests/lab_replay_test.mjs"];
+  "tests/trace_replay_test.mjs"];
 
 const rules = {
   curly: "error",

@@ -1,14 +1,14 @@
 // The form that sorts an array here, typed or drawn, with the page's own routines (routines.js),
 // one sort or several side by side; shown only when the page holds the routines.
 
-import { SORTS } from "./trace_format.js";
 import { Routines, InputError, readValues, readDraw } from "./routines.js";
 import { open, report } from "./controls.js";
 
 const $ = (id) => document.getElementById(id);
 const ui = {
   here: $("make-here"), form: $("make"), values: $("make-values"), size: $("make-size"),
-  count: $("make-count"), seed: $("make-seed"), drawn: $("make-drawn"),
+  count: $("make-count"), seed: $("make-seed"), drawn: $("make-drawn"), shape: $("make-shape"),
+  shapes: $("make-shapes"), worst: $("make-worst"),
   sorts: [$("make-sort-1"), $("make-sort-2"), $("make-sort-3")],
 };
 const held = $("routines").textContent.trim();
@@ -53,9 +53,24 @@ function sortTyped() {
   return sortHere((sorts) => made.traceAll(sorts, readValues(ui.values.value), null));
 }
 
+// A draw of the run's, or of a shape, whose values are then the command line's default, 10,
+// which the shape does not use.
 function sortDrawn() {
+  const shaped = !["", "random"].includes(ui.shape.value.trim());
   return sortHere((sorts) => made.traceAll(sorts, null, readDraw(ui.size.value,
-    ui.count.value, ui.seed.value, anySeed)));
+    shaped ? "10" : ui.count.value, ui.seed.value, anySeed, ui.shape.value)));
+}
+
+// The worst case for the first sort, a lab sort: the array McIlroy's adversary builds as it
+// sorts, of the size asked.
+function sortWorst() {
+  return sortHere((sorts) => made.traceAll(sorts, null, { ...readDraw(ui.size.value, "1", "0",
+    anySeed), adversary: true }));
+}
+
+// The worst case is a lab sort's alone.
+function offerWorst() {
+  ui.worst.disabled = !(made.names.includes(ui.sorts[0].value) && made.labSort(ui.sorts[0].value));
 }
 
 // The sorts of the page's own traces, in their order, as far as the form offers them: a typed
@@ -69,7 +84,7 @@ function pageSorts() {
     } catch {
       continue;
     }
-    if (Object.hasOwn(SORTS, sort) && made.names.includes(sort) && !sorts.includes(sort)) {
+    if (made.names.includes(sort) && !sorts.includes(sort)) {
       sorts.push(sort);
     }
   }
@@ -83,7 +98,7 @@ async function offer() {
     if (k > 0) {
       select.append(new Option("none", ""));
     }
-    for (const name of Object.keys(SORTS).filter((n) => made.names.includes(n))) {
+    for (const name of made.names) {
       select.append(new Option(name, name));
     }
   });
@@ -96,6 +111,10 @@ async function offer() {
     sortTyped();
   });
   ui.drawn.addEventListener("click", sortDrawn);
+  ui.shapes.replaceChildren(...made.shapes.map((name) => new Option(name, name)));
+  ui.worst.addEventListener("click", sortWorst);
+  ui.sorts[0].addEventListener("change", offerWorst);
+  offerWorst();
   ui.here.hidden = false;
 }
 

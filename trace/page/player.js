@@ -1,9 +1,10 @@
-// The player's state: a trace read, the steps applied, and the array, counts, calls and work
-// under way that they leave. A step forward or back touches only what that step changed, and
-// says what that was, for the picture to redraw; and the steps where a call ends or the next
-// begins. No page element here: Node loads it too.
+// The player's state: a trace read, the steps applied, and what they leave: the array and the
+// scratch rows live, the local the last step spoke of, the counts, the marks, the elements final
+// or coloured by their row, the calls live and the work under way. A step forward or back
+// touches only what that step changed, and says what that was, for the picture to redraw; and
+// the steps where a call ends or the next begins. No page element here: Node loads it too.
 
-import { CALL, RETURN, START, TAKE, REST, END } from "./trace_format.js";
+import { SCRATCH, RELEASE, CALL, RETURN, START, END, AFTER, LOCAL } from "./trace_format.js";
 
 // Moves p, a player of some trace, to the state after `to` steps, kept within [0, steps],
 // applying steps forward or taking them back one by one; returns changes, which the steps
@@ -21,15 +22,31 @@ function walkTo(p, to, changes) {
   return changes;
 }
 
-// What the steps between two states changed: the elements written, those whose final place
-// was found or lost, those whose run's colour changed, the counts, and whether the stack did.
+// What the steps between two states changed: the elements written, the cells of scratch rows
+// written as [row, index], whether rows were made or released, whether the local or the marks
+// changed, the elements whose final place or colour changed, the counts, and whether the
+// calls or the work did.
 class Changes {
   constructor() {
     this.elements = new Set();
+    this.cells = [];
+    this.rows = false;
+    this.local = false;
+    this.marks = false;
     this.finals = new Set();
     this.runs = new Set();
     this.counts = new Set();
     this.stack = false;
+  }
+}
+
+// Applies the entries [off[k], off[k + 1]) of a list of changes, forward in order or back in
+// the reverse order, calling put(p, forward) for each.
+function each(list, k, forward, put) {
+  const first = list.off[k];
+  const last = list.off[k + 1] - 1;
+  for (let p = first; p <= last; ++p) {
+    put(forward ? p : last - (p - first), forward);
   }
 }
 
@@ -38,13 +55,24 @@ class Player {
   constructor(trace) {
     this.trace = trace;
     this.at = 0; // the steps applied: 0 shows the array before the sort
-    this.A = Float64Array.from(trace.before);
-    this.count = new Float64Array(trace.sort.counts.length);
+    this.rows = [Float64Array.from(trace.before)]; // each row live, null once released
+    this.locals = [NaN, NaN]; // the locals the last step that touched one spoke of
+    this.count = new Float64Array(trace.countNames.length);
+    this.mark = new Int32Array(trace.markNames.length).fill(-1);
     this.isFinal = new Uint8Array(trace.n);
-    this.run = new Uint8Array(trace.n); // the run each merged element came from: 1 L, 2 R
+    this.run = new Uint8Array(trace.n); // the colour of the row each element came from
     this.live = []; // the frames live, innermost last
-    this.unit = -1; // the partition, merge or key under way
-    this.heads = [0, 0]; // the merge's heads
+    this.unit = -1; // the work under way
+  }
+
+  // The array, row 0.
+  get A() {
+    return this.rows[0];
+  }
+
+  // The local the last step that touched one spoke of, its first.
+  get local() {
+    return this.locals[0];
   }
 
   // Moves to the state after `to` steps, kept within [0, steps]; returns what changed.
@@ -54,55 +82,65 @@ class Player {
 
   // Applies step k (forward) or takes it back, noting what it changes in changes.
   apply(k, forward, changes) {
-    this.applyWrites(k, forward, changes);
-    this.applyFinals(k, forward, changes);
-    this.applyRuns(k, forward, changes);
-    this.applyCounts(k, forward, changes);
+    const t = this.trace;
+    if (forward) {
+      this.applyRows(k, true, changes);
+    }
+    each(t.sets, k, forward, (p, on) => {
+      const [row, value] = [t.sets.row[p], on ? t.sets.now[p] : t.sets.old[p]];
+      if (row === LOCAL) {
+        this.locals[t.sets.idx[p]] = value;
+        changes.local = true;
+      } else {
+        this.rows[row][t.sets.idx[p]] = value;
+        if (row === 0) {
+          changes.elements.add(t.sets.idx[p]);
+        } else {
+          changes.cells.push([row, t.sets.idx[p]]);
+        }
+      }
+    });
+    if (!forward) {
+      this.applyRows(k, false, changes);
+    }
+    each(t.finals, k, forward, (p, on) => {
+      this.isFinal[t.finals.at[p]] = on ? 1 : 0;
+      changes.finals.add(t.finals.at[p]);
+    });
+    each(t.runs, k, forward, (p, on) => {
+      this.run[t.runs.at[p]] = on ? t.runs.now[p] : t.runs.old[p];
+      changes.runs.add(t.runs.at[p]);
+    });
+    each(t.changes, k, forward, (p, on) => {
+      this.count[t.changes.at[p]] = on ? t.changes.now[p] : t.changes.old[p];
+      changes.counts.add(t.changes.at[p]);
+    });
+    each(t.marks, k, forward, (p, on) => {
+      this.mark[t.marks.at[p]] = on ? t.marks.now[p] : t.marks.old[p];
+      changes.marks = true;
+    });
     this.applyContext(k, forward, changes);
   }
 
-  applyWrites(k, forward, changes) {
-    const w = this.trace.writes;
-    const last = w.off[k + 1] - 1;
-    for (let p = w.off[k]; p <= last; ++p) {
-      // Taken back in the reverse order, for a step that writes one place twice.
-      const q = forward ? p : last - (p - w.off[k]);
-      this.A[w.at[q]] = forward ? w.now[q] : w.old[q];
-      changes.elements.add(w.at[q]);
+  // A row made or released: made before its cells are written, unmade after they are taken
+  // back; back past a release, the row as it was released.
+  applyRows(k, forward, changes) {
+    const t = this.trace;
+    const row = t.aRow[k];
+    if (t.kind[k] === SCRATCH) {
+      this.rows[row] = forward ? new Float64Array(t.aIdx[k]) : undefined;
+      this.rows.length = forward ? this.rows.length : row;
+      changes.rows = true;
+    } else if (t.kind[k] === RELEASE) {
+      this.rows[row] = forward ? null : Float64Array.from(t.released[row]);
+      changes.rows = true;
     }
   }
 
-  applyFinals(k, forward, changes) {
-    const f = this.trace.finals;
-    for (let p = f.off[k]; p < f.off[k + 1]; ++p) {
-      this.isFinal[f.at[p]] = forward ? 1 : 0;
-      changes.finals.add(f.at[p]);
-    }
-  }
-
-  applyRuns(k, forward, changes) {
-    const r = this.trace.runs;
-    const last = r.off[k + 1] - 1;
-    for (let p = r.off[k]; p <= last; ++p) {
-      const q = forward ? p : last - (p - r.off[k]);
-      this.run[r.at[q]] = forward ? r.now[q] : r.old[q];
-      changes.runs.add(r.at[q]);
-    }
-  }
-
-  applyCounts(k, forward, changes) {
-    const c = this.trace.changes;
-    for (let p = c.off[k]; p < c.off[k + 1]; ++p) {
-      this.count[c.at[p]] = forward ? c.now[p] : c.old[p];
-      changes.counts.add(c.at[p]);
-    }
-  }
-
-  // The calls live, the unit under way and the merge's heads.
+  // The calls live and the work under way.
   applyContext(k, forward, changes) {
-    const trace = this.trace;
-    const kind = trace.kind[k];
-    const ctx = trace.ctx[k];
+    const kind = this.trace.kind[k];
+    const ctx = this.trace.ctx[k];
     if (kind === CALL || kind === RETURN) {
       if ((kind === CALL) === forward) {
         this.live.push(ctx);
@@ -112,16 +150,10 @@ class Player {
       changes.stack = true;
     } else if (kind === START || kind === END) {
       this.unit = (kind === START) === forward ? ctx : -1;
-      if (trace.sortName === "merge") {
-        const u = trace.units[ctx];
-        // Back into a merge from past its end finds both runs used up.
-        this.heads = forward || kind === START ? [0, 0] : [u.L.length, u.R.length];
-      }
       changes.stack = true;
-    } else if (kind === TAKE || kind === REST) {
-      const side = trace.flag[k];
-      this.heads[side] = forward ? trace.a[k] + (kind === TAKE ? 1 : trace.v[k]) :
-        trace.a[k];
+    } else if (kind === AFTER) {
+      // The insertion's one call ends with the trace.
+      changes.stack = true;
     }
   }
 }
@@ -150,4 +182,9 @@ function nextCall(trace, at) {
   return next === undefined ? trace.steps : next.start + 1;
 }
 
-export { Player, endOfCall, nextCall, walkTo };
+// Whether the call keys have calls to go by in trace.
+function hasCalls(trace) {
+  return calls(trace).length > 0;
+}
+
+export { Player, Changes, endOfCall, nextCall, hasCalls, walkTo };

@@ -5,17 +5,16 @@
 // which the traces finished and the ratio of their comparisons. No page element here: Node
 // loads it too.
 
-import { COMPARE, TAKE } from "./trace_format.js";
+import { COMPARE } from "./trace_format.js";
 
 // Steps a second at each notch of the speed control, besides the one that plays the whole
 // trace in about a minute.
 const RATES = [1, 2, 4, 8, 15, 30, 60, 120, 250, 500, 1000, 2000, 5000, 10000, 20000];
 const MINUTE = 60;
 
-// Whether step k of trace is a comparison: a merge's take is one, of the runs' heads.
+// Whether step k of trace is a comparison.
 function isComparison(trace, k) {
-  const kind = trace.kind[k];
-  return kind === COMPARE || kind === TAKE;
+  return trace.kind[k] === COMPARE;
 }
 
 // The steps of trace played after each tick of a clock over several traces: [0, the step

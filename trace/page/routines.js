@@ -1,7 +1,8 @@
 // The page's own routines: the library's counting build, with sortbench-trace's recorder and JSON
-// Lines writer, compiled to WebAssembly and held by the page. Each trace they make is the text of
-// `sortbench-trace SORT --json --steps` for the same array. Also the checks of what is typed for
-// them. No page element here: Node loads it too.
+// Lines writer, and the lab's counted run with the program's lab sorts, compiled to WebAssembly
+// and held by the page. Each trace they make is the text of `sortbench-trace SORT --json
+// --steps` for the same array. Also the checks of what is typed for them. No page element here:
+// Node loads it too.
 
 // In the routines' build a long is 32 bits; the command line's, 64.
 const LONG_MIN = -(2 ** 31);
@@ -9,7 +10,8 @@ const LONG_MAX = 2 ** 31 - 1;
 const MOST_VALUES = 1000;
 const SEED_MAX = 2 ** 32 - 1;
 
-// What was typed that the routines cannot take: what() is one line.
+// What was typed that the routines cannot take, or that a lab sort's trace would hold too many
+// operations for: what() is one line.
 class InputError extends Error {}
 
 // The integer that text spells, in [low, high]; throws InputError naming what otherwise.
@@ -37,12 +39,14 @@ function readValues(text) {
   return words.map((w) => readInteger(w, "value", LONG_MIN, LONG_MAX));
 }
 
-// The draw typed: its size, its values and its seed (blank: a seed of its own).
-function readDraw(size, values, seed, anySeed) {
+// The draw typed: its size, its values and its seed (blank: a seed of its own), and its shape
+// (blank: random, the run's draw).
+function readDraw(size, values, seed, anySeed, shape = "") {
   return {
     size: readInteger(size.trim(), "size", 0, MOST_VALUES),
     values: readInteger(values.trim(), "values", 1, LONG_MAX),
     seed: seed.trim() === "" ? anySeed() : readInteger(seed.trim(), "seed", 0, SEED_MAX),
+    shape: shape.trim() === "" ? "random" : shape.trim(),
   };
 }
 
@@ -85,12 +89,12 @@ class Routines {
   async renew() {
     this.x = (await WebAssembly.instantiate(this.module, IMPORTS)).exports;
     this.x._initialize();
-    this.names = [];
-    for (let k = 0; k < this.x.sort_count(); ++k) {
-      const p = this.x.sort_name(k);
-      const bytes = new Uint8Array(this.x.memory.buffer, p);
-      this.names.push(this.decoder.decode(bytes.subarray(0, bytes.indexOf(0))));
-    }
+    const named = (count, name) => Array.from({ length: count() }, (_, k) => {
+      const bytes = new Uint8Array(this.x.memory.buffer, name(k));
+      return this.decoder.decode(bytes.subarray(0, bytes.indexOf(0)));
+    });
+    this.names = named(this.x.sort_count, this.x.sort_name);
+    this.shapes = named(this.x.shape_count, this.x.shape_name);
   }
 
   sortNumber(name) {
@@ -101,12 +105,17 @@ class Routines {
     return k;
   }
 
-  // The text at p that the last trace wrote.
+  // The text at p that the last trace wrote; a lab sort's past its limit is refused.
   text(p) {
     if (p === 0) {
       throw new Error("the routines ran out of memory");
     }
-    return this.decoder.decode(new Uint8Array(this.x.memory.buffer, p, this.x.trace_length()));
+    const text = this.decoder.decode(new Uint8Array(this.x.memory.buffer, p,
+      this.x.trace_length()));
+    if (text.startsWith("refused: ")) {
+      throw new InputError(text.slice("refused: ".length));
+    }
+    return text;
   }
 
   // The JSON Lines of `sortbench-trace SORT --json --steps VALUE...`.
@@ -124,10 +133,41 @@ class Routines {
       draw.values));
   }
 
+  // The JSON Lines of `sortbench-trace SORT --json --steps --seed S --size N --values V --shape
+  // SHAPE`.
+  traceShaped(sort, draw) {
+    const k = this.sortNumber(sort);
+    const bytes = new TextEncoder().encode(draw.shape);
+    new Uint8Array(this.x.memory.buffer, this.x.shape_buffer(bytes.length), bytes.length)
+      .set(bytes);
+    return this.text(this.x.trace_shaped(k, draw.seed, draw.size, draw.values));
+  }
+
+  // The JSON Lines of `sortbench-trace LABSORT --json --steps --adversary --size N`.
+  traceAdversary(sort, draw) {
+    if (!this.labSort(sort)) {
+      throw new InputError(`the worst case is built against a lab sort, not ${sort}`);
+    }
+    return this.text(this.x.trace_adversary(this.sortNumber(sort), draw.size));
+  }
+
+  // Whether sort is a lab sort: the library's come first.
+  labSort(sort) {
+    return this.sortNumber(sort) >= 3;
+  }
+
+  // The first sort's trace of a draw: of the run's draw, a shape, or the adversary's.
+  traceDraw(sort, draw) {
+    if (draw.adversary) {
+      return this.traceAdversary(sort, draw);
+    }
+    return draw.shape === "random" ? this.traceDrawn(sort, draw) : this.traceShaped(sort, draw);
+  }
+
   // The traces of sorts, one after another, as `sortbench-trace SORT,SORT... --json --steps`
   // writes them: of the values, or of the array drawn for the first sort.
   traceAll(sorts, values, draw) {
-    const first = values === null ? this.traceDrawn(sorts[0], draw) :
+    const first = values === null ? this.traceDraw(sorts[0], draw) :
       this.traceValues(sorts[0], values);
     const array = values !== null ? values : JSON.parse(first.split("\n").find((line) =>
       line.startsWith('{"event":"before"'))).array;

@@ -1,12 +1,34 @@
-// The step shown in one panel: its marks and bands on the picture, the merge's buffers and the
-// line of text that says what the step does: a comparison says the comparison only, and what
-// it leads to is the next step's.
+// The step shown in one panel: the places it touches marked on the picture, the bands of the
+// work under way, the line of text that says what it did, and the call stack. Every place the
+// text names with a value ("A[2] = 5", "local = 3") shows that value after the step. One view
+// for every sort: the library's words (partition, pivot, take, rest, shift...) come from the
+// structure its trace gives; any other step says what its operation did.
 
-import { CALL, RETURN, START, COMPARE, EXCHANGE, TAKE, REST, SHIFT, show } from "./trace_format.js";
-import { LABELLED } from "./draw.js";
+import { COMPARE, WRITE, EXCHANGE, SCRATCH, RELEASE, CALL, RETURN, START, END, AFTER, LOCAL,
+  RELATIONS, RELATION_NAMES, show } from "./trace_format.js";
+import { el } from "./draw.js";
 
-// The merge's buffers' colours, L's and R's.
-const COLOURS = ["#56b4e9", "#e69f00"];
+// The values of a range as a step's text lists them: as many as 60 characters hold, the rest
+// left out, so that the text keeps to its lines.
+function listed(values) {
+  let shown = 0;
+  for (let width = 0; shown < values.length; ++shown) {
+    width += String(values[shown]).length + 3;
+    if (width > 60) {
+      break;
+    }
+  }
+  return shown === values.length ? show(values) :
+    `${show(values.subarray(0, shown)).slice(0, -2)} , … ]`;
+}
+
+// Step k's operands, as places with the values the step gives them; of two locals, the second
+// is the second local's cell.
+function operands(trace, k) {
+  const two = trace.aRow[k] === LOCAL && trace.bRow[k] === LOCAL;
+  return [{ row: trace.aRow[k], index: trace.aIdx[k], value: trace.aVal[k] },
+    { row: trace.bRow[k], index: two ? 1 : trace.bIdx[k], value: trace.bVal[k] }];
+}
 
 class StepView {
   // The step view of a panel's picture (draw.Picture).
@@ -14,246 +36,273 @@ class StepView {
     this.picture = picture;
     this.ui = picture.ui;
     this.state = null; // the player shown
-    this.ui.bufferL.addEventListener("mousemove", (e) => this.hoverBuffer(this.ui.bufferL, 0, e));
-    this.ui.bufferR.addEventListener("mousemove", (e) => this.hoverBuffer(this.ui.bufferR, 1, e));
   }
 
-  // Draws the merge's two buffers, each element under the column it was copied from, what was
-  // taken hatched, the heads outlined. They are a picture only, drawn whole at each step of a
-  // merge: as a thousand elements each, they would cost the page more than a frame to lay out.
-  drawBuffers() {
-    const { state } = this;
-    if (state.trace.sortName !== "merge") {
-      return;
-    }
-    const u = state.unit >= 0 ? state.trace.units[state.unit] : null;
-    this.drawBuffer(this.ui.bufferL, 0, u);
-    this.drawBuffer(this.ui.bufferR, 1, u);
-  }
-
-  // Draws the buffer of side (0 for L) of the merge u, empty for none.
-  drawBuffer(canvas, side, u) {
-    const trace = this.state.trace;
-    const heads = this.state.heads;
-    const scale = window.devicePixelRatio || 1;
-    const width = canvas.width;
-    const height = canvas.height;
-    const g = canvas.getContext("2d");
-    g.clearRect(0, 0, width, height);
-    canvas.title = "";
-    if (u === null) {
-      return;
-    }
-    const run = side === 0 ? u.L : u.R;
-    const base = side === 0 ? u.first : u.middle;
-    const column = width / trace.n;
-    const span = trace.high - trace.low || 1;
-    const zero = (trace.high / span) * height;
-    g.fillStyle = "#e0e0e0";
-    g.fillRect(base * column, 0, heads[side] * column, height);
-    g.fillStyle = COLOURS[side];
-    for (let k = 0; k < run.length; ++k) {
-      const h = Math.max((Math.abs(run[k]) / span) * height, scale);
-      g.fillRect((base + k) * column + scale, run[k] >= 0 ? zero - h : zero,
-        Math.max(column - 2 * scale, scale), h);
-    }
-    if (trace.n <= LABELLED) {
-      g.fillStyle = "#1a1a1a";
-      g.font = `${11 * scale}px sans-serif`;
-      g.textAlign = "center";
-      for (let k = 0; k < run.length; ++k) {
-        g.textBaseline = run[k] >= 0 ? "top" : "bottom";
-        g.fillText(String(run[k]), (base + k + 0.5) * column, run[k] >= 0 ? 2 : height - 2);
-      }
-    }
-    if (heads[side] < run.length) {
-      g.strokeStyle = "#1a1a1a";
-      g.lineWidth = 3 * scale;
-      g.strokeRect((base + heads[side]) * column + 1.5 * scale, 1.5 * scale,
-        column - 3 * scale, height - 3 * scale);
-    }
-  }
-
-  // A buffer's element under the pointer, in the canvas's title.
-  hoverBuffer(canvas, side, e) {
-    const { state } = this;
-    const u = state !== null && state.unit >= 0 ? state.trace.units[state.unit] : null;
-    if (u === null) {
-      return;
-    }
-    const run = side === 0 ? u.L : u.R;
-    const k = Math.floor((e.offsetX / canvas.clientWidth) * state.trace.n) -
-      (side === 0 ? u.first : u.middle);
-    canvas.title = k >= 0 && k < run.length ? `${side === 0 ? "L" : "R"}[${k}] = ${run[k]}` : "";
-  }
-  // Sizes the buffers' canvases to the window, read here only: reading it at every step
-  // would lay the page out at every step. Called again when the window's size changes.
-  sizeBuffers() {
-    if (this.state === null || this.state.trace.sortName !== "merge") {
-      return;
-    }
-    const scale = window.devicePixelRatio || 1;
-    for (const canvas of [this.ui.bufferL, this.ui.bufferR]) {
-      canvas.width = Math.round(canvas.clientWidth * scale);
-      canvas.height = Math.round(canvas.clientHeight * scale);
-    }
-    this.drawBuffers();
-  }
-
-  // Shows the step of p, a player whose picture was just made (see Picture.present).
   present(p) {
     this.state = p;
-    this.sizeBuffers();
+    this.drawStack();
     this.drawStep();
+  }
+
+  // A place as the text names it: A[2], L[0], S1[0]; the local by the sort's name for it.
+  name(p) {
+    const trace = this.state.trace;
+    return p.row === LOCAL ? trace.sort?.local ?? "local" : `${trace.names[p.row]}[${p.index}]`;
+  }
+
+  // The index of the mark named name, -1 for none.
+  markAt(name) {
+    const m = this.state.trace.markNames.indexOf(name);
+    return m < 0 ? -1 : this.state.mark[m];
   }
 
   // The marks, bands and line of text of the step shown.
   drawStep() {
-    const { state } = this;
+    const { state, picture } = this;
     const trace = state.trace;
-    const at = state.at;
-    this.picture.clearStep();
-    this.drawBuffers();
-    if (at === 0) {
-      this.ui.stepText.textContent = `before: ${trace.steps} steps to play`;
+    picture.clearStep();
+    if (state.at === 0) {
+      this.ui.stepText.textContent = "before the sort";
       return;
     }
-    const k = at - 1;
-    const draw = { quicksort: this.drawQuicksort, merge: this.drawMerge,
-      insertion: this.drawInsertion }[trace.sortName];
-    this.ui.stepText.textContent = draw.call(this, k, trace.kind[k], trace.a[k], trace.b[k],
-      trace.v[k], trace.flag[k]);
+    const k = state.at - 1;
+    const kind = trace.kind[k];
+    if (kind === AFTER) {
+      this.ui.stepText.textContent = "after: the array sorted, every element in its final place";
+      return;
+    }
+    const [a, b] = operands(trace, k);
+    if (kind === COMPARE) {
+      picture.decorate(a, "compared");
+      picture.decorate(b, "compared");
+    } else if (kind === WRITE) {
+      picture.decorate(a, "target");
+      picture.decorate(b, "source");
+    } else if (kind === EXCHANGE) {
+      picture.decorate(a, "target");
+      picture.decorate(b, "target");
+    }
+    const words = trace.sort === null ? null : this.libraryText(k, kind, a, b);
+    this.ui.stepText.textContent = words ?? this.operationText(k, kind, a, b);
   }
 
-  callText(kind, k) {
+  // What an operation did, in the words of any sort's.
+  operationText(k, kind, a, b) {
     const trace = this.state.trace;
-    const f = trace.frames[trace.ctx[k]];
-    return kind === CALL ?
-      `call ${trace.sort.routine} on [${f.first}, ${f.size}), stack depth ${f.stack}` :
-      `${trace.sort.routine} on [${f.first}, ${f.size}) returns, its range sorted`;
+    if (kind === COMPARE) {
+      const [relation, outcome] = [RELATION_NAMES[trace.rel[k] >> 1], trace.rel[k] & 1];
+      return `compare ${this.name(a)} = ${a.value} with ${this.name(b)} = ${b.value}: is ` +
+        `${a.value} ${RELATIONS[relation][0]} ${b.value}? ${outcome ? "yes" : "no"}`;
+    }
+    if (kind === WRITE) {
+      return `write ${this.name(b)} = ${b.value} into ${this.name(a)}`;
+    }
+    if (kind === EXCHANGE) {
+      return a.row === b.row && a.index === b.index ? `exchange ${this.name(a)} with ` +
+        `itself: ${this.name(a)} = ${a.value}` : `exchange ${this.name(a)} and ` +
+        `${this.name(b)}, which held ${a.value} and ${b.value}: now ${this.name(a)} = ` +
+        `${b.value} and ${this.name(b)} = ${a.value}`;
+    }
+    const row = trace.names[a.row];
+    return kind === SCRATCH ? `make scratch row ${row} of ${a.index} element` +
+      `${a.index === 1 ? "" : "s"}, each 0` : `release scratch row ${row}: it goes`;
   }
 
-  drawQuicksort(k, kind, a, b, v, flag) {
-    const { state } = this;
-    const { placeBand, placeMark, decorate } = this.marks();
-    const trace = state.trace;
+  // What a library sort's step did, in its words, its work's bands marked; null for an
+  // operation that has none.
+  libraryText(k, kind, a, b) {
+    const trace = this.state.trace;
     if (kind === CALL || kind === RETURN) {
-      return this.callText(kind, k);
+      const f = trace.frames[trace.ctx[k]];
+      return kind === CALL ?
+        `call ${trace.sort.routine} on [${f.first}, ${f.size}), stack depth ${f.stack}` :
+        `${trace.sort.routine} on [${f.first}, ${f.size}) returns, its range sorted`;
+    }
+    if (kind === RELEASE) {
+      return `release the buffer ${trace.names[a.row]}: it goes`;
     }
     const u = trace.units[trace.ctx[k]];
-    placeBand("range", u.first, u.size);
+    if (u === undefined) {
+      return null;
+    }
+    this.picture.placeBand("range", u.first, u.size);
+    const words = { partition: this.partitionText, merge: this.mergeText,
+      key: this.keyText }[u.kind];
+    return words.call(this, k, kind, a, b, u);
+  }
+
+  partitionText(k, kind, a, b, u) {
+    const { placeBand, decorate } = this.marks();
+    const { A } = this.state;
+    const pivot = { row: 0, index: u.size - 1 };
     if (kind === START) {
-      decorate(u.size - 1, "pivot");
+      decorate(pivot, "pivot");
       return `partition [${u.first}, ${u.size}) at recursion depth ${u.depth}: the pivot is ` +
         `A[${u.size - 1}] = ${u.pivot}`;
     }
+    if (kind === END) {
+      placeBand("low", u.first, u.middle);
+      placeBand("high", u.middle + 1, u.size);
+      return `partition [${u.first}, ${u.size}) returns ${u.middle}: [${u.first}, ` +
+        `${u.middle}) <= ${u.pivot} < [${u.middle + 1}, ${u.size})`;
+    }
+    const [i, j] = [this.markAt("i"), this.markAt("j")];
     if (kind === COMPARE) {
-      placeBand("low", u.first, a);
-      placeBand("high", a, b);
-      decorate(u.size - 1, "pivot");
-      decorate(b, "compared");
-      placeMark("i", a);
-      placeMark("j", b);
-      return `compare A[${b}] = ${v} with pivot ${u.pivot}: ${v} ${flag ? "<=" : ">"} ` +
-        `${u.pivot}`;
+      placeBand("low", u.first, i);
+      placeBand("high", i, j);
+      decorate(pivot, "pivot");
+      return `compare A[${a.index}] = ${a.value} with pivot ${u.pivot}: ${a.value} ` +
+        `${trace1(this.state.trace.rel[k]) ? "<=" : ">"} ${u.pivot}`;
     }
-    if (kind === EXCHANGE) {
-      const self = a === b;
-      if (flag) {
-        placeBand("low", u.first, a);
-        placeBand("high", a + 1, u.size);
-        decorate(a, "pivot");
-        placeMark("i", a);
-        return self ? `the pivot ${u.pivot} stays at A[${a}], its place` :
-          `exchange A[${a}] and A[${b}]: the pivot ${u.pivot} goes to A[${a}], its place`;
-      }
-      placeBand("low", u.first, a + 1);
-      placeBand("high", a + 1, b + 1);
-      decorate(u.size - 1, "pivot");
-      decorate(a, "compared");
-      placeMark("i", a);
-      placeMark("j", b);
-      return self ? `exchange A[${a}] with itself: the part <= pivot grows to ` +
-        `[${u.first}, ${a + 1})` : `exchange A[${a}] and A[${b}]: ${state.A[a]} joins the ` +
-        `part <= pivot, ${state.A[b]} moves to the end of the part > pivot`;
+    if (b.index === u.size - 1) {
+      placeBand("low", u.first, a.index);
+      placeBand("high", a.index + 1, u.size);
+      decorate(a, "pivot");
+      return a.index === b.index ? `the pivot ${u.pivot} stays at A[${a.index}], its place` :
+        `exchange A[${a.index}] and A[${b.index}]: the pivot ${u.pivot} goes to ` +
+        `A[${a.index}], its place`;
     }
-    placeBand("low", u.first, a);
-    placeBand("high", a + 1, u.size);
-    return `partition [${u.first}, ${u.size}) returns ${a}: [${u.first}, ${a}) <= ` +
-      `${u.pivot} < [${a + 1}, ${u.size})`;
+    placeBand("low", u.first, a.index + 1);
+    placeBand("high", a.index + 1, b.index + 1);
+    decorate(pivot, "pivot");
+    return a.index === b.index ? `exchange A[${a.index}] with itself: the part <= pivot ` +
+      `grows to [${u.first}, ${a.index + 1})` : `exchange A[${a.index}] and A[${b.index}]: ` +
+      `${A[a.index]} joins the part <= pivot, ${A[b.index]} moves to the end of the part > ` +
+      "pivot";
   }
 
-  drawMerge(k, kind, a, b, v, flag) {
-    const { state } = this;
-    const { placeBand, decorate } = this.marks();
-    const trace = state.trace;
-    if (kind === CALL || kind === RETURN) {
-      return this.callText(kind, k);
-    }
-    const u = trace.units[trace.ctx[k]];
-    placeBand("range", u.first, u.size);
-    if (kind === START) {
-      return `merge [${u.first}, ${u.middle}) with [${u.middle}, ${u.size}) at recursion depth ` +
-        `${u.depth}: both runs copied to the buffers L and R`;
-    }
-    const name = flag === 0 ? "L" : "R";
-    if (kind === TAKE) {
-      placeBand("merged", u.first, b + 1);
-      decorate(b, flag === 0 ? "from-L" : "from-R");
-      // The comparison was of the two heads before this take.
-      const l = flag === 0 ? v : u.L[state.heads[0]];
-      const r = flag === 1 ? v : u.R[state.heads[1]];
-      const g = flag === 0 ? a : state.heads[0];
-      const d = flag === 1 ? a : state.heads[1];
-      const outcome = l < r ? `${l} < ${r}` : l === r ? "equal, the right run's first" :
-        `${l} > ${r}`;
-      return `compare L[${g}] = ${l} with R[${d}] = ${r}: ${outcome}; take ${name}[${a}] ` +
-        `into A[${b}]`;
-    }
-    if (kind === REST) {
-      placeBand("merged", u.first, b + v);
-      for (let p = b; p < b + v; ++p) {
-        decorate(p, flag === 0 ? "from-L" : "from-R");
-      }
-      return `${flag === 0 ? "R" : "L"} is used up: the rest of ${name}, ` +
-        `${name}[${a}, ${a + v}), is copied to A[${b}, ${b + v})`;
-    }
-    placeBand("merged", u.first, u.size);
-    return `merge [${u.first}, ${u.size}) done: ${show(state.A.subarray(u.first, u.size))}`;
-  }
-
-  drawInsertion(k, kind, a, b, v, flag) {
-    const { placeBand, placeMark, decorate } = this.marks();
+  mergeText(k, kind, a, b, u) {
+    const { placeBand } = this.marks();
     const trace = this.state.trace;
-    const u = trace.units[trace.ctx[k]];
+    const { A } = this.state;
+    if (kind === START) {
+      return `merge [${u.first}, ${u.middle}) with [${u.middle}, ${u.size}) at recursion ` +
+        `depth ${u.depth}: its runs go to the buffers L and R`;
+    }
+    if (kind === END) {
+      placeBand("merged", u.first, u.size);
+      return `merge [${u.first}, ${u.size}) done: ${listed(A.subarray(u.first, u.size))}`;
+    }
+    if (kind === SCRATCH) {
+      const run = trace.names[a.row] === "L" ? [u.first, u.middle] : [u.middle, u.size];
+      return `make the buffer ${trace.names[a.row]} of ${a.index} element` +
+        `${a.index === 1 ? "" : "s"}, for the run A[${run[0]}, ${run[1]})`;
+    }
+    if (kind === COMPARE) {
+      placeBand("merged", u.first, this.written(k, u));
+      const outcome = a.value < b.value ? `${a.value} < ${b.value}` : a.value === b.value ?
+        "equal, the right run's first" : `${a.value} > ${b.value}`;
+      return `compare ${this.name(a)} = ${a.value} with ${this.name(b)} = ${b.value}: ` +
+        outcome;
+    }
+    if (a.row > 0) {
+      return `copy A[${b.index}] = ${b.value} into ${this.name(a)}`;
+    }
+    placeBand("merged", u.first, a.index + 1);
+    if (trace.kind[k - 1] === COMPARE) {
+      return `take ${this.name(b)} = ${b.value} into A[${a.index}]`;
+    }
+    const other = trace.names[b.row] === "L" ? "R" : "L";
+    return `${other} is used up: the rest of ${trace.names[b.row]} follows, ` +
+      `${this.name(b)} = ${b.value} into A[${a.index}]`;
+  }
+
+  // Where the merge u writes next, after the steps before k.
+  written(k, u) {
+    const trace = this.state.trace;
+    for (let s = k - 1; s > u.start; --s) {
+      if (trace.kind[s] === WRITE && trace.aRow[s] === 0) {
+        return trace.aIdx[s] + 1;
+      }
+    }
+    return u.first;
+  }
+
+  keyText(k, kind, a, b, u) {
+    const { placeBand, decorate } = this.marks();
+    const hole = { row: 0, index: this.markAt("j") };
     placeBand("sorted", 0, u.from);
     if (kind === START) {
-      decorate(a, "hole");
-      placeMark("hand", a, `key ${u.key}`);
-      return `take the key A[${a}] = ${u.key} out; A[0, ${a}) is sorted`;
+      decorate(hole, "hole");
+      return `take the key A[${u.from}] = ${u.key} out into cle; A[0, ${u.from}) is sorted`;
+    }
+    if (kind === END) {
+      placeBand("sorted", 0, u.size);
+      return `A[0, ${u.size}) is sorted: ${listed(this.state.A.subarray(0, u.size))}`;
     }
     if (kind === COMPARE) {
-      decorate(b + 1, "hole");
-      decorate(b, "compared");
-      placeMark("hand", b + 1, `key ${u.key}`);
-      return `compare the key ${u.key} with A[${b}] = ${v}: ${v} ${flag ? ">" : "<="} ${u.key}`;
+      decorate(hole, "hole");
+      return `compare the key ${u.key} with A[${b.index}] = ${b.value}: ${b.value} ` +
+        `${trace1(this.state.trace.rel[k]) ? ">" : "<="} ${u.key}`;
     }
-    if (kind === SHIFT) {
-      decorate(b, "shifted");
-      decorate(a, "hole");
-      placeMark("hand", a, `key ${u.key}`);
-      return `shift A[${a}] = ${v} right to A[${b}]`;
+    if (b.row === 0) {
+      decorate(hole, "hole");
+      return `shift A[${b.index}] = ${b.value} right to A[${a.index}]`;
     }
-    decorate(b, "landed");
-    return `the key ${v} lands at A[${b}]` + (a === b ? ", where it was" : "");
+    return `the key ${u.key} lands at A[${a.index}]` + (a.index === u.from ? ", where it was" :
+      "");
   }
 
   // The picture's means of marking the step, bound to it.
   marks() {
     const p = this.picture;
-    return { placeBand: p.placeBand.bind(p), placeMark: p.placeMark.bind(p),
-      decorate: p.decorate.bind(p) };
+    return { placeBand: p.placeBand.bind(p), decorate: p.decorate.bind(p) };
+  }
+
+  // The call stack: each call live with its stack depth, then the work under way, not a call,
+  // with its depth in the plain recursion. The insertion reports no call: its one call runs
+  // from the first step to the last, as the others' last return ends theirs.
+  stackLines() {
+    const { state } = this;
+    const trace = state.trace;
+    const items = state.live.map((f) => frameText(trace, trace.frames[f]));
+    if (trace.sortName === "insertion" && state.at > 0 && state.at < trace.steps) {
+      items.push(`triInsertion [0, ${trace.n})`);
+    }
+    return [items, state.unit >= 0 ? unitText(trace.units[state.unit]) : ""];
+  }
+
+  drawStack() {
+    const { ui } = this;
+    if (this.state.trace.sort === null) {
+      return;
+    }
+    const [items, doing] = this.stackLines();
+    if (ui.underWay.textContent !== doing) {
+      ui.underWay.textContent = doing;
+    }
+    const list = ui.stack.children;
+    items.forEach((text, k) => {
+      if (k >= list.length) {
+        ui.stack.appendChild(el("li", "", text));
+      } else if (list[k].textContent !== text) {
+        list[k].textContent = text;
+      }
+    });
+    while (list.length > items.length) {
+      ui.stack.lastChild.remove();
+    }
   }
 }
 
-export { StepView };
+// Whether a comparison's outcome, kept with its relation, held.
+function trace1(rel) {
+  return (rel & 1) === 1;
+}
+
+function frameText(trace, f) {
+  return `${trace.sort.routine} [${f.first}, ${f.size}), stack depth ${f.stack}`;
+}
+
+function unitText(u) {
+  if (u.kind === "partition") {
+    return `partition [${u.first}, ${u.size}), recursion depth ${u.depth}`;
+  }
+  if (u.kind === "merge") {
+    return `fusion [${u.first}, ${u.middle}) [${u.middle}, ${u.size}), recursion depth ` +
+      `${u.depth}`;
+  }
+  return `key from ${u.from}: [0, ${u.size})`;
+}
+
+export { StepView, frameText, unitText };

@@ -1,25 +1,45 @@
-// What a trace of `sortbench-trace --json --steps` holds: its events and their fields, each
-// sort's steps, and the checks of one event's fields. No page element here: Node loads it too.
+// What a trace holds: the one language of events that every sort's trace speaks (operations,
+// which carry every change of the array and its scratch rows, and the annotations that give a
+// sort's structure), the sorts the page knows by name, and the checks of one event's fields.
+// No page element here: Node loads it too.
 
-// The steps, by kind.
-const CALL = 0;
-const RETURN = 1;
-const START = 2;
-const COMPARE = 3;
-const EXCHANGE = 4;
-const TAKE = 5;
-const REST = 6;
-const SHIFT = 7;
+// The steps, by kind: the operations, then the annotations that are steps, then the end.
+const COMPARE = 0;
+const WRITE = 1;
+const EXCHANGE = 2;
+const SCRATCH = 3;
+const RELEASE = 4;
+const CALL = 5;
+const RETURN = 6;
+const START = 7;
 const END = 8;
+const AFTER = 9;
 
-const CALL_FIELDS = { stack: "index", first: "index", size: "index" };
+// The row of a local, a value held in a variable of the sort; the array is row 0.
+const LOCAL = -1;
 
-// Each sort's events and their fields, its counts as sortbench-counts names them, the
-// routine whose calls the call events report, and what each of its routines is: they keep
-// the French names they were given.
+// Each relation, what it says in words, and what it gives.
+const RELATIONS = {
+  "<": ["less than", (a, b) => a < b],
+  "<=": ["less than or equal to", (a, b) => a <= b],
+  ">": ["greater than", (a, b) => a > b],
+  ">=": ["greater than or equal to", (a, b) => a >= b],
+  "==": ["equal to", (a, b) => a === b],
+  "!=": ["not equal to", (a, b) => a !== b],
+};
+const RELATION_NAMES = Object.keys(RELATIONS);
+
+// The counts of a lab sort, as sortbench-counts names them.
+const LAB_COUNTS = ["comparisons", "exchanges", "writes", "scratch_in", "scratch_out",
+  "local_copies", "allocations", "scratch_peak"];
+
+// The library's sorts: their counts, the routine whose calls the call events report, the name
+// of the local they hold, the work a start begins (and the event that ends it), and what each
+// of their routines is: they keep the French names they were given.
 const SORTS = {
   quicksort: {
-    routine: "sousTriRapide",
+    routine: "sousTriRapide", local: "pivot", unit: "partition",
+    counts: ["comparisons", "exchanges", "partitions", "partition_depth", "stack_depth"],
     routines: [
       ["triRapide", "quick sort: sorts A[0, n) by one call of sousTriRapide"],
       ["sousTriRapide", "quick sub-sort: sorts A[first, size) by partitions, calling itself " +
@@ -28,21 +48,10 @@ const SORTS = {
         "before it, those > it after, and returns where it went"],
       ["permuter", "to exchange: A[i] and A[j]"],
     ],
-    counts: ["comparisons", "exchanges", "partitions", "partition_depth", "stack_depth"],
-    events: {
-      call: [CALL, CALL_FIELDS],
-      return: [RETURN, CALL_FIELDS],
-      start: [START, { depth: "index", first: "index", size: "index", pivot: "value" }],
-      compare: [COMPARE, { depth: "index", first: "index", size: "index", i: "index",
-        j: "index", value: "value", pivot: "value", outcome: ["<=", ">"] }],
-      exchange: [EXCHANGE, { depth: "index", first: "index", size: "index", i: "index",
-        j: "index", self: "boolean", places_pivot: "boolean" }],
-      partition: [END, { depth: "index", first: "index", size: "index", pivot: "value",
-        middle: "index", range: "values" }],
-    },
   },
   merge: {
-    routine: "sousTriFusion",
+    routine: "sousTriFusion", local: null, unit: "merge",
+    counts: ["comparisons", "merges", "allocations", "copies"],
     routines: [
       ["triFusion", "merge sort: sorts A[0, size) by one call of sousTriFusion"],
       ["sousTriFusion", "merge sub-sort: sorts A[first, size) by sorting each half with a " +
@@ -51,50 +60,50 @@ const SORTS = {
         "the buffers L and R, then writes back the smaller head each time"],
       ["copySousTable", "copies a run, the sub-table, from A to a buffer"],
     ],
-    counts: ["comparisons", "merges", "allocations", "copies"],
-    events: {
-      call: [CALL, CALL_FIELDS],
-      return: [RETURN, CALL_FIELDS],
-      start: [START, { depth: "index", first: "index", middle: "index", size: "index",
-        left: "values", right: "values" }],
-      take: [TAKE, { depth: "index", first: "index", middle: "index", size: "index",
-        side: ["L", "R"], from: "index", to: "index", value: "value" }],
-      rest: [REST, { depth: "index", first: "index", middle: "index", size: "index",
-        side: ["L", "R"], from: "index", to: "index", count: "index" }],
-      merge: [END, { depth: "index", first: "index", middle: "index", size: "index",
-        left: "values", right: "values", sides: "string", range: "values" }],
-    },
   },
   insertion: {
-    routine: "triInsertion",
+    routine: "triInsertion", local: "cle", unit: "insertion",
+    counts: ["comparisons", "shifts"],
     routines: [
       ["triInsertion", "insertion sort: takes each key cle out in turn, shifts the greater " +
         "elements before it one place right, and puts it in the hole left"],
     ],
-    counts: ["comparisons", "shifts"],
-    events: {
-      start: [START, { first: "index", size: "index", key: "value", from: "index" }],
-      compare: [COMPARE, { first: "index", size: "index", j: "index", value: "value",
-        key: "value", outcome: [">", "<="] }],
-      shift: [SHIFT, { first: "index", size: "index", from: "index", to: "index",
-        value: "value" }],
-      insertion: [END, { first: "index", size: "index", key: "value", from: "index",
-        to: "index", shifted: "values", range: "values" }],
-    },
   },
+};
+
+// The fields of each event of the language, but the places of the operations, which the
+// replay reads itself. A start's fields are those of its sort's work.
+const UNIT = { depth: "index", first: "index", size: "index" };
+const CALL_FIELDS = { stack: "index", first: "index", size: "index" };
+const EVENTS = {
+  compare: [COMPARE, { relation: RELATION_NAMES, outcome: "boolean" }],
+  write: [WRITE, { value: "value" }],
+  exchange: [EXCHANGE, {}],
+  scratch: [SCRATCH, { row: "index", size: "index" }],
+  release: [RELEASE, { row: "index" }],
+  call: [CALL, CALL_FIELDS],
+  return: [RETURN, CALL_FIELDS],
+  start: [START, {}],
+  partition: [END, { ...UNIT, pivot: "value", middle: "index", range: "values" }],
+  merge: [END, { ...UNIT, middle: "index", left: "values", right: "values", sides: "string",
+    range: "values" }],
+  insertion: [END, { first: "index", size: "index", key: "value", from: "index",
+    to: "index", shifted: "values", range: "values" }],
+};
+const STARTS = {
+  quicksort: { ...UNIT, pivot: "value" },
+  merge: { ...UNIT, middle: "index", left: "values", right: "values" },
+  insertion: { first: "index", size: "index", key: "value", from: "index" },
 };
 const OTHER_EVENTS = {
   seed: { seed: "index", size: "index", values: "index" },
-  before: { sort: "string", steps: "boolean", array: "values" },
+  before: { sort: "string", array: "values" },
   after: { array: "values" },
   counts: { sort: "string" },
 };
-const ALL_EVENTS = new Set(Object.keys(OTHER_EVENTS));
-for (const sort of Object.values(SORTS)) {
-  for (const name of Object.keys(sort.events)) {
-    ALL_EVENTS.add(name);
-  }
-}
+
+// The language's version, in "before": a trace without one was written before it.
+const FORMAT = 2;
 
 // The longest reason a TraceError gives: a message is one line, whatever the file holds.
 const MOST_REASON = 600;
@@ -216,16 +225,26 @@ function unlike(type, v) {
   return typeof v === "string" ? null : "a string";
 }
 
-// Checks that ev has each field of fields, of its type.
-function checkFields(ev, fields, line) {
+// Checks that ev has each field of fields, of its type; its event named as `what` says.
+function checkFields(ev, fields, line, what = ev.event) {
   for (const [name, type] of Object.entries(fields)) {
     if (!Object.hasOwn(ev, name)) {
-      throw new TraceError(line, `"${ev.event}" without its "${name}" field`);
+      throw new TraceError(line, `"${what}" without its "${name}" field`);
     }
-    const what = unlike(type, ev[name]);
-    if (what !== null) {
-      throw new TraceError(line, `"${ev.event}": "${name}" is ${brief(ev[name])}, not ${what}`);
+    const wrong = unlike(type, ev[name]);
+    if (wrong !== null) {
+      throw new TraceError(line, `"${what}": "${name}" is ${brief(ev[name])}, not ${wrong}`);
     }
+  }
+}
+
+// Checks that the range [first, size) of ev is one of the n elements, its middle in it.
+function checkRange(ev, n, line) {
+  if (ev.first > ev.size || ev.size > n) {
+    throw new TraceError(line, `[${ev.first}, ${ev.size}) is not a range of the ${n} elements`);
+  }
+  if ("middle" in ev && (ev.middle < ev.first || ev.middle > ev.size)) {
+    throw new TraceError(line, `middle ${ev.middle} is outside [${ev.first}, ${ev.size})`);
   }
 }
 
@@ -245,9 +264,15 @@ function same(a, b) {
   return true;
 }
 
-// The most traces a page plays side by side: one of each sort.
-const MOST_TRACES = Object.keys(SORTS).length;
+// A lab sort's name: lower case letters, digits and _, from a letter.
+function isLabName(name) {
+  return typeof name === "string" && /^[a-z][a-z0-9_]*$/.test(name);
+}
 
-export { CALL, RETURN, START, COMPARE, EXCHANGE, TAKE, REST, SHIFT, END, SORTS, OTHER_EVENTS,
-  ALL_EVENTS, MOST_TRACES, TraceError, checkFields, show, same, brief, inexactNumber,
+// The most traces a page plays side by side.
+const MOST_TRACES = 3;
+
+export { COMPARE, WRITE, EXCHANGE, SCRATCH, RELEASE, CALL, RETURN, START, END, AFTER, LOCAL,
+  RELATIONS, RELATION_NAMES, LAB_COUNTS, SORTS, EVENTS, STARTS, OTHER_EVENTS, FORMAT,
+  MOST_TRACES, TraceError, checkFields, checkRange, show, same, brief, isLabName, inexactNumber,
   inexactReason };

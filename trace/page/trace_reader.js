@@ -1,12 +1,13 @@
 // Reads a trace's JSON Lines into steps to play: each line an event, the events in the order a
 // trace makes them, the steps between "before" and "after" replayed and checked on the array.
-// Several traces of one array, one after another, are played side by side. No page element
-// here: Node loads it too.
+// A trace in the one language plays as it is; one that an earlier sortbench-trace wrote is put
+// into it as it is read (earlier.js). Several traces of one array, one after another, play side
+// by side. No page element here: Node loads it too.
 
-import { SORTS, OTHER_EVENTS, ALL_EVENTS, MOST_TRACES, TraceError, checkFields, show, same, brief,
-  inexactNumber, inexactReason } from "./trace_format.js";
-import { Replay } from "./trace_replay.js";
-import { LabReplay, LAB_EVENTS, isLabName } from "./lab_replay.js";
+import { SORTS, OTHER_EVENTS, FORMAT, MOST_TRACES, TraceError, checkFields, show, same, brief,
+  isLabName, inexactNumber, inexactReason } from "./trace_format.js";
+import { Replay } from "./replay.js";
+import { Earlier } from "./earlier.js";
 
 // Reads the JSON Lines text into the traces to play, one or several of the same array, each
 // after the counts of the one before; throws TraceError at the first line that is not one.
@@ -40,7 +41,7 @@ function refusal(error, name) {
 }
 
 // Checks that trace, from line, can stand beside the traces before it: the same array, and
-// no more of them than there are sorts.
+// no more of them than the page plays.
 function another(trace, before, line) {
   if (before.length === MOST_TRACES) {
     throw new TraceError(line, `a trace after ${MOST_TRACES}: at most ${MOST_TRACES} play ` +
@@ -56,7 +57,7 @@ function another(trace, before, line) {
   return trace;
 }
 
-// The event on a line: a JSON object whose "event" names one.
+// The event on a line: a JSON object with an "event" field.
 function parseEvent(text, line) {
   let ev;
   try {
@@ -74,21 +75,22 @@ function parseEvent(text, line) {
   if (typeof ev.event !== "string") {
     throw new TraceError(line, 'no "event" field');
   }
-  if (!ALL_EVENTS.has(ev.event) && !LAB_EVENTS.has(ev.event)) {
-    throw new TraceError(line, `unknown event ${brief(ev.event)}`);
-  }
   return ev;
 }
 
+// The events a step may be, of any sort and format: any other is no event at all.
+const KNOWN = new Set(["compare", "write", "exchange", "scratch", "release", "call", "return",
+  "start", "partition", "merge", "insertion", "take", "rest", "shift"]);
+
 // Takes the events in order: the seed, "before", the steps, "after" and the counts, each
 // checked against what came before it.
-class Builder extends Replay {
+class Builder {
   constructor() {
-    super();
     this.phase = "start"; // then "steps", "after", "done"
     this.origin = null;
     this.firstLine = 0;
-    this.lab = null; // a lab sort's replay, which takes its operations
+    this.replay = null;
+    this.earlier = null; // the sort's events of before the one language, put into it
   }
 
   add(ev, line) {
@@ -98,6 +100,9 @@ class Builder extends Replay {
     }
     if (this.firstLine === 0) {
       this.firstLine = line;
+    }
+    if (!KNOWN.has(ev.event) && !Object.hasOwn(OTHER_EVENTS, ev.event)) {
+      throw new TraceError(line, `unknown event ${brief(ev.event)}`);
     }
     if (ev.event === "seed") {
       this.seed(ev, line);
@@ -109,8 +114,14 @@ class Builder extends Replay {
       this.after(ev, line);
     } else if (ev.event === "counts") {
       this.counts(ev, line);
+    } else if (this.phase !== "steps") {
+      throw new TraceError(line, `"${ev.event}" after the "after" event`);
+    } else if (this.earlier !== null) {
+      for (const e of this.earlier.convert(ev, line)) {
+        this.replay.step(e, line);
+      }
     } else {
-      this.step(ev, line);
+      this.replay.step(ev, line);
     }
   }
 
@@ -122,31 +133,31 @@ class Builder extends Replay {
     this.origin = ev;
   }
 
+  // "before": the sort, the array, and the language the trace speaks. One written before the
+  // language says no version: the library's had a "steps" field, a lab sort's none.
   begin(ev, line) {
     if (ev.event !== "before") {
       throw new TraceError(line, `"${ev.event}" before the "before" event`);
     }
+    checkFields(ev, { sort: OTHER_EVENTS.before.sort }, line);
     // A sort is looked up among SORTS' own names: "toString" or "constructor" is none.
     const library = Object.hasOwn(SORTS, ev.sort);
-    if (isLabName(ev.sort) && !library && !Object.hasOwn(ev, "steps")) {
-      // A lab sort's trace has every operation, with no "steps" field to say so.
-      checkFields(ev, { array: OTHER_EVENTS.before.array }, line);
-      this.lab = new LabReplay(ev.sort, ev.array);
-      this.sortName = ev.sort;
-      this.before = this.lab.before;
-      this.phase = "steps";
-      return;
-    }
-    checkFields(ev, { sort: OTHER_EVENTS.before.sort }, line);
-    if (!library) {
-      throw new TraceError(line, `unknown sort ${brief(ev.sort)} (quicksort, merge or ` +
-        "insertion)");
+    const now = ev.format === FORMAT;
+    if (!library && !(isLabName(ev.sort) && (now || !Object.hasOwn(ev, "steps")))) {
+      throw new TraceError(line, `unknown sort ${brief(ev.sort)}` + (now ? "" :
+        " (quicksort, merge or insertion)"));
     }
     checkFields(ev, OTHER_EVENTS.before, line);
-    if (!ev.steps) {
+    if ((library || now) && ev.steps !== true) {
       throw new TraceError(line, "this trace has no steps: write it with --json --steps");
     }
-    this.startOn(ev.sort, ev.array);
+    this.replay = new Replay(ev.sort, ev.array);
+    if (typeof ev.adversary === "string") {
+      this.origin = { adversary: ev.adversary, size: ev.array.length };
+    }
+    if (library && !now) {
+      this.earlier = new Earlier(ev.sort, () => this.replay.rows);
+    }
     this.phase = "steps";
   }
 
@@ -155,18 +166,7 @@ class Builder extends Replay {
       throw new TraceError(line, 'a second "after" event');
     }
     checkFields(ev, OTHER_EVENTS.after, line);
-    if (this.lab !== null) {
-      this.lab.after(ev, line);
-      this.phase = "after";
-      return;
-    }
-    if (this.unit !== null || this.live.length > 0) {
-      throw new TraceError(line, '"after" while a call is still under way');
-    }
-    if (!same(ev.array, this.A)) {
-      throw new TraceError(line, `"after" is ${show(ev.array)}, but the steps leave ` +
-        show(this.A));
-    }
+    this.replay.after(ev, line);
     this.phase = "after";
   }
 
@@ -175,39 +175,12 @@ class Builder extends Replay {
       throw new TraceError(line, '"counts" before the "after" event');
     }
     checkFields(ev, OTHER_EVENTS.counts, line);
-    if (ev.sort !== this.sortName) {
-      throw new TraceError(line, `"counts" of ${ev.sort} in a ${this.sortName} trace`);
+    if (ev.sort !== this.replay.sortName) {
+      throw new TraceError(line, `"counts" of ${ev.sort} in a ${this.replay.sortName} trace`);
     }
+    this.replay.counts(ev, line);
     this.finalCounts = ev;
     this.phase = "done";
-    if (this.lab !== null) {
-      this.lab.counts(ev, line);
-      return;
-    }
-    this.sort.counts.forEach((name, c) => {
-      checkFields(ev, { [name]: "index" }, line);
-      if (ev[name] !== this.count[c]) {
-        throw new TraceError(line, `${name} is ${ev[name]}, but the steps make ` +
-          this.count[c]);
-      }
-    });
-  }
-
-  // A step event: checked by its sort's handler, then kept.
-  step(ev, line) {
-    if (this.phase !== "steps") {
-      throw new TraceError(line, `"${ev.event}" after the "after" event`);
-    }
-    if (this.lab !== null) {
-      this.lab.step(ev, line);
-      return;
-    }
-    const entry = this.sort.events[ev.event];
-    if (entry === undefined) {
-      throw new TraceError(line, `a ${this.sortName} trace has no "${ev.event}" event`);
-    }
-    checkFields(ev, entry[1], line);
-    this.replay(entry[0], ev, line);
   }
 
   finish(lines) {
@@ -216,53 +189,8 @@ class Builder extends Replay {
         "counts";
       throw new TraceError(lines + 1, `the trace ends without its "${missing}" event`);
     }
-    return this.lab !== null ? this.lab.packed(this.origin, this.finalCounts) : this.packed();
+    return this.replay.packed(this.origin, this.finalCounts);
   }
-
-  // The trace read, its steps in typed arrays: a million steps stay a few arrays.
-  packed() {
-    const int32 = (list) => Int32Array.from(list);
-    const f64 = (list) => Float64Array.from(list);
-    const [low, high] = extent(this.before);
-    return {
-      sortName: this.sortName,
-      sort: this.sort,
-      origin: this.origin,
-      before: this.before,
-      n: this.n,
-      steps: this.kind.length,
-      kind: Uint8Array.from(this.kind),
-      ctx: int32(this.ctx),
-      a: int32(this.a),
-      b: int32(this.b),
-      v: f64(this.v),
-      flag: Uint8Array.from(this.flag),
-      lineOf: int32(this.lineOf),
-      frames: this.frames,
-      units: this.units,
-      writes: { off: int32(this.writes.off), at: int32(this.writes.at),
-        old: f64(this.writes.old), now: f64(this.writes.now) },
-      finals: { off: int32(this.finals.off), at: int32(this.finals.at) },
-      runs: { off: int32(this.runs.off), at: int32(this.runs.at),
-        old: Uint8Array.from(this.runs.old), now: Uint8Array.from(this.runs.now) },
-      changes: { off: int32(this.changes.off), at: int32(this.changes.at),
-        old: f64(this.changes.old), now: f64(this.changes.now) },
-      counts: this.finalCounts,
-      low,
-      high,
-    };
-  }
-}
-
-// The smallest and largest of values and 0.
-function extent(values) {
-  let low = 0;
-  let high = 0;
-  for (const x of values) {
-    low = Math.min(low, x);
-    high = Math.max(high, x);
-  }
-  return [low, high];
 }
 
 export { readTraces, refusal };

@@ -1,15 +1,17 @@
-// A lab sort's trace in the page's reader and player, run by Node's own test runner (node
-// --test): the errors a malformed trace gets, line and reason; what good traces read into,
-// alone or beside others, and how they play forward and back. The page's drawing of them is in
-// trace_page_test.py.
+// The page's one replay and player on a lab sort's operations, run by Node's own test runner
+// (node --test): the errors a malformed trace gets, line and reason; what good traces read
+// into, alone or beside others, how they play forward and back, and how each operation counts;
+// the local's cell showing the value each step speaks of. The page's drawing of them is in
+// trace_lab_page_test.py.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
 import { readTraces } from "../trace/page/trace_reader.js";
-import { LabPlayer } from "../trace/page/lab_player.js";
-import { LabReplay, COUNTS, WRITE, SCRATCH, RELEASE } from "../trace/page/lab_replay.js";
+import { Player } from "../trace/page/player.js";
+import { Replay } from "../trace/page/replay.js";
 import { Clock, outcome } from "../trace/page/race.js";
-import { TraceError, COMPARE, EXCHANGE } from "../trace/page/trace_format.js";
+import { TraceError, COMPARE, EXCHANGE, WRITE, SCRATCH, RELEASE, AFTER,
+  LAB_COUNTS as COUNTS } from "../trace/page/trace_format.js";
 
 // As sortbench-trace --json writes them: a merge with a scratch row for each run, Lomuto's
 // partition with its pivot in a local, and a merge through one buffer, drawn (seed 1).
@@ -130,10 +132,10 @@ const MALFORMED = [
   ["a row still live at the end", edited(TOPDOWN, 10, () => null), 10,
     '"after" while S1 is still live'],
   ["an after the operations do not leave", edited(LOMUTO, 7, (e) => { e.array = [1, 3, 2]; }),
-    7, '"after" is [ 1 , 3 , 2 ], but the operations leave [ 1 , 2 , 3 ]'],
+    7, '"after" is [ 1 , 3 , 2 ], but the steps leave [ 1 , 2 , 3 ]'],
   ["counts the operations do not make",
     edited(ONE_BUFFER, 19, (e) => { e.scratch_peak = 4; }), 19,
-    "scratch_peak is 4, but the operations make 3"],
+    "scratch_peak is 4, but the steps make 3"],
   ["a count missing", edited(LOMUTO, 8, (e) => { delete e.local_copies; }), 8,
     '"counts" without its "local_copies" field'],
   ["an event of the library's", inserted(LOMUTO, 2, INSERTION.split("\n")[1]), 2,
@@ -177,10 +179,11 @@ for (const [sort, text] of GOOD) {
   test(`a ${sort} trace reads into a step for each operation, with its counts`, () => {
     const [trace] = readTraces(text);
     const ops = operations(text);
-    assert.equal(trace.lab, true);
+    assert.equal(trace.sort, null);
     assert.equal(trace.sortName, sort);
-    assert.deepEqual(Array.from(trace.kind), ops.map((e) => KINDS[e.event]));
-    assert.deepEqual(trace.sort.counts, COUNTS);
+    // Each operation a step, then the end.
+    assert.deepEqual(Array.from(trace.kind), [...ops.map((e) => KINDS[e.event]), AFTER]);
+    assert.deepEqual(trace.countNames, COUNTS);
     const final = JSON.parse(lines(text).at(-1));
     assert.equal(trace.counts.comparisons, final.comparisons);
     assert.equal(trace.origin === null, !text.startsWith('{"event":"seed"'));
@@ -188,7 +191,7 @@ for (const [sort, text] of GOOD) {
 
   test(`a ${sort} trace plays to its end and back through the same states`, () => {
     const [trace] = readTraces(text);
-    const p = new LabPlayer(trace);
+    const p = new Player(trace);
     const seen = [state(p)];
     for (let k = 1; k <= trace.steps; ++k) {
       p.goTo(k);
@@ -213,42 +216,75 @@ for (const [sort, text] of GOOD) {
 
 test("a step says what it changed: the places written, the rows, the local, the counts", () => {
   const [trace] = readTraces(TOPDOWN);
-  const p = new LabPlayer(trace);
+  const p = new Player(trace);
   const cases = [
-    // [to step, the cells written, rows made or released, local, counts changed]
-    [1, [], true, false, ["allocations", "scratch_peak"]],
-    [4, [[1, 0], [2, 0]], true, false, ["allocations", "scratch_peak", "scratch_in"]],
-    [6, [[0, 0]], false, false, ["comparisons", "scratch_out"]],
-    [8, [[0, 1]], true, false, ["scratch_out"]],
-    [0, [[0, 1], [0, 0], [2, 0], [1, 0]], true, false,
+    // [to step, the elements written, the cells written, rows made or released, local,
+    // counts changed]
+    [1, [], [], true, false, ["allocations", "scratch_peak"]],
+    [4, [], [[1, 0], [2, 0]], true, false, ["allocations", "scratch_peak", "scratch_in"]],
+    [6, [0], [], false, false, ["comparisons", "scratch_out"]],
+    [8, [1], [], true, false, ["scratch_out"]],
+    [0, [1, 0], [[2, 0], [1, 0]], true, false,
       ["scratch_out", "comparisons", "scratch_in", "allocations", "scratch_peak"]],
   ];
-  for (const [to, cells, rows, local, counts] of cases) {
+  for (const [to, elements, cells, rows, local, counts] of cases) {
     const p0 = p.at;
     const changes = p.goTo(to);
     const message = `from ${p0} to ${to}`;
+    assert.deepEqual([...changes.elements], elements, message);
     assert.deepEqual(changes.cells, cells, message);
     assert.equal(changes.rows, rows, message);
     assert.equal(changes.local, local, message);
     assert.deepEqual([...changes.counts].map((c) => COUNTS[c]).sort(), counts.sort(), message);
   }
   const [lomuto] = readTraces(LOMUTO);
-  const q = new LabPlayer(lomuto);
+  const q = new Player(lomuto);
   assert.equal(q.goTo(1).local, true);
   assert.equal(q.local, 2);
   q.goTo(0);
-  assert.equal(q.local, null);
+  assert.ok(Number.isNaN(q.local));
+});
+
+// A dual-pivot partition's locals, which the trace does not tell apart: the pivots 3 and 5
+// copied out, then A[2] = 1 compared with the first.
+const TWO_LOCALS = `{"event":"before","sort":"dual","steps":true,"array":[3,4,1,5],"format":2}
+{"event":"write","to":{"row":"local"},"from":{"row":0,"index":0},"value":3}
+{"event":"write","to":{"row":"local"},"from":{"row":0,"index":3},"value":5}
+{"event":"compare","a":{"row":0,"index":2,"value":1},"b":{"row":"local","value":3},"relation":"<","outcome":true}
+{"event":"exchange","a":{"row":0,"index":2,"value":1},"b":{"row":"local","value":3}}
+{"event":"after","array":[3,4,3,5]}
+{"event":"counts","sort":"dual","comparisons":1,"exchanges":1,"writes":0,"scratch_in":0,"scratch_out":0,"local_copies":2,"allocations":0,"scratch_peak":0}
+`;
+
+test("a step that speaks of two locals shows both, in its operands' order", () => {
+  const text = TWO_LOCALS.replace('{"event":"compare","a":{"row":0,"index":2,"value":1},' +
+    '"b":{"row":"local","value":3},"relation":"<","outcome":true}', '{"event":"compare",' +
+    '"a":{"row":"local","value":3},"b":{"row":"local","value":5},"relation":"<","outcome":true}');
+  const [trace] = readTraces(text);
+  const p = new Player(trace);
+  const seen = [1, 2, 3, 4, 3, 0].map((k) => (p.goTo(k), p.locals.map(String)));
+  assert.deepEqual(seen, [["3", "NaN"], ["5", "NaN"], ["3", "5"], ["1", "NaN"], ["3", "5"],
+    ["NaN", "NaN"]]);
+});
+
+test("the local shows the value of the local each step speaks of, and back", () => {
+  const [trace] = readTraces(TWO_LOCALS);
+  const p = new Player(trace);
+  // Written 3, written 5, compared as 3, exchanged with A[2] to hold 1; back the same way.
+  const seen = [1, 2, 3, 4].map((k) => (p.goTo(k), p.local));
+  assert.deepEqual(seen, [3, 5, 3, 1]);
+  assert.deepEqual([3, 2, 1].map((k) => (p.goTo(k), p.local)), [3, 5, 3]);
 });
 
 test("a lab trace stands beside the library's, each on the race's clock of comparisons", () => {
   const traces = readTraces(INSERTION + LOMUTO);
   assert.deepEqual(traces.map((t) => t.sortName), ["insertion", "lomuto"]);
   const clock = new Clock(traces);
-  // Lomuto's: up to its first comparison, its second, then its two exchanges; the insertion's
-  // three comparisons, then its last key's end.
+  // Lomuto's: up to its first comparison, its second, then its two exchanges and its end; the
+  // insertion's three comparisons, then its last key's landing, end and the trace's.
   assert.equal(clock.ticks, 4);
-  assert.deepEqual([0, 1, 2, 3, 4].map((t) => clock.stepAt(1, t)), [0, 2, 3, 5, 5]);
-  assert.deepEqual([0, 1, 2, 3, 4].map((t) => clock.stepAt(0, t)), [0, 2, 6, 8, 9]);
+  assert.deepEqual([0, 1, 2, 3, 4].map((t) => clock.stepAt(1, t)), [0, 2, 3, 6, 6]);
+  assert.deepEqual([0, 1, 2, 3, 4].map((t) => clock.stepAt(0, t)), [0, 2, 7, 9, 12]);
   assert.equal(outcome(traces, clock), "Finished: lomuto at step 3, then insertion at step 4. " +
     "Comparisons: lomuto 2, insertion 3 (1.50 times the fewest).");
 });
@@ -275,7 +311,7 @@ test("a copy counts by where it goes and where it comes from", () => {
     local: { row: "local" } };
   const held = { A: 5, S1: 0, S2: 0, local: 0 };
   for (const [to, from, count] of COPIES) {
-    const replay = new LabReplay("copies", [5]);
+    const replay = new Replay("copies", [5]);
     replay.step({ event: "scratch", row: 1, size: 1 }, 2);
     replay.step({ event: "scratch", row: 2, size: 1 }, 3);
     const before = Array.from(replay.count);
