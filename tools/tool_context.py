@@ -36,6 +36,8 @@ def system_line(root="/"):
     """What on this machine moves timings, in the one line of tools/system-check --line: read at
     once, the steal since boot."""
     return system_readings.line(system_readings.read_all(root, interval=0))
+
+
 def cmake_cache(build_dir):
     """The entries of a build folder's CMake cache: {name: (type, value)}; {} without one."""
     entries = {}
