@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "entries.hpp"
 #include "timing.hpp"
 
 namespace {
@@ -18,9 +19,13 @@ void twoClockReads(benchmark::State& state) {
   }
 }
 
-BENCHMARK(twoClockReads)
-    ->Name("clock/two_reads")
-    ->Apply(bench::withSpread)
-    ->MinTime(0.5 / bench::kRepetitions);
-
 }  // namespace
+
+namespace bench {
+
+void addClockEntries(int repetitions) {
+  withSpread(benchmark::RegisterBenchmark("clock/two_reads", twoClockReads), repetitions)
+      ->MinTime(0.5 / repetitions);
+}
+
+}  // namespace bench

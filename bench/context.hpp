@@ -1,9 +1,11 @@
-// The processor and compiler a run was made on, added to the context every report opens with,
-// so that a figure or picture made from the report can say where it comes from.
+// The processor and compiler a run was made on, and what on the machine moves timings, added to
+// the context every report opens with, so that a figure or picture made from the report can say
+// where it comes from.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -34,12 +36,42 @@ inline std::string compilerName() {
 #endif
 }
 
-// Adds "cpu", "compiler" and "build_type" to the report's context; must run before the
-// benchmarks do. The build type is ours: the context's library_build_type is that of the
+// Returns what on this machine moves timings, the line of the tree's tools/system-check --line,
+// read at once; or why it is not known, which never stops the suite.
+inline std::string systemLine() {
+#ifdef SORTBENCH_SYSTEM_CHECK
+  std::string command = "'";
+  for (const char c : std::string(SORTBENCH_SYSTEM_CHECK)) {
+    command += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  command += "' --line --interval 0 2>/dev/null </dev/null";
+  FILE* tool = popen(command.c_str(), "r");
+  if (tool == nullptr) {
+    return "not read: tools/system-check could not be started";
+  }
+  std::string line;
+  char part[256];
+  while (std::fgets(part, sizeof part, tool) != nullptr) {
+    line += part;
+  }
+  const int status = pclose(tool);
+  while (!line.empty() && line.back() == '\n') {
+    line.pop_back();
+  }
+  if (status == 0 && !line.empty()) {
+    return line;
+  }
+#endif
+  return "not read: tools/system-check did not run";
+}
+
+// Adds "cpu", "compiler", "build_type" and "system" to the report's context; must run before
+// the benchmarks do. The build type is ours: the context's library_build_type is that of the
 // installed Google Benchmark.
 inline void addRunContext() {
   benchmark::AddCustomContext("cpu", cpuModel());
   benchmark::AddCustomContext("compiler", compilerName());
+  benchmark::AddCustomContext("system", systemLine());
 #ifdef SORTBENCH_BUILD_TYPE
   benchmark::AddCustomContext("build_type", SORTBENCH_BUILD_TYPE);
 #endif

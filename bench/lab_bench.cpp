@@ -19,8 +19,6 @@
 namespace {
 
 constexpr std::size_t kPhase = common::kPhaseLength;
-// A Lomuto quicksort takes seconds on the program's array: each repetition is one cold run.
-constexpr int kRuns = 3;
 
 double fewest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 double most(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
@@ -29,11 +27,12 @@ void programArray(benchmark::State& state, void (*sort)(long*, std::size_t)) {
   bench::timeSort(state, {bench::programData(kPhase)}, sort, bench::Check::SameValues);
 }
 
-void add(const std::string& name, void (*sort)(long*, std::size_t)) {
+// A Lomuto quicksort takes seconds on the program's array: each repetition is one cold run.
+void add(const std::string& name, void (*sort)(long*, std::size_t), int repetitions) {
   benchmark::RegisterBenchmark(name.c_str(), programArray, sort)
       ->UseManualTime()
       ->Iterations(1)
-      ->Repetitions(kRuns)
+      ->Repetitions(repetitions)
       ->ComputeStatistics("min", fewest)
       ->ComputeStatistics("max", most)
       ->Unit(benchmark::kMillisecond);
@@ -60,9 +59,9 @@ void addPair(const char* name, void (*plain)(long*, std::size_t)) {
 
 namespace bench {
 
-void addLabEntries() {
+void addLabEntries(int repetitions) {
   for (const sortbench::lab::Entry& sort : sortbench::lab::registered()) {
-    add(std::string("lab/program/") + sort.name, sort.plain);
+    add(std::string("lab/program/") + sort.name, sort.plain, repetitions);
   }
   addPair("hoare", plain::hoare);
   addPair("one_buffer_merge", plain::oneBufferMerge);

@@ -1,9 +1,11 @@
 // The suite's entry point: Google Benchmark's own, except that the exit status says whether the
-// suite did its work, so that a script stops before it reads results that are not there, and
-// that the report it writes appears whole or not at all.
+// suite did its work, so that a script stops before it reads results that are not there, that
+// the report it writes appears whole or not at all, and that the entries are registered once
+// --benchmark_repetitions has said how many repetitions each runs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +16,10 @@
 #include <vector>
 
 #include "common/file_out.hpp"
+#include "context.hpp"
+#include "entries.hpp"
 #include "lab_bench.hpp"
+#include "timing.hpp"
 
 namespace {
 
@@ -101,15 +106,45 @@ class ErrorCounter : public benchmark::BenchmarkReporter {
   int errors_ = 0;
 };
 
+// Returns the repetitions that the last --benchmark_repetitions=N of argv asks for, or the
+// suite's own count; ends the suite with status 2 when N is no whole number from 1, which the
+// library would either refuse later or abort on.
+int repetitionsAsked(int argc, char** argv) {
+  constexpr std::string_view option = "--benchmark_repetitions=";
+  int repetitions = bench::kDefaultRepetitions;
+  for (int k = 1; k < argc; ++k) {
+    const std::string_view arg(argv[k]);
+    if (!arg.starts_with(option)) {
+      continue;
+    }
+    const std::string_view value = arg.substr(option.size());
+    const char* const last = value.data() + value.size();
+    const auto [end, error] = std::from_chars(value.data(), last, repetitions);
+    if (error != std::errc() || end != last || repetitions < 1) {
+      std::fprintf(stderr,
+                   "sortbench_bench: --benchmark_repetitions takes a whole number from 1, not "
+                   "'%.*s'\n",
+                   static_cast<int>(value.size()), value.data());
+      std::exit(2);
+    }
+  }
+  return repetitions;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Report report(argc, argv);
+  const int repetitions = repetitionsAsked(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 2;
   }
-  bench::addLabEntries();
+  bench::addRunContext();
+  bench::addSortEntries(repetitions);
+  bench::addPhaseEntries(repetitions);
+  bench::addClockEntries(repetitions);
+  bench::addLabEntries(repetitions);
   // The library keeps the display it makes for the whole run.
   ErrorCounter reporter(benchmark::CreateDefaultDisplayReporter());
   // With no entry matched the library has said so itself.

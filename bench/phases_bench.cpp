@@ -13,6 +13,7 @@
 
 #include "baseline.hpp"
 #include "common/phases.hpp"
+#include "entries.hpp"
 #include "inputs.hpp"
 #include "timing.hpp"
 
@@ -56,43 +57,34 @@ std::size_t floorScan(long* A, std::size_t first, std::size_t size) {
   return static_cast<std::size_t>(i - A);
 }
 
-// One quicksort phase takes seconds: each repetition is one cold run. Each repetition of the
-// others takes a third of what one run of them did.
-BENCHMARK_CAPTURE(programPhase, triRapide, sortbench::triRapide)
-    ->Name("phase/quicksort/triRapide")
-    ->Apply(bench::withSpread)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(programPhase, baseline, bench::baseline::triRapide)
-    ->Name("phase/quicksort/baseline")
-    ->Apply(bench::withSpread)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(programPhase, triFusion, sortbench::triFusion)
-    ->Name("phase/merge/triFusion")
-    ->Apply(bench::withSpread)
-    ->UseManualTime()
-    ->MinTime(1.0 / bench::kRepetitions)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(programPhase, baseline, bench::baseline::triFusion)
-    ->Name("phase/merge/baseline")
-    ->Apply(bench::withSpread)
-    ->UseManualTime()
-    ->MinTime(1.0 / bench::kRepetitions)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(equalPartition, partition, sortbench::partition)
-    ->Name("partition/equal6667/partition")
-    ->Apply(bench::withSpread)
-    ->MinTime(0.5 / bench::kRepetitions);
-BENCHMARK_CAPTURE(equalPartition, baseline, bench::baseline::partition)
-    ->Name("partition/equal6667/baseline")
-    ->Apply(bench::withSpread)
-    ->MinTime(0.5 / bench::kRepetitions);
-BENCHMARK_CAPTURE(equalPartition, floor, floorScan)
-    ->Name("partition/equal6667/floor")
-    ->Apply(bench::withSpread)
-    ->MinTime(0.5 / bench::kRepetitions);
+// Registers a phase entry: its sort over the program's own data, in milliseconds.
+benchmark::internal::Benchmark* addPhase(const char* name, void (*sort)(long*, std::size_t),
+                                         int repetitions) {
+  return bench::withSpread(benchmark::RegisterBenchmark(name, programPhase, sort), repetitions)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+}
+
+void addPartition(const char* name, std::size_t (*part)(long*, std::size_t, std::size_t),
+                  int repetitions) {
+  bench::withSpread(benchmark::RegisterBenchmark(name, equalPartition, part), repetitions)
+      ->MinTime(0.5 / repetitions);
+}
 
 }  // namespace
+
+namespace bench {
+
+// One quicksort phase takes seconds: each repetition is one cold run. Each repetition of the
+// others takes its share of what one run of them did.
+void addPhaseEntries(int repetitions) {
+  addPhase("phase/quicksort/triRapide", sortbench::triRapide, repetitions)->Iterations(1);
+  addPhase("phase/quicksort/baseline", baseline::triRapide, repetitions)->Iterations(1);
+  addPhase("phase/merge/triFusion", sortbench::triFusion, repetitions)->MinTime(1.0 / repetitions);
+  addPhase("phase/merge/baseline", baseline::triFusion, repetitions)->MinTime(1.0 / repetitions);
+  addPartition("partition/equal6667/partition", sortbench::partition, repetitions);
+  addPartition("partition/equal6667/baseline", baseline::partition, repetitions);
+  addPartition("partition/equal6667/floor", floorScan, repetitions);
+}
+
+}  // namespace bench

@@ -8,7 +8,7 @@
 
 #include <sortbench/tris.hpp>
 
-#include "context.hpp"
+#include "entries.hpp"
 #include "inputs.hpp"
 #include "timing.hpp"
 
@@ -39,24 +39,25 @@ const Sort kSorts[] = {
     {"std::stable_sort", [](long* A, std::size_t n) { std::stable_sort(A, A + n); }, nLogN},
 };
 
-const bool registered = [] {
-  bench::addRunContext();
+}  // namespace
+
+namespace bench {
+
+void addSortEntries(int repetitions) {
   for (const Sort& sort : kSorts) {
-    for (const SuiteShape& shape : bench::kShapes) {
+    for (const SuiteShape& shape : kShapes) {
       const std::string name = std::string(sort.name) + "/" + shape.name;
-      benchmark::RegisterBenchmark(name.c_str(),
-                                   [sort, &shape](benchmark::State& state) {
-                                     const auto n = static_cast<std::size_t>(state.range(0));
-                                     bench::timeSort(state, bench::makeInputs(shape, n), sort.run);
-                                   })
-          ->Apply(bench::withSpread)
+      const auto run = [sort, &shape](benchmark::State& state) {
+        const auto n = static_cast<std::size_t>(state.range(0));
+        timeSort(state, makeInputs(shape, n), sort.run);
+      };
+      withSpread(benchmark::RegisterBenchmark(name.c_str(), run), repetitions)
           ->RangeMultiplier(2)
-          ->Range(std::int64_t{1} << bench::kSmallest, std::int64_t{1} << sort.largest(shape))
+          ->Range(std::int64_t{1} << kSmallest, std::int64_t{1} << sort.largest(shape))
           ->UseManualTime()
-          ->MinTime(bench::kRepetitionTime);
+          ->MinTime(kRepetitionTime);
     }
   }
-  return true;
-}();
+}
 
-}  // namespace
+}  // namespace bench

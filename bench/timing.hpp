@@ -15,10 +15,10 @@
 
 namespace bench {
 
-// Every entry runs this many repetitions, for a spread beside its median: the report holds their
-// aggregates (median, mean, standard deviation, coefficient of variation, fastest and slowest),
-// the console their median alone.
-inline constexpr int kRepetitions = 3;
+// Every entry runs this many repetitions unless --benchmark_repetitions asks for others, for a
+// spread beside its median: the report holds their aggregates (median, mean, standard
+// deviation, coefficient of variation, fastest and slowest), the console their median alone.
+inline constexpr int kDefaultRepetitions = 3;
 // What each repetition of a sort over every shape adds up to at least, in seconds: the suite's
 // time is about what one run of 0.1 s gave, past the entries whose one sort takes longer.
 inline constexpr double kRepetitionTime = 0.03;
@@ -30,9 +30,10 @@ inline double slowest(const std::vector<double>& v) {
   return *std::max_element(v.begin(), v.end());
 }
 
-// Gives entry the suite's repetitions, and its aggregates alone in the report; for Apply().
-inline void withSpread(benchmark::internal::Benchmark* entry) {
-  entry->Repetitions(kRepetitions)
+// Gives entry the suite's repetitions, and its aggregates alone in the report; returns entry.
+inline benchmark::internal::Benchmark* withSpread(benchmark::internal::Benchmark* entry,
+                                                  int repetitions) {
+  return entry->Repetitions(repetitions)
       ->ReportAggregatesOnly(true)
       ->ComputeStatistics("min", fastest)
       ->ComputeStatistics("max", slowest);

@@ -57,6 +57,22 @@ void runAdversaries(const Options& o) {
   }
 }
 
+// Writes the model's figures for the arrays of the run options describe, none of them sorted.
+void writeModel(const Options& o, unsigned seed, std::size_t n) {
+  const Input input{o.draws.shape, o.input ? &*o.input : nullptr};
+  try {
+    const RunCounts m = modelFigures(seed, n, o.draws.values, o.insertion, input);
+    if (o.json) {
+      writeJson(m, stdout);
+    } else {
+      writeTable(m, stdout);
+    }
+  } catch (const std::bad_alloc&) {
+    common::fail(kProgram, EXIT_FAILURE, "memory exhausted");
+  }
+  common::finish(kProgram);
+}
+
 // What a failure's line adds of the arrays: their seed, when one drew them.
 std::string drawnFrom(const Options& o, unsigned seed) {
   const bool drawn = !o.input && !common::shapeInfo(o.draws.shape.kind).ordered;
@@ -87,6 +103,10 @@ int run(int argc, char** argv) {
   const unsigned seed = options.draws.seed.value_or(common::clockSeed());
   const std::size_t n = options.input ? options.input->values.size() : options.draws.count;
   const long values = options.draws.values;
+  if (options.modelOnly) {
+    writeModel(options, seed, n);
+    return EXIT_SUCCESS;
+  }
   std::optional<Progress> progress;
   const auto fail = [&](const char* reason) {
     if (progress) {

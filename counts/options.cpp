@@ -18,7 +18,7 @@ constexpr std::string_view kSynopsis =
     "usage: sortbench-counts [--seed S] [--size N]\n"
     "                        [--values V | --shape NAME[:PARAM]] [--insertion]\n"
     "                        [--lab NAME,...] [--lab-phase PHASE] [--json]\n"
-    "                        [--progress]\n"
+    "                        [--progress] [--model-only]\n"
     "       sortbench-counts --input FILE [--insertion] [--lab NAME,...] [--json] ...\n"
     "       sortbench-counts --adversary --lab NAME,... [--size N]\n"
     "                        [--adversary-out FILE] [--json]\n"
@@ -193,6 +193,9 @@ common::CommandLine commandLine(Options& o) {
                                  "say how long the run should take, and show its progress on a\n"
                                  "terminal, however short it is expected to be; the lab sorts'\n"
                                  "runs are not in it"),
+              common::flagOption("--model-only", o.modelOnly,
+                                 "print the model's figures for the arrays alone, sorting\n"
+                                 "none of them: no counts and no ratios, at once at any size"),
               common::flagOption("--lab-sorts", o.labSorts,
                                  "print the lab sorts built into this program, one a line"),
               common::flagOption("-h, --help", o.help, "print this text"),
@@ -213,6 +216,9 @@ Options readOptions(int argc, const char* const* argv) {
   common::parse(commandLine(options), argc, argv);
   common::checkArrays(options.draws, options.input);
   checkAdversary(options, options.labPhase != common::Sort::quicksort);
+  if (options.modelOnly && (!options.lab.empty() || options.adversary)) {
+    throw common::UsageError("--model-only: a lab sort has no model figures: leave out --lab");
+  }
   if (options.adversary && !options.draws.given) {
     options.draws.count = kAdversaryLength;
   }

@@ -33,7 +33,8 @@ struct Options {
   // elements; the one built written to adversaryOut when given.
   bool adversary = false;
   std::optional<std::string> adversaryOut;
-  bool labSorts = false;  // list the lab sorts built in, and stop
+  bool modelOnly = false;  // the model's figures for the arrays alone, none of them sorted
+  bool labSorts = false;   // list the lab sorts built in, and stop
   bool help = false;
 };
 

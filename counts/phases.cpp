@@ -86,21 +86,33 @@ model::Order orderOf(common::ShapeKind kind) {
   }
 }
 
-RunCounts measure(unsigned seed, std::size_t n, long values, bool insertion, Progress* progress,
-                  const LabRun& lab, const Input& input) {
-  using instrumented::counters;
+namespace {
+
+// A run's description and the exact figures its arrays have, before anything is drawn.
+RunCounts described(unsigned seed, std::size_t n, long values, bool insertion, const Input& input) {
   RunCounts m;
   m.seed = seed;
   m.n = n;
   m.values = values;
   m.insertion = insertion;
-  m.labPhase = lab.phase;
   m.shape = input.shape;
   m.input = input.given != nullptr ? input.given->path : "";
   m.figures = figuresOf(input);
   if (m.figures == Figures::exact) {
     m.exact = model::exact(orderOf(input.shape.kind), n, input.shape.param);
+  } else if (m.figures == Figures::law && values == 1) {
+    m.exact = model::exact(model::Order::allEqual, n);
   }
+  return m;
+}
+
+}  // namespace
+
+RunCounts measure(unsigned seed, std::size_t n, long values, bool insertion, Progress* progress,
+                  const LabRun& lab, const Input& input) {
+  using instrumented::counters;
+  RunCounts m = described(seed, n, values, insertion, input);
+  m.labPhase = lab.phase;
   std::vector<long> labInput;
   const model::Distribution dist(static_cast<std::uint64_t>(values));
   // The first fill's draws are counted from zero.
@@ -142,6 +154,25 @@ RunCounts measure(unsigned seed, std::size_t n, long values, bool insertion, Pro
     const sortbench::lab::Entry& sort = *lab.sorts[k];
     m.lab.push_back({sort.name, sortbench::lab::count(sort, labInput.data(), n), {}});
   }
+  return m;
+}
+
+RunCounts modelFigures(unsigned seed, std::size_t n, long values, bool insertion,
+                       const Input& input) {
+  RunCounts m = described(seed, n, values, insertion, input);
+  m.modelOnly = true;
+  const model::Distribution dist(static_cast<std::uint64_t>(values));
+  if (insertion) {
+    m.insertionModel = model::insertion(n, dist);
+  }
+  m.mergeModel = model::merge(n, dist);
+  // The quicksort's figures rest on the values its phase's array holds, which are drawn in the
+  // run's order and sorted by a sort that counts nothing.
+  eachPhase(seed, n, values, input, [&](Sort sort, const HeapArray& T) {
+    if (sort == Sort::quicksort) {
+      m.quicksortModel = model::quicksort(sortedCopy(T.get(), n).get(), n);
+    }
+  });
   return m;
 }
 

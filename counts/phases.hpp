@@ -31,10 +31,10 @@ struct Input {
   const common::GivenInput* given = nullptr;
 };
 
-// What the model says of the arrays sorted: the expectations of its law for the run's draw;
-// on values drawn at random but not by it, the quicksort's expectations over their order
-// alone; on a shape that its size orders, the exact counts; elsewhere only the bounds that hold
-// for any array.
+// What the model says of the arrays sorted: the expectations of its law for the run's draw (at
+// 1 value, where every array drawn is all equal, that order's exact counts); on values drawn at
+// random but not by it, the quicksort's expectations over their order alone; on a shape that
+// its size orders, the exact counts; elsewhere only the bounds that hold for any array.
 enum class Figures { law, order, exact, bounds };
 
 // One lab sort's counts, and the input McIlroy's adversary built for it, when it did.
@@ -62,8 +62,9 @@ struct RunCounts {
   common::Shape shape;         // the arrays' shape; random for the run's draw
   std::string input;           // the file of the values given, when they were
   Figures figures = Figures::law;
-  model::Exact exact;      // with Figures::exact
+  model::Exact exact;      // with Figures::exact, and the run's draw of 1 value
   bool adversary = false;  // the lab sorts alone, each on its adversary's input
+  bool modelOnly = false;  // the model's figures alone: nothing sorted, nothing counted
 };
 
 // The model's name of an ordered shape's kind (ascending for any other).
@@ -80,6 +81,11 @@ model::Order orderOf(common::ShapeKind kind);
 // wrong, and sortbench::lab::Fault when a lab sort goes wrong.
 RunCounts measure(unsigned seed, std::size_t n, long values, bool insertion = false,
                   Progress* progress = nullptr, const LabRun& lab = {}, const Input& input = {});
+
+// The model's figures for the arrays that measure would sort, drawn as it draws them, none of
+// them sorted: at any size, a fraction of a second.
+RunCounts modelFigures(unsigned seed, std::size_t n, long values, bool insertion = false,
+                       const Input& input = {});
 
 // Counts each lab sort of sorts on the input McIlroy's adversary builds for it, of n elements,
 // and keeps that input. Throws sortbench::lab::Fault when a lab sort goes wrong.

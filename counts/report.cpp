@@ -136,9 +136,37 @@ namespace {
 
 double d(std::uint64_t x) { return static_cast<double>(x); }
 
-// The library's counts beside the model's expectations for the run's draw.
+// The library's counts beside their exact figures, on a shape whose order its size fixes.
+void exactLines(const RunCounts& m, std::vector<Line>& l) {
+  const auto exact = [](std::uint64_t x) { return std::vector<Figure>{{Kind::exact, d(x)}}; };
+  if (m.insertion) {
+    const model::ExactInsertion& e = m.exact.insertion;
+    l.push_back({"insertion", "comparisons", m.insertionCounts.comparisons, exact(e.comparisons)});
+    l.push_back({"insertion", "shifts", m.insertionCounts.shifts, exact(e.shifts)});
+  }
+  const instrumented::QuicksortCounts& r = m.quicksort;
+  const model::ExactQuicksort& e = m.exact.quicksort;
+  l.push_back({"quicksort", "comparisons", r.comparisons, exact(e.comparisons)});
+  l.push_back({"quicksort", "exchanges", r.exchanges, exact(e.exchanges)});
+  l.push_back({"quicksort", "partitions", r.partitions, exact(e.partitions)});
+  l.push_back({"quicksort", "partition_depth", r.partitionDepth, exact(e.partitionDepth)});
+  l.push_back({"quicksort", "stack_depth", r.stackDepth, exact(e.stackDepth)});
+  const instrumented::MergeCounts& f = m.merge;
+  const model::Merge& mf = m.mergeModel;
+  l.push_back({"merge", "comparisons", f.comparisons, exact(m.exact.mergeComparisons)});
+  l.push_back({"merge", "merges", f.merges, exact(mf.merges)});
+  l.push_back({"merge", "allocations", f.allocations, exact(mf.allocations)});
+  l.push_back({"merge", "copies", f.copies, exact(mf.copies)});
+}
+
+// The library's counts beside the model's expectations for the run's draw; at 1 value every
+// array drawn is all equal, and its counts are that order's, exactly.
 void lawLines(const RunCounts& m, std::vector<Line>& l) {
   l.push_back({"insertion", "fill", m.drawn, {{Kind::exact, d(m.n)}}});
+  if (m.values == 1) {
+    exactLines(m, l);
+    return;
+  }
   if (m.insertion) {
     const model::Insertion& mi = m.insertionModel;
     l.push_back({"insertion",
@@ -168,29 +196,6 @@ void lawLines(const RunCounts& m, std::vector<Line>& l) {
   l.push_back({"merge", "merges", f.merges, {{Kind::exact, d(mf.merges)}}});
   l.push_back({"merge", "allocations", f.allocations, {{Kind::exact, d(mf.allocations)}}});
   l.push_back({"merge", "copies", f.copies, {{Kind::exact, d(mf.copies)}}});
-}
-
-// The library's counts beside their exact figures, on a shape whose order its size fixes.
-void exactLines(const RunCounts& m, std::vector<Line>& l) {
-  const auto exact = [](std::uint64_t x) { return std::vector<Figure>{{Kind::exact, d(x)}}; };
-  if (m.insertion) {
-    const model::ExactInsertion& e = m.exact.insertion;
-    l.push_back({"insertion", "comparisons", m.insertionCounts.comparisons, exact(e.comparisons)});
-    l.push_back({"insertion", "shifts", m.insertionCounts.shifts, exact(e.shifts)});
-  }
-  const instrumented::QuicksortCounts& r = m.quicksort;
-  const model::ExactQuicksort& e = m.exact.quicksort;
-  l.push_back({"quicksort", "comparisons", r.comparisons, exact(e.comparisons)});
-  l.push_back({"quicksort", "exchanges", r.exchanges, exact(e.exchanges)});
-  l.push_back({"quicksort", "partitions", r.partitions, exact(e.partitions)});
-  l.push_back({"quicksort", "partition_depth", r.partitionDepth, exact(e.partitionDepth)});
-  l.push_back({"quicksort", "stack_depth", r.stackDepth, exact(e.stackDepth)});
-  const instrumented::MergeCounts& f = m.merge;
-  const model::Merge& mf = m.mergeModel;
-  l.push_back({"merge", "comparisons", f.comparisons, exact(m.exact.mergeComparisons)});
-  l.push_back({"merge", "merges", f.merges, exact(mf.merges)});
-  l.push_back({"merge", "allocations", f.allocations, exact(mf.allocations)});
-  l.push_back({"merge", "copies", f.copies, exact(mf.copies)});
 }
 
 // The library's counts beside what holds for any array; with Figures::order, beside the
@@ -237,7 +242,8 @@ std::string origin(const RunCounts& m) {
     return "input " + (m.input == "-" ? std::string("(standard input)") : m.input) + ", size " +
            thousands(m.n);
   }
-  std::string text = m.figures == Figures::exact ? "" : "seed " + std::to_string(m.seed) + ", ";
+  std::string text = m.modelOnly ? "the model's figures alone, " : "";
+  text += m.figures == Figures::exact ? "" : "seed " + std::to_string(m.seed) + ", ";
   text += "size " + thousands(m.n) + ", ";
   if (m.shape.kind == common::ShapeKind::random) {
     text += "values " + thousands(static_cast<std::uint64_t>(m.values));
@@ -284,15 +290,16 @@ void writeTable(const RunCounts& m, std::FILE* out) {
     width = std::max(width, static_cast<int>(std::strlen(l.phase)));
   }
   row(out, width, "phase", "count", "counted", "kind", "model", "ratio");
+  // Without a run there is no count to set beside a figure.
+  const auto counted = [&m](const Line& l) { return m.modelOnly ? "-" : thousands(l.value); };
   for (const Line& l : lines) {
     if (l.figures.empty()) {
-      row(out, width, l.phase, l.count, thousands(l.value), "-", "-", "-");
+      row(out, width, l.phase, l.count, counted(l), "-", "-", "-");
     }
     bool firstRow = true;
     for (const Figure& c : l.figures) {
-      row(out, width, firstRow ? l.phase : "", firstRow ? l.count : "",
-          firstRow ? thousands(l.value) : "", names(c.kind).table, tableFigure(c),
-          verdict(l.value, c));
+      row(out, width, firstRow ? l.phase : "", firstRow ? l.count : "", firstRow ? counted(l) : "",
+          names(c.kind).table, tableFigure(c), m.modelOnly ? "-" : verdict(l.value, c));
       firstRow = false;
     }
   }
@@ -323,7 +330,9 @@ void writeJson(const RunCounts& m, std::FILE* out) {
   }
   const std::vector<Line> lines = reportLines(m);
   const auto all = [](const Line&) { return true; };
-  section(json, "phases", lines, all, [&](const Line& l) { json.number(l.value); });
+  if (!m.modelOnly) {
+    section(json, "phases", lines, all, [&](const Line& l) { json.number(l.value); });
+  }
   section(json, "model", lines, all, [&](const Line& l) {
     json.beginObject();
     for (const Figure& c : l.figures) {
@@ -332,17 +341,19 @@ void writeJson(const RunCounts& m, std::FILE* out) {
     }
     json.end();
   });
-  section(
-      json, "ratio", lines,
-      [](const Line& l) { return std::any_of(l.figures.begin(), l.figures.end(), hasRatio); },
-      [&](const Line& l) {
-        const Figure& c = *std::find_if(l.figures.begin(), l.figures.end(), hasRatio);
-        if (c.value == 0) {
-          json.null();
-        } else {
-          json.fixed(static_cast<double>(l.value) / c.value, 6);
-        }
-      });
+  if (!m.modelOnly) {
+    section(
+        json, "ratio", lines,
+        [](const Line& l) { return std::any_of(l.figures.begin(), l.figures.end(), hasRatio); },
+        [&](const Line& l) {
+          const Figure& c = *std::find_if(l.figures.begin(), l.figures.end(), hasRatio);
+          if (c.value == 0) {
+            json.null();
+          } else {
+            json.fixed(static_cast<double>(l.value) / c.value, 6);
+          }
+        });
+  }
   json.end();
   text += '\n';
   std::fputs(text.c_str(), out);

@@ -20,6 +20,7 @@
 #include "counters.hpp"
 #include "counts_run.hpp"
 #include "distribution.hpp"
+#include "exact.hpp"
 #include "model.hpp"
 
 namespace {
@@ -35,6 +36,30 @@ struct Expected {
 };
 
 using Rows = std::map<std::string, Expected>;  // by "phase.count"
+
+// rows of a run of 1 value, whose arrays are all equal, with that order's exact counts as
+// their one figure, the fill's aside.
+Rows allEqual(Rows rows, std::size_t n, bool insertion) {
+  const model::Exact e = model::exact(model::Order::allEqual, n);
+  std::map<std::string, std::uint64_t> exact = {
+      {"quicksort.comparisons", e.quicksort.comparisons},
+      {"quicksort.exchanges", e.quicksort.exchanges},
+      {"quicksort.partitions", e.quicksort.partitions},
+      {"quicksort.partition_depth", e.quicksort.partitionDepth},
+      {"quicksort.stack_depth", e.quicksort.stackDepth},
+      {"merge.comparisons", e.mergeComparisons},
+      {"merge.merges", rows["merge.merges"].count},
+      {"merge.allocations", rows["merge.allocations"].count},
+      {"merge.copies", rows["merge.copies"].count}};
+  if (insertion) {
+    exact["insertion.comparisons"] = e.insertion.comparisons;
+    exact["insertion.shifts"] = e.insertion.shifts;
+  }
+  for (const auto& [path, figure] : exact) {
+    rows[path].figures = {{"exact", static_cast<double>(figure)}};
+  }
+  return rows;
+}
 
 // The program's phases redone here, as the program runs them: one seed, three fills in turn.
 Rows countPhases(unsigned seed, std::size_t n, long values, bool insertion) {
@@ -80,7 +105,7 @@ Rows countPhases(unsigned seed, std::size_t n, long values, bool insertion) {
   rows["merge.merges"] = {f.merges, {{"exact", d(mf.merges)}}};
   rows["merge.allocations"] = {f.allocations, {{"exact", d(mf.allocations)}}};
   rows["merge.copies"] = {f.copies, {{"exact", d(mf.copies)}}};
-  return rows;
+  return values == 1 ? allEqual(rows, n, insertion) : rows;
 }
 
 // Every "phase.count" under section of j.
@@ -115,6 +140,7 @@ void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 const RunCase kRuns[] = {
     {"Small", 7, 1000, 300, false},
     {"OneValue", 3, 1000, 1, false},
+    {"OneValueInsertion", 4, 777, 1, true},
     {"WideValues", 11, 5000, 2'000'000'000, false},
     {"EveryValueRandCanDraw", 12, 5000, 2'147'483'648, false},
     {"Insertion", 13, 1500, 300, true},
@@ -175,16 +201,47 @@ TEST_P(CountsJson, HoldsTheLibrarysCountsAndEachFigureUnderItsKind) {
 INSTANTIATE_TEST_SUITE_P(Runs, CountsJson, ::testing::ValuesIn(kRuns),
                          [](const auto& info) { return info.param.name; });
 
-// One value makes the quicksort phase one run of equal elements: its expectations are certain.
+// One value makes every array one run of equal elements: the figures are exact.
 TEST(CountsJson, OneValueMatchesTheModelExactly) {
   const Result r = runCounts({"--seed", "5", "--size", "2000", "--values", "1", "--json"});
   ASSERT_EQ(r.status, 0) << r.err;
   const json j = json::parse(r.out);
-  for (const char* count : {"comparisons", "exchanges", "partitions"}) {
-    EXPECT_EQ(j["ratio"]["quicksort"][count], 1.0) << count;
+  // A figure of another kind would have no ratio: at() throws, and the test fails.
+  for (const char* count : {"comparisons", "exchanges", "partitions", "partition_depth"}) {
+    EXPECT_EQ(j.at("ratio").at("quicksort").at(count), 1.0) << count;
   }
-  EXPECT_EQ(j["phases"]["quicksort"]["comparisons"], 2000u * 1999u / 2);
-  EXPECT_EQ(j["model"]["quicksort"]["partition_depth"]["at_least"], 1999);
+  EXPECT_EQ(j.at("ratio").at("merge").at("comparisons"), 1.0);
+  EXPECT_EQ(j.at("phases").at("quicksort").at("comparisons"), 2000u * 1999u / 2);
+  EXPECT_EQ(j.at("model").at("quicksort").at("partition_depth").at("exact"), 1999);
+}
+
+// --model-only prints the very figures a run prints beside its counts, and nothing counted, on
+// every kind of figures: the law's, exact ones at 1 value and on an ordered shape, the order's
+// on full_range, the bounds elsewhere and on given values.
+TEST(CountsJson, ModelOnlyGivesARunsFiguresAlone) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"--seed", "3", "--size", "1000", "--values", "300", "--insertion"},
+      {"--seed", "3", "--size", "1000", "--values", "2"},
+      {"--seed", "4", "--size", "4097", "--values", "1", "--insertion"},
+      {"--size", "1000", "--shape", "pipe_organ", "--insertion"},
+      {"--seed", "5", "--size", "1000", "--shape", "full_range"},
+      {"--seed", "5", "--size", "1000", "--shape", "few_swaps:3"},
+      {"--seed", "6", "--size", "0", "--values", "300"},
+  };
+  for (const std::vector<std::string>& args : runs) {
+    std::vector<std::string> run = args;
+    run.push_back("--json");
+    const Result counted = runCounts(run);
+    run.push_back("--model-only");
+    const Result figures = runCounts(run);
+    ASSERT_EQ(counted.status, 0) << counted.err;
+    ASSERT_EQ(figures.status, 0) << figures.err;
+    EXPECT_EQ(figures.err, "");
+    json j = json::parse(counted.out);
+    j.erase("phases");
+    j.erase("ratio");
+    EXPECT_EQ(json::parse(figures.out), j) << args[args.size() - 1];
+  }
 }
 
 TEST(CountsJson, SeedsFromTheClockByDefault) {

@@ -54,6 +54,8 @@ const BadArgs kBadArgs[] = {
     // As sortbench-trace refuses it, in one list or across two.
     {"LabSortTwice", {"--lab", "lomuto,hoare,lomuto"}, "--lab: sort 'lomuto' named twice"},
     {"LabSortAgain", {"--lab", "hoare", "--lab=hoare"}, "--lab: sort 'hoare' named twice"},
+    {"ModelOnlyWithLab", {"--model-only", "--lab", "hoare"}, "--model-only: a lab sort"},
+    {"ModelOnlyWithAdversary", {"--adversary", "--lab", "hoare", "--model-only"}, "--model-only"},
 };
 
 class CountsArguments : public ::testing::TestWithParam<BadArgs> {};
@@ -198,6 +200,29 @@ TEST(CountsProgram, InsertionAddsItsSortsRowsAfterTheFill) {
   expectRow(lines[5], kRows[1]);
 }
 
+// The model's figures alone: the run named, then every row of a run's table with no count and
+// no ratio, in a fraction of the time a run of that size would take.
+TEST(CountsProgram, ModelOnlyTableHasNoCountAndNoRatio) {
+  const Result r = runCounts({"--seed", "7", "--size", "1000", "--model-only"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = split(r.out);
+  ASSERT_EQ(lines.size(), 2 + std::size(kRows)) << r.out;
+  EXPECT_EQ(lines[0], "the model's figures alone, seed 7, size 1,000, values 300");
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "%-10s %-16s %15s ", kRows[i].phase, kRows[i].count,
+                  *kRows[i].phase != '\0' ? "-" : "");
+    EXPECT_EQ(lines[2 + i].rfind(prefix, 0), 0u) << lines[2 + i];
+    EXPECT_EQ(lines[2 + i].substr(lines[2 + i].find_last_of(' ') + 1), "-") << lines[2 + i];
+  }
+  // Quadratic to run: 2 * 10^12 comparisons, where the figures come at once.
+  const Result big =
+      runCounts({"--seed", "1", "--size", "2000000", "--values", "1", "--json", "--model-only"});
+  ASSERT_EQ(big.status, 0) << big.err;
+  EXPECT_NE(big.out.find("\"comparisons\": {\"exact\": 1999999000000}"), std::string::npos)
+      << big.out;
+}
+
 // A count equal to its bound is within it: the rows of runs where the bounds are met exactly.
 struct BoundCase {
   std::string name;
@@ -214,9 +239,11 @@ const BoundCase kBoundCases[] = {
       "merge      comparisons                    1 expected               1.0   1.0000",
       "                                            at least                 1   within",
       "                                            at most                  1   within"}},
+    // At 1 value the figures are exact, the depths' too.
     {"OneValue",
      {"--seed", "1", "--size", "10", "--values", "1"},
-     {"quicksort  partition_depth                9 at least                 9   within"}},
+     {"quicksort  partition_depth                9 exact                    9   1.0000",
+      "quicksort  stack_depth                    2 exact                    2   1.0000"}},
 };
 
 class CountsBounds : public ::testing::TestWithParam<BoundCase> {};

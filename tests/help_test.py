@@ -13,7 +13,7 @@ SOURCE = sys.argv[1] if len(sys.argv) > 1 else "."
 PROGRAMS = sys.argv[2:]
 TOOLS = ["check-hooks", "compare-revision", "cost-figures", "counts-grid", "lint", "phase-times",
          "pictures", "placement", "plot-bench", "race-picture", "lab-picture", "setup",
-         "shape-pictures", "sort-pairs", "sweep"]
+         "shape-pictures", "sort-pairs", "sweep", "system-check"]
 COLUMNS = 80
 
 

@@ -178,9 +178,10 @@ class ContextTest(Fixture):
                 ctx = json.loads(result.stdout)["context"]
                 self.assertEqual(ctx["revision"], revision)
                 self.assertEqual(set(ctx), {"cpu", "cores", "kernel", "date", "revision",
-                                            "load_average"})
+                                            "load_average", "system"})
                 self.assertGreaterEqual(ctx["cores"], 1)
                 self.assertEqual(len(ctx["load_average"]), 3)
+                self.assertRegex(ctx["system"], r"^(moves timings|fine|not read): ")
                 when = datetime.datetime.fromisoformat(ctx["date"])
                 now = datetime.datetime.now(datetime.timezone.utc)
                 self.assertLess(abs(now - when).total_seconds(), 600)

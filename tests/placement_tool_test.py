@@ -89,6 +89,7 @@ class PlacementTool(Fixture):
         report = json.loads(result.stdout)
         self.assertEqual(report["paddings"], [0, 16, 4096])
         self.assertTrue(report["aligned"])
+        self.assertRegex(report["context"]["system"], r"^(moves timings|fine|not read): ")
         # What phase-times needs to tell a report no longer of its build: the program linked,
         # its build's revision (no source tree here) and flags, and when the runs began.
         self.assertEqual(report["program_path"], os.path.join(build, "sortbench"))

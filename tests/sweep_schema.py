@@ -29,7 +29,8 @@ CELL = {
     "min_seconds": NUMBER, "quartile_seconds": [NUMBER], "max_seconds": NUMBER,
     "repetitions": int, "sorts_per_stretch": int, "timed_seconds": NUMBER,
     "clock_seconds": NUMBER, "clock_resolution_seconds": NUMBER, "digest": str,
-    "counts": Map(NUMBER), "model": Map(Map(NUMBER)), "short": bool, "in_fit": bool,
+    "counts": Map(NUMBER), "model": Map(Map(NUMBER)), "counts_from": str, "short": bool,
+    "in_fit": bool,
     "fitted_seconds": NUMBER + (NONE,), "residual": NUMBER + (NONE,), "notes": [str],
 }
 REPORT = {
@@ -37,14 +38,16 @@ REPORT = {
     "context": {
         "cpu": str, "timing_cpu": (int, NONE), "compiler": str, "flags": str,
         "build_type": str, "kernel": str, "revision": str, "date": str,
-        "load_average": ([NUMBER], NONE), "duration_seconds": NUMBER, "clock_seconds": NUMBER,
+        "load_average": ([NUMBER], NONE), "system": str, "duration_seconds": NUMBER,
+        "clock_seconds": NUMBER,
         "clock_resolution_seconds": NUMBER,
         "caches": [{"level": int, "type": str, "size_bytes": int, "shared_cpu_list": str}],
     },
     "settings": {"grid": str, "sizes": [int], "values": [int], "shapes": [str], "sorts": [str],
                  "seed": int,
                  "min_time": NUMBER, "min_repetitions": int, "long": NUMBER,
-                 "insertion_limit": NUMBER, "short_share": NUMBER, "cpus": ([int], NONE)},
+                 "insertion_limit": NUMBER, "quicksort_limit": NUMBER, "short_share": NUMBER,
+                 "cpus": ([int], NONE)},
     "cells": [CELL],
     "left_out": [{"sort": str, "size": int, "shape": str, "values": (int, NONE),
                   "estimated_seconds": NUMBER + (NONE,), "reason": str}],

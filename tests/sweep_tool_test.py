@@ -43,21 +43,36 @@ COUNTED = json.dumps({
 # A time per sort, insertion sort's its own, and what a timed cell runs (not the estimate's brief
 # runs, which ask for one repetition) before it prints.
 TIMER = """s=0.001
-case " $* " in *" insertion "*) s={insertion};; esac
+case " $* " in *" insertion "*) s={insertion};; *" quicksort "*) s={quicksort};; esac
 case " $* " in *" --min-repetitions 1 "*) ;; *) {cell};; esac
 cat <<EOF
 {timing}
 EOF"""
+# What it prints with --model-only too, whose figures are no exact ones: every draw is counted.
 COUNTS = """case " $* " in *" --help "*) exit 0;; esac
-{run}
+case " $* " in *" --model-only "*) ;; *) {run};; esac
+cat <<'EOF'
+{counted}
+EOF"""
+
+
+# A counting program whose figures at 1 value are exact, as sortbench-counts' are, and which
+# logs every run it makes otherwise.
+EXACT_AT_ONE = """case " $* " in *" --help "*) exit 0;; esac
+case " $* " in
+  *" --values 1 "*" --model-only "*) echo '{exact}'; exit 0;;
+  *" --model-only "*) ;;
+  *) echo "$*" >> {log};;
+esac
 cat <<'EOF'
 {counted}
 EOF"""
 
 
 class StandIns(Fixture):
-    def stand_ins(self, insertion="0.001", cell=":", run=":"):
-        timer = self.program(TIMER.format(insertion=insertion, cell=cell, timing=TIMING),
+    def stand_ins(self, insertion="0.001", cell=":", run=":", quicksort="0.001"):
+        timer = self.program(TIMER.format(insertion=insertion, quicksort=quicksort, cell=cell,
+                                          timing=TIMING),
                              name="timer")
         counts = self.program(COUNTS.format(run=run, counted=COUNTED), name="counts")
         return ["--timer", timer, "--counts", counts]
@@ -95,6 +110,43 @@ class Runs(StandIns):
         self.assertIn(" 262,144 elements, 1 value", done.stderr)
         self.assertNotIn("1 values", done.stderr)
 
+    def test_counts_are_the_models_exact_figures_where_it_gives_them(self):
+        # The stand-in's figures at 1 value are exact, as the counting program's are; every
+        # run it makes otherwise is logged.
+        log = os.path.join(self.dir.name, "counted")
+        exact = {"phases": {}, "model": {
+            "insertion": {"fill": {"exact": 9}},
+            "quicksort": {"comparisons": {"exact": 60}, "exchanges": {"exact": 70},
+                          "partitions": {"exact": 8}, "stack_depth": {"exact": 2}},
+            "merge": {"comparisons": {"exact": 35}, "copies": {"exact": 80},
+                      "allocations": {"exact": 4}}}}
+        timer = self.stand_ins()[1]
+        counts = self.program(EXACT_AT_ONE.format(exact=json.dumps(exact), log=log,
+                                                  counted=COUNTED), name="counts")
+        done = self.sweep("--sizes", "2^10,2^18", "--values", "1,300", "--sorts",
+                          "quicksort,merge", "--json", stand_ins=["--timer", timer,
+                                                                  "--counts", counts])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        report = json.loads(done.stdout)
+        check_report(self, report)
+        for cell in report["cells"]:
+            with self.subTest(sort=cell["sort"], size=cell["size"], values=cell["values"]):
+                one = cell["values"] == 1
+                self.assertEqual(cell["counts_from"], "model" if one else "run")
+                self.assertEqual(any("the model's exact figures" in n for n in cell["notes"]),
+                                 one)
+                want = {"quicksort": (60, 70, 8), "merge": (35, 80, 4)} if one else \
+                    {"quicksort": (50, 20, 7), "merge": (45, 90, 3)}
+                ops = sweep_plan.OPERATIONS[cell["sort"]]
+                self.assertEqual(tuple(cell["counts"][op] for op in ops), want[cell["sort"]])
+        with open(log) as f:
+            counted = f.read().splitlines()
+        # One counting run a seed at 300 values (256 arrays at 2^10, one at 2^18), none at 1.
+        self.assertEqual(len(counted), 257, counted[:3])
+        self.assertFalse([c for c in counted if " --values 1 " in c + " "], counted[:3])
+        self.assertIn("257 counting runs and the model's exact figures at 2 sizes (1 value), ",
+                      done.stderr)
+
     def test_a_fit_from_no_more_cells_than_costs_says_it_tells_them_apart_from_nothing(self):
         for sizes, few in (("2^18", True), ("2^18,2^19,2^20,2^21", False)):
             with self.subTest(sizes):
@@ -105,13 +157,16 @@ class Runs(StandIns):
 
     def test_a_sweep_whose_every_cell_comes_over_the_limit_says_so(self):
         # 0.01 s at 1,024 elements: planned, under 4 times the 0.005 s limit, then left out
-        # when its turn comes, over the limit itself; nothing is left to report.
-        done = self.sweep("--sizes", "2^10", "--values", "300", "--sorts", "insertion",
-                          "--insertion-limit", "0.005", "--json",
-                          stand_ins=self.stand_ins(insertion="0.01"))
-        self.assertEqual((done.returncode, done.stdout), (1, ""), done.stderr)
-        self.assertRegex(done.stderr.splitlines()[-1], "^sweep: nothing timed: ")
-        self.assertNotIn("Traceback", done.stderr)
+        # when its turn comes, over the limit itself; nothing is left to report. Quicksort is
+        # capped so at 1 value.
+        for sort, values in (("insertion", "300"), ("quicksort", "1")):
+            with self.subTest(sort):
+                done = self.sweep("--sizes", "2^10", "--values", values, "--sorts", sort,
+                                  f"--{sort}-limit", "0.005", "--json",
+                                  stand_ins=self.stand_ins(**{sort: "0.01"}))
+                self.assertEqual((done.returncode, done.stdout), (1, ""), done.stderr)
+                self.assertRegex(done.stderr.splitlines()[-1], "^sweep: nothing timed: ")
+                self.assertNotIn("Traceback", done.stderr)
 
     def test_programs_are_found_beside_the_tool_wherever_it_runs(self):
         here = os.getcwd()
@@ -139,7 +194,7 @@ class Estimates(StandIns):
             with self.subTest(name):
                 said = self.plan(*args)
                 found = re.search(r"([\d,]+) cells? to time, ([\d,]+) counting runs?, ([\d,]+) "
-                                  "insertion cells? left out", said)
+                                  "cells? left out", said)
                 cells, runs, left = (int(g.replace(",", "")) for g in found.groups())
                 self.assertEqual(cells + left, 3 * 6 * len(sizes))
                 self.assertEqual(runs, 6 * sum(max(1, 2 ** 18 // n) for n in sizes))
@@ -149,11 +204,29 @@ class Estimates(StandIns):
         # times the limit; with 1 value insertion sort only compares, 8 times as long.
         said = self.plan("--sizes", "2^10,2^13", "--values", "1,300", "--sorts", "insertion",
                          "--insertion-limit", "0.1", insertion="0.01")
-        self.assertIn("1 insertion cell left out as expected over the 0.1 s limit", said)
+        self.assertIn("1 cell left out as expected over insertion's 0.1 s limit by", said)
         self.assertRegex(said, "left out: insertion at 8,192 elements, 300 values: a run "
                                r"expected to take about 0\.6\d* s, over the 0\.1 s limit")
         self.assertEqual(set(re.findall(r"(\S+) s limit", said)), {"0.1"})
         self.assertEqual(said.count("left out: "), 1, said)
+
+    def test_quicksort_is_capped_where_it_is_quadratic_only(self):
+        # 0.001 s at 1,024 elements: at 16,384 about 256 times as long at 1, 2 and 10 values
+        # (n^2 / 2V), 0.26 s, and 20 times on full_range's distinct values (n log n), each over
+        # 4 times the 0.001 s limit; quicksort is capped at 1 and 2 values and on all_equal,
+        # not at 10 values nor on full_range.
+        said = self.plan("--sizes", "2^10,2^14", "--values", "1,2,10", "--shapes",
+                         "random,all_equal,full_range", "--sorts", "quicksort,merge",
+                         "--quicksort-limit", "0.001")
+        left = re.findall(r"left out: (\w+) at 16,384 elements, ([^:]+): a run expected to take "
+                          r"about ([\d.]+) s, over the 0\.001 s limit", said)
+        self.assertEqual([(sort, draw) for sort, draw, _ in left],
+                         [("quicksort", "1 value"), ("quicksort", "2 values"),
+                          ("quicksort", "shape all_equal")], said)
+        self.assertTrue(all(0.2 < float(s) < 0.3 for _, _, s in left), left)
+        self.assertIn("3 cells left out as expected over quicksort's 0.001 s limit by 4 times",
+                      said)
+        self.assertEqual(said.count("left out: "), 3, said)
 
 
 class Plan(unittest.TestCase):
@@ -168,7 +241,7 @@ class Plan(unittest.TestCase):
                 args = SimpleNamespace(sizes=[1024], values=[300], shapes=["random"], draws=[300],
                                        sorts=["merge"], seed=1,
                                        min_time=rule[0], min_repetitions=rule[1], long=rule[2],
-                                       insertion_limit=1.0)
+                                       insertion_limit=1.0, quicksort_limit=1.0)
                 calibration = {(s, 300): 0.01 for s in sweep_plan.SORTS}
                 cell, = sweep_plan.Plan(args, calibration).cells
                 self.assertEqual(cell["repetitions"], repetitions)

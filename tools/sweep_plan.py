@@ -47,6 +47,10 @@ ARRAY_ELEMENTS = 2 ** 18
 # Insertion cells are counted where a run is expected under this many times the limit, so that
 # the timing can still take them when the runs before come out faster than expected.
 INSERTION_MARGIN = 4
+# Quicksort's comparisons among equal values grow as n^2 / 2V: up to this many values (and on
+# the shapes it sorts in n^2 / 2, all but full_range's distinct values) its runs are quadratic,
+# minutes at 2^21 elements, and its cells are capped as insertion sort's are.
+QUADRATIC_VALUES = 2
 
 
 class Failure(Exception):
@@ -83,6 +87,16 @@ def draw_options(draw):
     return ["--shape", draw] if is_shape(draw) else ["--values", str(draw)]
 
 
+def capped(sort, draw):
+    """Whether a sort's cells on a draw are timed only where a run is expected under the
+    sort's limit: insertion sort's on every draw, quicksort's where it is quadratic."""
+    if sort == "insertion":
+        return True
+    if sort != "quicksort":
+        return False
+    return draw != "full_range" if is_shape(draw) else draw <= QUADRATIC_VALUES
+
+
 def arrays_for(size):
     """How many arrays, of seeds [seed, seed + k), a cell of size elements sorts."""
     return max(1, ARRAY_ELEMENTS // size)
@@ -96,13 +110,16 @@ def timer_command(args, sort, size, values, rule=None):
             "--min-repetitions", str(min_repetitions), "--long", repr(enough)]
 
 
-def counts_command(args, seed, size, values, insertion):
+def counts_command(args, seed, size, values, insertion, model_only=False):
     """The counting program's command line for one of a cell's arrays: the library's sorts, and
-    the grid's lab sorts on the quicksort phase's array, which the timer sorts too."""
+    the grid's lab sorts on the quicksort phase's array, which the timer sorts too; or, with
+    model_only, the model's figures for them alone, nothing sorted."""
     command = [args.counts, "--seed", str(seed), "--size", str(size), *draw_options(values),
                "--json"]
     lab = [sort for sort in args.sorts if is_lab(sort)]
-    if lab:
+    if model_only:
+        command.append("--model-only")
+    elif lab:
         command += ["--lab", ",".join(lab)]
     return command + ["--insertion"] if insertion else command
 
@@ -165,25 +182,28 @@ class Plan:
     """Every cell to time, the counting runs behind them, and what each is expected to take.
 
     Each estimate scales the latest run timed of that sort and value count by the expected
-    operations. Insertion cells are counted where a run is expected under INSERTION_MARGIN times
-    the limit; each is timed only if, once the runs before it are timed, it is still expected
-    under the limit itself."""
+    operations. A capped cell (insertion sort's, quicksort's where it is quadratic) is planned
+    where a run is expected under INSERTION_MARGIN times its sort's limit, and timed only if,
+    once the runs before it are timed, it is still expected under the limit itself. On a draw
+    in exact, whose counts the model gives exactly, the counts are its figures, asked once a
+    size, in place of a counting run per array."""
 
-    def __init__(self, args, calibration):
+    def __init__(self, args, calibration, exact=frozenset()):
         self.rule = (args.min_time, args.min_repetitions, args.long)
-        self.limit = args.insertion_limit
-        self.insertion = "insertion" in args.sorts
+        self.limits = {"insertion": args.insertion_limit, "quicksort": args.quicksort_limit}
+        self.capping = [sort for sort in self.limits if sort in args.sorts]
         self.lab = [sort for sort in args.sorts if is_lab(sort)]
         self.base = calibration_size(args)
         self.known = {key: (self.base, run) for key, run in calibration.items()}
+        self.exact = [draw for draw in args.draws if draw in exact]
         self.cells, self.left_out = [], []
         insertion = set()
         for size in args.sizes:
             for values in args.draws:
                 for sort in args.sorts:
                     run = self.expected_run(sort, size, values)
-                    if sort == "insertion" and run > INSERTION_MARGIN * self.limit:
-                        self.leave_out(size, values, run)
+                    if capped(sort, values) and run > INSERTION_MARGIN * self.limits[sort]:
+                        self.leave_out(sort, size, values, run)
                         continue
                     if sort == "insertion":
                         insertion.add((size, values))
@@ -202,7 +222,11 @@ class Plan:
                 "wall": timed + 3e-8 * k * size + 0.01}
 
     def counting(self, seed, size, values, with_insertion):
-        """The counting runs of one size and value count, one per array."""
+        """The counting runs of one size and value count, one per array; or the one run that
+        asks the model for its exact figures."""
+        if values in self.exact:
+            return [{"size": size, "values": values, "seed": seed, "insertion": with_insertion,
+                     "model": True, "wall": 3e-8 * size + 0.01}]
         cost = sum(1.2 * self.expected_run(s, size, values)
                    for s in SORTS if s != "insertion" or with_insertion)
         cost += sum(LAB_COUNTING * self.expected_run(s, size, values) for s in self.lab)
@@ -218,21 +242,21 @@ class Plan:
         """Takes a cell's run as the base of the estimates that follow."""
         self.known[sort, values] = (size, run)
 
-    def too_long(self, size, values):
-        """Whether an insertion cell is now expected over the limit; if so, leaves it out."""
-        run = self.expected_run("insertion", size, values)
-        if run <= self.limit:
+    def too_long(self, sort, size, values):
+        """Whether a capped cell is now expected over its sort's limit; if so, leaves it out."""
+        run = self.expected_run(sort, size, values)
+        if not capped(sort, values) or run <= self.limits[sort]:
             return False
-        self.leave_out(size, values, run)
+        self.leave_out(sort, size, values, run)
         return True
 
-    def leave_out(self, size, values, run):
-        base = self.known["insertion", values][0]
+    def leave_out(self, sort, size, values, run):
+        base = self.known[sort, values][0]
         self.left_out.append({
-            "sort": "insertion", "size": size, "values": values, "estimated_seconds": run,
-            "reason": f"a run expected to take about {run:.3g} s, over the {self.limit:g} s "
-                      f"limit (extrapolated from the run at {base:,} elements by the expected "
-                      "operations)"})
+            "sort": sort, "size": size, "values": values, "estimated_seconds": run,
+            "reason": f"a run expected to take about {run:.3g} s, over the "
+                      f"{self.limits[sort]:g} s limit (extrapolated from the run at {base:,} "
+                      "elements by the expected operations)"})
 
     def summary(self, jobs):
         """The plan in one line: what it holds and how long it should take."""
@@ -244,12 +268,20 @@ class Plan:
         else:
             wall, how = timing + counting, "counting after the timing"
         left_out = ""
-        if self.insertion:
-            left_out = (f"{plural(len(self.left_out), 'insertion cell')} left out as expected "
-                        f"over the {self.limit:g} s limit by {INSERTION_MARGIN} times or more "
-                        "(others will be if the runs before them put theirs over it), ")
+        if self.capping:
+            limits = " and ".join(f"{sort}'s {self.limits[sort]:g} s" for sort in self.capping)
+            limits += " limits" if len(self.capping) > 1 else " limit"
+            left_out = (f"{plural(len(self.left_out), 'cell')} left out as expected over "
+                        f"{limits} by {INSERTION_MARGIN} times or more (others will be if the "
+                        "runs before them put theirs over it), ")
+        counted = sum(not job.get("model") for job in self.counts)
+        from_model = ""
+        if self.exact:
+            asked = plural(len(self.counts) - counted, "size")
+            from_model = (f" and the model's exact figures at {asked} ("
+                          f"{', '.join(values_text(draw) for draw in self.exact)})")
         return (f"{plural(len(self.cells), 'cell')} to time, "
-                f"{plural(len(self.counts), 'counting run')}, {left_out}estimated "
+                f"{plural(counted, 'counting run')}{from_model}, {left_out}estimated "
                 f"{duration(timing)} of timing and {duration(counting)} of counting, about "
                 f"{duration(wall)} with "
                 f"{how} (from {self.base:,}-element runs scaled by the expected operations)")

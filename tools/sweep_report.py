@@ -10,7 +10,7 @@ import platform
 import sweep_fit
 from sweep_plan import LAB_NAME, SHAPE_NAME, SORTS, Failure, arrays_for, cell_name, grouped
 from sweep_plan import is_lab, is_shape, operations, plural, size_name, values_name
-from tool_context import cpu_model, git_revision
+from tool_context import cpu_model, git_revision, system_line
 from tool_files import cannot_read, file_trouble, not_json, write_file
 
 NAME = "sweep"
@@ -63,7 +63,8 @@ def make_cell(sort, size, values, seed, timing, docs):
     cell.update({k: timing[k] for k in TIMING_KEYS})
     if "resources" in timing:
         cell["resources"] = timing["resources"]
-    cell.update({"counts": counts, "model": model})
+    cell.update({"counts": counts, "model": model,
+                 "counts_from": "model" if docs[0].get("from_model") else "run"})
     return judge(cell)
 
 
@@ -81,6 +82,8 @@ def judge(cell):
                              "timed stretch; not fitted")
     if cell["repetitions"] == 1:
         cell["notes"].append("one repetition: no spread")
+    if cell.get("counts_from") == "model":
+        cell["notes"].append("counts: the model's exact figures, no counting run")
     cell["fitted_seconds"], cell["residual"] = None, None
     return cell
 
@@ -129,12 +132,13 @@ def read_cache(folder):
 
 
 def beginning():
-    """What the context takes at the start: the date, the load and the tree's revision."""
+    """What the context takes at the start: the date, the load, what else moves timings and the
+    tree's revision."""
     try:
         load = [round(x, 2) for x in os.getloadavg()]
     except OSError:
         load = None
-    return {"revision": git_revision(ROOT), "load_average": load,
+    return {"revision": git_revision(ROOT), "load_average": load, "system": system_line(),
             "date": datetime.datetime.now(datetime.timezone.utc).isoformat(timespec="seconds")}
 
 
@@ -153,6 +157,7 @@ def context(args, timings, start, seconds_taken):
         "revision": start["revision"],
         "date": start["date"],
         "load_average": start["load_average"],
+        "system": start["system"],
         "duration_seconds": seconds_taken,
         "clock_seconds": clocks[len(clocks) // 2],
         "clock_resolution_seconds": first["clock_resolution_seconds"],
@@ -164,7 +169,8 @@ def settings(args):
             "shapes": args.shapes, "sorts": args.sorts,
             "seed": args.seed, "min_time": args.min_time,
             "min_repetitions": args.min_repetitions, "long": args.long,
-            "insertion_limit": args.insertion_limit, "short_share": SHORT_SHARE,
+            "insertion_limit": args.insertion_limit, "quicksort_limit": args.quicksort_limit,
+            "short_share": SHORT_SHARE,
             "cpus": args.cpus}
 
 

@@ -13,9 +13,9 @@ import subprocess
 import sys
 import time
 
-from sweep_plan import CALIBRATION_RULE, SORTS, Failure, calibration_size, cell_name
-from sweep_plan import counting_runs, counts_command, duration, is_lab, timer_command
-from sweep_plan import values_text
+from sweep_plan import CALIBRATION_RULE, SORTS, Failure, arrays_for, calibration_size, capped
+from sweep_plan import cell_name, counting_runs, counts_command, duration, is_lab, operations
+from sweep_plan import timer_command, values_text
 from run_resources import reap, used
 from tool_processes import GuardedGroup
 
@@ -217,6 +217,34 @@ def calibrate(args, children, progress):
     return calibration
 
 
+def counts_of(doc, from_model):
+    """What one array of a cell counted: the counting program's JSON, or its model's exact
+    figures standing as the counts, marked so."""
+    if not from_model:
+        return doc
+    phases = {sort: {name: figures["exact"] for name, figures in counts.items()
+                     if "exact" in figures}
+              for sort, counts in doc["model"].items()}
+    return {**doc, "phases": phases, "from_model": True}
+
+
+def exact_draws(args, children):
+    """The draws on which the model gives every count the grid fits exactly, as the counting
+    program says of them at the estimates' size (its figures' kinds hang on the draw alone):
+    at 1 value, whose arrays are all equal, and on the shapes whose order their size fixes. A
+    lab sort, which has no figures, is counted on every draw."""
+    if any(is_lab(sort) for sort in args.sorts):
+        return set()
+    base, insertion = calibration_size(args), "insertion" in args.sorts
+    exact = set()
+    for draw in args.draws:
+        model = run_json(children, counts_command(args, args.seed, base, draw, insertion,
+                                                  model_only=True))["model"]
+        if all("exact" in model[sort][op] for sort in args.sorts for op in operations(sort)):
+            exact.add(draw)
+    return exact
+
+
 class Progress:
     """The sweep's progress on standard error: on a terminal one line rewritten in place, else a
     line every PROGRESS_EVERY seconds at most; and lines that stay, such as the plan."""
@@ -271,6 +299,7 @@ class Sweep:
         self.queued = collections.deque(sorted(plan.counts, key=lambda j: -j["wall"]))
         self.timing, self.counting = None, {}
         self.timings, self.counts = {}, {}
+        self.jobs_done = 0  # counting runs ended, each of one array or the model's of a cell
         self.started = self.ticked = time.monotonic()
         self.spent = {"timed": [0.0, 0.0], "counted": [0.0, 0.0]}  # measured, estimated
         # What is left of each, as estimated.
@@ -295,7 +324,7 @@ class Sweep:
         while self.timing is None and self.waiting:
             cell = self.waiting.popleft()
             sort, size, values = cell["sort"], cell["size"], cell["values"]
-            if sort == "insertion" and self.plan.too_long(size, values):
+            if capped(sort, values) and self.plan.too_long(sort, size, values):
                 self.remaining["timed"] -= cell["wall"]
                 continue
             child = self.children.start(timer_command(self.args, sort, size, values),
@@ -305,7 +334,7 @@ class Sweep:
         while self.free and self.queued and (self.jobs or not (self.timing or self.waiting)):
             job, cpus = self.queued.popleft(), self.free.pop()
             command = counts_command(self.args, job["seed"], job["size"], job["values"],
-                                     job["insertion"])
+                                     job["insertion"], job.get("model", False))
             self.counting[self.children.start(command, cpus)] = job, cpus, time.monotonic()
 
     def finish(self, child):
@@ -332,11 +361,17 @@ class Sweep:
     def counted(self, child, doc):
         job, cpus, start = self.counting.pop(child)
         self.free.append(cpus)
-        self.counts[job["size"], job["values"], job["seed"]] = doc
+        self.jobs_done += 1
+        # The model's exact figures are those of every array of the cell.
+        seeds = range(job["seed"], job["seed"] + arrays_for(job["size"])) if job.get("model") \
+            else [job["seed"]]
+        for seed in seeds:
+            self.counts[job["size"], job["values"], seed] = counts_of(doc, job.get("model"))
         self.spent["counted"][0] += time.monotonic() - start
         self.spent["counted"][1] += job["wall"]
         self.remaining["counted"] -= job["wall"]
-        self.report(f"counted {job['size']:,} elements, {values_text(job['values'])}, seed "
+        what = "the model's figures at" if job.get("model") else "counted"
+        self.report(f"{what} {job['size']:,} elements, {values_text(job['values'])}, seed "
                     f"{job['seed']}")
 
     def left(self):
@@ -357,5 +392,5 @@ class Sweep:
 
     def report(self, what):
         self.progress.show(f"[{len(self.timings)}/{len(self.plan.cells)} timed, "
-                           f"{len(self.counts)}/{len(self.plan.counts)} counted] {what}; about "
+                           f"{self.jobs_done}/{len(self.plan.counts)} counted] {what}; about "
                            f"{duration(self.left())} left")

@@ -1,9 +1,12 @@
 """The context a tool's results name: the processor they were taken on, the revision of the
-tree, and the CMake build a program comes from (its folder, its source's revision, its flags)."""
+tree, the CMake build a program comes from (its folder, its source's revision, its flags), and what
+on the machine moves timings."""
 
 import os
 import platform
 import subprocess
+
+import system_readings
 
 
 def cpu_model():
@@ -27,6 +30,12 @@ def git_revision(folder):
     except (OSError, subprocess.TimeoutExpired):
         return "unknown"
     return done.stdout.strip() if done.returncode == 0 and done.stdout.strip() else "unknown"
+
+
+def system_line(root="/"):
+    """What on this machine moves timings, in the one line of tools/system-check --line: read at
+    once, the steal since boot."""
+    return system_readings.line(system_readings.read_all(root, interval=0))
 
 
 def cmake_cache(build_dir):
