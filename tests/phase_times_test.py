@@ -156,10 +156,16 @@ class ContextTest(Fixture):
         with open(path, "a") as f:
             f.write("\n")
 
-    def test_context_names_the_machine_the_date_and_the_tree_s_revision(self):
+    def test_context_names_the_machine_the_date_and_the_revisions(self):
+        # The revision is the timed program's, from the tree its build was configured from; the
+        # tools' own tree is named apart, as a comparison's B is (below).
         if shutil.which("git") is None:
             self.skipTest("git not found")
-        program = self.program(QUICK)
+        source = os.path.join(self.dir.name, "source")
+        os.makedirs(source)
+        git(source, "init", "-q")
+        git(source, "commit", "-q", "--allow-empty", "-m", "source")
+        built = git(source, "rev-parse", "--short", "HEAD").stdout.strip()
         tree = os.path.join(self.dir.name, "tree")
         tool = self.copy_tool(tree)
         git(tree, "init", "-q")
@@ -167,18 +173,23 @@ class ContextTest(Fixture):
         git(tree, "commit", "-qm", "tool")
         head = git(tree, "rev-parse", "--short", "HEAD").stdout.strip()
         plain = os.path.join(self.dir.name, "plain")
-        cases = [("committed", tool, lambda: None, head),
-                 ("changed", tool, lambda: self.append(tool), head + "+dirty"),
-                 ("not a git tree", self.copy_tool(plain), lambda: None, "unknown")]
-        for name, path, change, revision in cases:
+        in_build, alone = self.build_of(source, "source"), self.program(QUICK)
+        cases = [("committed", tool, lambda: None, in_build, built, head),
+                 ("changed", tool, lambda: self.append(tool), in_build, built, head + "+dirty"),
+                 ("not a git tree", self.copy_tool(plain), lambda: None, in_build, built,
+                  "unknown"),
+                 ("a program of no build", tool, lambda: None, alone, "unknown",
+                  head + "+dirty")]
+        for name, path, change, program, revision, tools_revision in cases:
             with self.subTest(name):
                 change()
                 result = self.run_tool("-n", "1", "--json", program, tool=path)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 ctx = json.loads(result.stdout)["context"]
                 self.assertEqual(ctx["revision"], revision)
+                self.assertEqual(ctx["tools_revision"], tools_revision)
                 self.assertEqual(set(ctx), {"cpu", "cores", "kernel", "date", "revision",
-                                            "load_average", "system"})
+                                            "tools_revision", "load_average", "system"})
                 self.assertGreaterEqual(ctx["cores"], 1)
                 self.assertEqual(len(ctx["load_average"]), 3)
                 self.assertRegex(ctx["system"], r"^(moves timings|fine|not read): ")
