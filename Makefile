@@ -98,8 +98,8 @@ else
 	@echo "make bench: results in $(BENCH_JSON); no picture, BENCH_PLOT is empty"
 endif
 
-# The sweep: times beside counts over sizes and value counts, about ten minutes for the whole
-# grid on four CPUs. gnuplot is looked for first, so that the picture cannot fail at the end.
+# The sweep: times beside counts over sizes and value counts, under 20 minutes for the whole
+# grid on four CPUs (docs/sweep.md). gnuplot is looked for first, so that the picture cannot fail at the end.
 sweep:
 ifneq ($(SWEEP_PLOT),)
 	@command -v gnuplot >/dev/null || { echo "make sweep: gnuplot not found to draw" \

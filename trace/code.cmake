@@ -55,6 +55,10 @@ function(sortbench_code_fail what)
   message(FATAL_ERROR "code.cmake: ${what}")
 endfunction()
 
+# A line that is only a static checker's directive, which says nothing of the algorithm: the
+# code pane leaves it out, the other lines keeping their numbers.
+set(sortbench_code_directive "^[ \t]*// cppcheck-suppress [^ ]+$")
+
 # Sets <out> to the source's lines as a list, ';', '[' and ']' held by their marks.
 function(sortbench_code_read source out)
   file(READ ${source} text)
@@ -138,6 +142,9 @@ function(sortbench_code_sort lines sort names out)
     endif()
     foreach(k RANGE ${first} ${last})
       list(GET lines ${k} line)
+      if(line MATCHES "${sortbench_code_directive}")
+        continue()
+      endif()
       sortbench_code_string("${line}" text)
       math(EXPR number "${k} + 1")
       if(NOT json STREQUAL "")
