@@ -3,7 +3,6 @@
 // the lab's long instantiation costs.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -20,35 +19,30 @@ namespace {
 
 constexpr std::size_t kPhase = common::kPhaseLength;
 
-double fewest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-double most(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
-
 void programArray(benchmark::State& state, void (*sort)(long*, std::size_t)) {
   bench::timeSort(state, {bench::programData(kPhase)}, sort, bench::Check::SameValues);
 }
 
 // A Lomuto quicksort takes seconds on the program's array: each repetition is one cold run.
 void add(const std::string& name, void (*sort)(long*, std::size_t), int repetitions) {
-  benchmark::RegisterBenchmark(name.c_str(), programArray, sort)
+  bench::withSpread(benchmark::RegisterBenchmark(name.c_str(), programArray, sort), repetitions)
       ->UseManualTime()
       ->Iterations(1)
-      ->Repetitions(repetitions)
-      ->ComputeStatistics("min", fewest)
-      ->ComputeStatistics("max", most)
       ->Unit(benchmark::kMillisecond);
 }
 
 // The pair of the lab sort called name and plain, its code on long*, when the suite holds it:
 // each timed for a second, a few percent being what they are to tell apart.
-void addPair(const char* name, void (*plain)(long*, std::size_t)) {
+void addPair(const char* name, void (*plain)(long*, std::size_t), int repetitions) {
   const sortbench::lab::Entry* entry = sortbench::lab::findSort(name);
   if (entry == nullptr) {
     return;
   }
   for (const auto& [which, sort] :
        {std::pair{"/long_pointer", plain}, {"/lab_long", entry->plain}}) {
-    benchmark::RegisterBenchmark((std::string("lab/cost/") + name + which).c_str(), programArray,
-                                 sort)
+    bench::withSpread(benchmark::RegisterBenchmark(
+                          (std::string("lab/cost/") + name + which).c_str(), programArray, sort),
+                      repetitions)
         ->UseManualTime()
         ->MinTime(1.0)
         ->Unit(benchmark::kMillisecond);
@@ -63,8 +57,8 @@ void addLabEntries(int repetitions) {
   for (const sortbench::lab::Entry& sort : sortbench::lab::registered()) {
     add(std::string("lab/program/") + sort.name, sort.plain, repetitions);
   }
-  addPair("hoare", plain::hoare);
-  addPair("one_buffer_merge", plain::oneBufferMerge);
+  addPair("hoare", plain::hoare, repetitions);
+  addPair("one_buffer_merge", plain::oneBufferMerge, repetitions);
 }
 
 }  // namespace bench

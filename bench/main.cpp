@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
@@ -136,6 +137,9 @@ int repetitionsAsked(int argc, char** argv) {
 int main(int argc, char** argv) {
   Report report(argc, argv);
   const int repetitions = repetitionsAsked(argc, argv);
+  // The library names the suite by argv[0] in its messages, a path as it was typed; every
+  // message of the suite starts with its name.
+  argv[0] = program_invocation_short_name;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 2;

@@ -76,6 +76,13 @@ class Repetitions(unittest.TestCase):
                                              f"whole number from 1, not '{value}'\n")
                 self.assertFalse(os.path.exists(self.out))
 
+    def test_an_unknown_option_is_refused_under_the_suite_s_name(self):
+        # The library's own message, which names the suite as argv[0] does, a path unless told.
+        run = self.suite("--benchmark_repetition=5")
+        self.assertEqual((run.returncode, run.stdout), (2, ""))
+        self.assertEqual(run.stderr, "sortbench_bench: error: unrecognized command-line flag: "
+                                     "--benchmark_repetition=5\n")
+
     @unittest.skipIf(shutil.which("make") is None, "make not found")
     def test_make_bench_passes_the_count_on(self):
         run = subprocess.run(["make", "-C", SOURCE, "bench", f"BUILD={BUILD}", "JOBS=1",

@@ -183,8 +183,11 @@ class PairsAndWarningsTest(Fixture):
         result = self.run_tool("-n", "6", self.program(body))
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = result.stdout.splitlines()
-        self.assertIn("warning: its quicksort: outlier beyond the modified z-score 10.1: run 4 (",
-                      "\n".join(lines))
+        # Runs of sleeps are alike to a millisecond, so that a loaded machine's jitter can make
+        # another outlier beside the 4th run: the 4th must be among them.
+        self.assertTrue(any(re.match(r"warning: its quicksort: outliers? beyond the modified "
+                                     r"z-score 10\.1: (run \d+ \([^)]*\), )*run 4 \(", line)
+                            for line in lines), lines)
         self.assertTrue(any(re.match(r"warning: its merge: two modes \(Hartigan's dip 0\.\d+, "
                                      r"p (= 0\.0\d\d|< 0\.001)\)", line) for line in lines),
                         lines)

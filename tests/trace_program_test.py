@@ -8,6 +8,7 @@ usage: trace_program_test.py SORTBENCH_TRACE SORTBENCH_COUNTS [unittest argument
 import json
 import os
 import random
+import re
 import resource
 import signal
 import subprocess
@@ -840,6 +841,8 @@ class Page(unittest.TestCase):
             with self.subTest(sort=sort):
                 shown = [(n, text) for n, text in code[sort]["lines"] if n > 0]
                 self.assertEqual(shown, [(n, lines[n - 1]) for n, _ in shown])
+                # cppcheck's directives say nothing of the sort.
+                self.assertFalse(any("cppcheck-suppress" in text for _, text in shown))
                 # Whole routines: each runs from its definition to its closing brace.
                 starts = [n for n, text in shown if text and not text.startswith((" ", "#", "}"))]
                 self.assertEqual(len(starts), code[sort]["lines"].count([0, ""]) + 1)
@@ -871,7 +874,11 @@ class Page(unittest.TestCase):
                 start = html.index('id="lab-code">') + len('id="lab-code">')
                 code = json.loads(html[start:html.index("</script>", start)])[sort]
                 self.assertEqual((code["file"], code["lit"]), (f"variants/{source}", True))
-                self.assertEqual([text for _, text in code["lines"]], lines)
+                # Every line with its own number, but cppcheck's directives.
+                shown = [[k + 1, text] for k, text in enumerate(lines)
+                         if not re.fullmatch(r"\s*// cppcheck-suppress \S+", text)]
+                self.assertLess(len(shown), len(lines))
+                self.assertEqual(code["lines"], shown)
                 # The JSON Lines alone, which the page's routines write too, give no lines.
                 self.assertNotIn('"line"', trace(sort, "--json", 5, 3, 8, 3, 1, 3))
 
