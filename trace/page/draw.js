@@ -44,8 +44,8 @@ const NOTES = {
 };
 
 // The ids of a panel's elements, found with its suffix.
-const IDS = ["panel", "panel-title", "picture", "array", "zero", "parts", "marks", "rows",
-  "code-pane", "code", "step-text", "counts", "calls", "stack", "under-way", "legend",
+const IDS = ["panel", "panel-title", "picture", "bands", "array", "zero", "parts", "marks",
+  "rows", "code-pane", "code", "step-text", "counts", "calls", "stack", "under-way", "legend",
   "glossary", "stack-panel"];
 
 function el(tag, className, text) {
@@ -120,10 +120,11 @@ class Picture {
     }
   }
 
-  // A band is drawn twice: behind the bars, and in the strip under them, which no bar covers.
+  // A band is drawn twice: behind the bars (in the layer under the row), and in the strip under
+  // them, which no bar covers.
   makeBand(name) {
     const band = [el("div", `band ${name}`), el("div", `band ${name}`)];
-    this.ui.array.appendChild(band[0]);
+    this.ui.bands.appendChild(band[0]);
     this.ui.parts.appendChild(band[1]);
     return band;
   }
@@ -170,6 +171,7 @@ class Picture {
     const trace = this.state.trace;
     const n = trace.n;
     ui.array.replaceChildren(ui.zero);
+    ui.bands.replaceChildren();
     ui.parts.replaceChildren();
     ui.zero.style.top = `${this.zero()}%`;
     this.bands = {};
