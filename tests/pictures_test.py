@@ -36,6 +36,11 @@ class PicturesTest(unittest.TestCase):
                       "in tools/pictures' PICTURES and run `make pictures`")
         for picture in sorted(set(self.records) - on_disk):
             self.fail(f"{pictures_record.RECORD} records {picture}, which is not there")
+        # A record is read on other machines: it names no folder of the one it was made on.
+        for picture, record in sorted(self.records.items()):
+            with self.subTest(picture=picture):
+                self.assertFalse([word for word in record["made_by"].split()
+                                  if os.path.isabs(word)], record["made_by"])
 
     def test_each_picture_is_the_one_made(self):
         # A picture put in its place by any other command is not the one recorded.
