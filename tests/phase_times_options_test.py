@@ -43,6 +43,14 @@ class LabelsTest(Fixture):
                          ["A", "B", "total"])
         self.assertNotIn("* estimate", text)
 
+    def test_a_label_begins_its_phase_as_it_arrives_not_as_its_line_ends(self):
+        # A program of one's own may print its result on its label's line: "A: 3 items".
+        body = PUT + ('put "A: "; sleep 0.3; put "3 items\\n"; put "B: "; sleep 0.1; '
+                      'put "done\\n"')
+        seconds = self.report("--labels", "A: ,B: ", "-n", "2", self.program(body))["seconds"]
+        self.assertGreaterEqual(seconds["A"]["min"], 0.3 - LATE, seconds)
+        self.assertLess(seconds["B"]["max"], 0.3, seconds)
+
     def test_two_labelled_programs_are_compared_row_by_row(self):
         fast = self.program(TWO, "fast")
         slow = self.program(TWO.replace("sleep 0.1", "sleep 0.3"), "slow")

@@ -40,8 +40,8 @@ class BadProgram(Exception):
 class Labels:
     """What a program prints as each of its phases begins, in order, and the phases' names.
     Strict, as sortbench's own are, it prints nothing else and each line is a label whole;
-    otherwise a line that begins with the next label begins its phase, and any other is passed
-    over."""
+    otherwise a line that begins with the next label begins its phase as the label arrives, and
+    any other is passed over."""
 
     def __init__(self, labels, phases, strict):
         self.labels, self.phases, self.strict = labels, phases, strict
@@ -190,6 +190,8 @@ class Watch:
         self.labels, self.sample = labels, sampler.sample
         self.where = f"{program.name} on {run_name(number)}"
         self.arrivals, self.pending, self.end, self.open = [], b"", None, True
+        # Whether the line under way began with a label, counted as it arrived.
+        self.begun = False
         # What other tasks had taken from it at each label, and at the exit.
         self.marks, self.exit_mark = [], None
 
@@ -249,6 +251,9 @@ class Watch:
         lines, labels = [], self.labels
         while b"\n" in self.pending:
             line, self.pending = self.pending.split(b"\n", 1)
+            if self.begun:
+                self.begun = False
+                continue
             index = len(self.arrivals) + len(lines)
             if index < len(labels.labels) and labels.starts(line, index):
                 lines.append(line)
@@ -256,6 +261,13 @@ class Watch:
                 wanted = repr(labels.labels[index]) if index < len(labels.labels) \
                     else "no more output"
                 raise RunError(f"{self.where} printed {shown(line)}, expected {wanted}")
+        # A label of one's own begins its phase as it arrives, not as its line ends: what the
+        # program prints after it on that line ("parse: 12 items") is that phase's work.
+        index = len(self.arrivals) + len(lines)
+        if not labels.strict and index < len(labels.labels) and labels.starts(self.pending,
+                                                                               index):
+            lines.append(self.pending)
+            self.begun = True
         if len(lines) > 1:
             named = [shown(line) for line in lines]
             together = ", ".join(named[:-1]) + " and " + named[-1]
