@@ -264,8 +264,8 @@ class Watch:
         # A label of one's own begins its phase as it arrives, not as its line ends: what the
         # program prints after it on that line ("parse: 12 items") is that phase's work.
         index = len(self.arrivals) + len(lines)
-        if not labels.strict and index < len(labels.labels) and labels.starts(self.pending,
-                                                                               index):
+        begins = index < len(labels.labels) and labels.starts(self.pending, index)
+        if begins and not labels.strict:
             lines.append(self.pending)
             self.begun = True
         if len(lines) > 1:
