@@ -7,9 +7,6 @@ BUILD ?= build
 BUILD_TYPE ?=
 CMAKE_ARGS ?=
 JOBS ?= $(shell nproc)
-# Tests run at once by make test: about half of a test's time is spent waiting on sleeps, programs
-# and the browser, so more than the cores can pay (CI runs twice as many).
-TEST_JOBS ?= $(JOBS)
 # Where `make bench` leaves its results, and extra flags for the suite. An empty BENCH_PLOT
 # writes the JSON alone, without gnuplot.
 BENCH_JSON ?= $(BUILD)/bench.json
@@ -74,7 +71,7 @@ test:
 	$(configure_if_needed)
 	$(call require,SORTBENCH_UNIT_TESTS,unit tests)
 	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(TEST_JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 # The suite fails when an entry fails or none matches, and then nothing is plotted. It writes
 # its report beside BENCH_JSON and gives it that name only once the run is done, so that a
