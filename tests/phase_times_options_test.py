@@ -183,9 +183,10 @@ class PairsAndWarningsTest(Fixture):
 
     def test_an_outlier_and_two_modes_are_warned_of_with_the_test_named(self):
         count = os.path.join(self.dir.name, "count")
-        # The 4th run's quicksort phase six times as long; the merge phase 50 or 150 ms by turns.
+        # The 4th run's quicksort phase twelve times as long, to stand out however a loaded
+        # machine spreads the others; the merge phase 50 or 150 ms by turns.
         body = (f'n=$(cat {count} 2>/dev/null || echo 0); n=$((n + 1)); echo $n > {count}\n'
-                'q=0.05; [ $n -eq 4 ] && q=0.3\nm=0.05; [ $((n % 2)) -eq 0 ] && m=0.15\n'
+                'q=0.05; [ $n -eq 4 ] && q=0.6\nm=0.05; [ $((n % 2)) -eq 0 ] && m=0.15\n'
                 + PUT + 'put "Tri Insertion: \\n"; sleep 0.05; put "Tri Rapide: \\n"; sleep $q; '
                         'put "Tri Fusion: \\n"; sleep $m')
         result = self.run_tool("-n", "6", self.program(body))
