@@ -30,6 +30,8 @@ set(SORTBENCH_PAGE_PARTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/page_parts.cmake)
 if(NOT EXISTS ${SORTBENCH_PAGE_PARTS_SCRIPT})
   set(SORTBENCH_PAGE_PARTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/../trace/page_parts.cmake)
 endif()
+# The script includes code.cmake from beside it: a change there makes the parts again too.
+get_filename_component(sortbench_page_parts_dir ${SORTBENCH_PAGE_PARTS_SCRIPT} DIRECTORY)
 # The page's routines' project, installed beside this file with their archive under the
 # libraries; in the tree, trace/wasm.cmake sets these once it knows the toolchain works.
 set(sortbench_package_routines ${CMAKE_CURRENT_LIST_DIR}/page-routines)
@@ -178,7 +180,8 @@ function(sortbench_page_parts program)
             "-DLAB=$<JOIN:$<TARGET_PROPERTY:${program},SORTBENCH_LAB_SORTS>,|>"
             -DROOT=${CMAKE_SOURCE_DIR} -DLIT=${SORTBENCH_OPERATION_LINES_BUILT} ${module}
             -P ${SORTBENCH_PAGE_PARTS_SCRIPT}
-    DEPENDS ${SORTBENCH_PAGE_PARTS_SCRIPT} ${sources} ${depends}
+    DEPENDS ${SORTBENCH_PAGE_PARTS_SCRIPT} ${sortbench_page_parts_dir}/code.cmake ${sources}
+            ${depends}
     COMMENT "Making ${program}'s own parts of its page"
     VERBATIM)
   target_sources(${program} PRIVATE ${parts})

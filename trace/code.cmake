@@ -1,6 +1,6 @@
 # The code beside the page's bars, read from the library's source when the page is made: each
 # sort's routines as they stand in src/tris.cpp, and the line of each kind of step, found by the
-# hook call that reports it. Included by page.cmake; a routine or a line that is not found stops
+# hook call that reports it. Included by page.cmake and page_parts.cmake; a routine or a line that is not found stops
 # the build, so that the page never lights a line that moved.
 #   sortbench_code_json(<src/tris.cpp> <out>): sets <out> to the JSON the page reads.
 
@@ -53,6 +53,26 @@ set(sortbench_code_marks "@semicolon@" "@open@" "@close@")
 
 function(sortbench_code_fail what)
   message(FATAL_ERROR "code.cmake: ${what}")
+endfunction()
+
+# Sets <out> to text as the elements of an array, raw literals of at most 4,000 characters each,
+# then a null: adjacent literals would be joined into one, past the 65,536 characters that clang
+# allows. For the page and each program's own parts of it alike.
+function(sortbench_code_literal text out)
+  string(FIND "${text}" ")page\"" at)
+  if(NOT at EQUAL -1)
+    sortbench_code_fail("a text of the page holds the literal's end, ')page\"'")
+  endif()
+  string(LENGTH "${text}" length)
+  set(literal "")
+  set(from 0)
+  while(from LESS length)
+    string(SUBSTRING "${text}" ${from} 4000 piece)
+    string(APPEND literal "    R\"page(${piece})page\",\n")
+    math(EXPR from "${from} + 4000")
+  endwhile()
+  string(APPEND literal "    nullptr\n")
+  set(${out} "${literal}" PARENT_SCOPE)
 endfunction()
 
 # A line that is only a static checker's directive, which says nothing of the algorithm: the

@@ -10,25 +10,6 @@
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/code.cmake)
 
-# A text as the elements of an array, raw literals of at most 4,000 characters each, then a null:
-# adjacent literals would be joined into one, past the 65,536 characters that clang allows.
-function(sortbench_parts_literal text out)
-  string(FIND "${text}" ")page\"" at)
-  if(NOT at EQUAL -1)
-    message(FATAL_ERROR "page_parts.cmake: the text holds the literal's end, ')page\"'")
-  endif()
-  string(LENGTH "${text}" length)
-  set(literal "")
-  set(from 0)
-  while(from LESS length)
-    string(SUBSTRING "${text}" ${from} 4000 piece)
-    string(APPEND literal "    R\"page(${piece})page\",\n")
-    math(EXPR from "${from} + 4000")
-  endwhile()
-  string(APPEND literal "    nullptr\n")
-  set(${out} "${literal}" PARENT_SCOPE)
-endfunction()
-
 # Sets out to the JSON of the lab sort name, from its sources: the file that registers it with
 # SORTBENCH_LAB_SORT (the first when none does), each of its lines as [number, text].
 function(sortbench_parts_lab name sources out)
@@ -81,14 +62,14 @@ if(NOT LAB STREQUAL "")
   endforeach()
   set(code "{${code}}")
 endif()
-sortbench_parts_literal("${code}" code_literal)
+sortbench_code_literal("${code}" code_literal)
 
 set(module "")
 if(MODULE)
   execute_process(COMMAND ${BASE64} -w0 ${MODULE} OUTPUT_VARIABLE module
                   COMMAND_ERROR_IS_FATAL ANY)
 endif()
-sortbench_parts_literal("${module}" module_literal)
+sortbench_code_literal("${module}" module_literal)
 
 file(WRITE ${OUTPUT}.new "// Made by page_parts.cmake: this program's lab sorts' code and routines.
 namespace page {
