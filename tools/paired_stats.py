@@ -57,8 +57,14 @@ def cut(n, level=LEVEL):
     """How many of the ordered pairwise averages the interval leaves out at each end: the count
     of rank sums w with P(W <= w) <= (1 - level) / 2. None are left out (0) where even the most
     lopsided sum is likelier than that, and then no interval has the level."""
-    counts, allowed = rank_sums(n), (1 - level) / 2 * 2 ** n
-    taken, below = 0, 0
+    return tail_cut(rank_sums(n), level)
+
+
+def tail_cut(counts, level=LEVEL):
+    """How many of the smallest values of a statistic whose values 0, 1, ... come counts[k]
+    ways each lie in its lower tail of probability at most (1 - level) / 2: the ordered
+    estimates an exact interval leaves out at each end."""
+    allowed, below, taken = (1 - level) / 2 * sum(counts), 0, 0
     for count in counts:
         below += count
         if below > allowed:

@@ -15,6 +15,8 @@ import functools
 import math
 import statistics
 
+from paired_stats import tail_cut
+
 LEVEL = 0.95
 # The most differences whose exact distribution is counted: beyond, it takes seconds.
 EXACT_MOST = 10000
@@ -44,14 +46,7 @@ def cut(m, n, level=LEVEL):
         mean, spread = m * n / 2, math.sqrt(m * n * (m + n + 1) / 12)
         z = statistics.NormalDist().inv_cdf(1 - (1 - level) / 2)
         return max(0, math.floor(mean - z * spread + 0.5))
-    counts = u_counts(m, n)
-    allowed, below, taken = (1 - level) / 2 * sum(counts), 0, 0
-    for count in counts:
-        below += count
-        if below > allowed:
-            break
-        taken += 1
-    return taken
+    return tail_cut(u_counts(m, n), level)
 
 
 def ratio(old, new, level=LEVEL):
