@@ -187,6 +187,36 @@ function(sortbench_page_parts program)
   target_sources(${program} PRIVATE ${parts})
 endfunction()
 
+# sortbench_wasm_links(SOURCE PROBE TARGET KEY OUT ARGS...): sets OUT to whether the routines'
+# project in SOURCE configures in PROBE with ARGS and builds TARGET there (all when empty). A
+# configure of its own, not try_compile, whose projects take this build's compiler. A success is
+# kept for the compiler, the sysroot and KEY; a failure is tried again next time.
+function(sortbench_wasm_links source probe target key out)
+  set(${out} OFF PARENT_SCOPE)
+  if(NOT SORTBENCH_WASM_CXX)
+    return()
+  endif()
+  set(key "${SORTBENCH_WASM_CXX};${SORTBENCH_WASI_SYSROOT};${key}")
+  if(NOT SORTBENCH_WASM_LINKS_FOR STREQUAL key)
+    execute_process(COMMAND ${CMAKE_COMMAND} --fresh -G ${CMAKE_GENERATOR} -S ${source} -B ${probe}
+                            ${ARGN}
+                    RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
+    set(build --build ${probe})
+    if(NOT target STREQUAL "")
+      list(APPEND build --target ${target})
+    endif()
+    if(failed EQUAL 0)
+      execute_process(COMMAND ${CMAKE_COMMAND} ${build} RESULT_VARIABLE failed
+                      OUTPUT_QUIET ERROR_QUIET)
+    endif()
+    if(NOT failed EQUAL 0)
+      return()
+    endif()
+    set(SORTBENCH_WASM_LINKS_FOR "${key}" CACHE INTERNAL "The compiler and sysroot that link")
+  endif()
+  set(${out} ON PARENT_SCOPE)
+endfunction()
+
 # In a project of one's own, whether the installed routines can be built into a module here:
 # the routines' project configured and built once, without lab sorts, with the toolchain file
 # the package holds. Where they can, sets SORTBENCH_PAGE_ROUTINES_PROJECT and _ARGS for
@@ -201,21 +231,12 @@ macro(sortbench_package_routines)
            -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DSORTBENCH_WASM_CXX=${SORTBENCH_WASM_CXX}
            -DSORTBENCH_WASI_SYSROOT=${SORTBENCH_WASI_SYSROOT}
            -DSORTBENCH_ROUTINES_ARCHIVE=${archive} -DSORTBENCH_INCLUDE_DIR=${include})
-  set(key "${SORTBENCH_WASM_CXX};${SORTBENCH_WASI_SYSROOT};${archive}")
-  if(EXISTS ${archive} AND SORTBENCH_WASM_CXX AND NOT SORTBENCH_WASM_LINKS_FOR STREQUAL key)
-    set(probe ${CMAKE_BINARY_DIR}/sortbench-routines-probe)
-    execute_process(COMMAND ${CMAKE_COMMAND} --fresh -G ${CMAKE_GENERATOR}
-                            -S ${sortbench_package_routines} -B ${probe} ${args}
-                    RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
-    if(failed EQUAL 0)
-      execute_process(COMMAND ${CMAKE_COMMAND} --build ${probe} RESULT_VARIABLE failed
-                      OUTPUT_QUIET ERROR_QUIET)
-    endif()
-    if(failed EQUAL 0)
-      set(SORTBENCH_WASM_LINKS_FOR "${key}" CACHE INTERNAL "The compiler and sysroot that link")
-    endif()
+  set(links OFF)
+  if(EXISTS ${archive})
+    sortbench_wasm_links(${sortbench_package_routines} ${CMAKE_BINARY_DIR}/sortbench-routines-probe
+                         "" "${archive}" links ${args})
   endif()
-  if(SORTBENCH_BASE64 AND SORTBENCH_WASM_LINKS_FOR STREQUAL key)
+  if(SORTBENCH_BASE64 AND links)
     set(SORTBENCH_PAGE_ROUTINES_PROJECT ${sortbench_package_routines})
     set(SORTBENCH_PAGE_ROUTINES_ARGS ${args})
   elseif(NOT EXISTS ${archive})

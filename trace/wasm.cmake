@@ -23,24 +23,9 @@ if(NOT SORTBENCH_PAGE_ROUTINES STREQUAL "OFF")
       -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS=
       -DSORTBENCH_WASM_CXX=${SORTBENCH_WASM_CXX} -DSORTBENCH_WASI_SYSROOT=${SORTBENCH_WASI_SYSROOT}
       -DSORTBENCH_SOURCE_DIR=${PROJECT_SOURCE_DIR} -DSORTBENCH_INCLUDE_DIR=${sortbench_include})
-  # A success is kept for this compiler and sysroot; a failure is tried again next time.
-  set(key "${SORTBENCH_WASM_CXX};${SORTBENCH_WASI_SYSROOT}")
-  if(SORTBENCH_WASM_CXX AND NOT SORTBENCH_WASM_LINKS_FOR STREQUAL key)
-    # A configure of its own, not try_compile, whose projects take this build's compiler.
-    set(probe ${CMAKE_CURRENT_BINARY_DIR}/routines-probe)
-    execute_process(COMMAND ${CMAKE_COMMAND} --fresh -G ${CMAKE_GENERATOR}
-                            -S ${CMAKE_CURRENT_SOURCE_DIR}/wasm
-                            -B ${probe} ${sortbench_wasm_args}
-                    RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
-    if(failed EQUAL 0)
-      execute_process(COMMAND ${CMAKE_COMMAND} --build ${probe} --target probe
-                      RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
-    endif()
-    if(failed EQUAL 0)
-      set(SORTBENCH_WASM_LINKS_FOR "${key}" CACHE INTERNAL "The compiler and sysroot that link")
-    endif()
-  endif()
-  if(SORTBENCH_BASE64 AND SORTBENCH_WASM_LINKS_FOR STREQUAL key)
+  sortbench_wasm_links(${CMAKE_CURRENT_SOURCE_DIR}/wasm ${CMAKE_CURRENT_BINARY_DIR}/routines-probe
+                       probe "" links ${sortbench_wasm_args})
+  if(SORTBENCH_BASE64 AND links)
     set(sortbench_wasm_ok ON)
   endif()
 endif()
