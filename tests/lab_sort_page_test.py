@@ -10,8 +10,6 @@ The routines are expected unless SORTBENCH_PAGE_ROUTINES is 0 (the build left th
 import os
 import subprocess
 import sys
-import tempfile
-import unittest
 from pathlib import Path
 
 from selenium.webdriver.common.by import By
@@ -90,15 +88,11 @@ class OwnSort(PageCase):
 def main():
     global CMAKE, BUILD, CXX
     CMAKE, BUILD, CXX = sys.argv[1:4]
-    rest = sys.argv[4:]
-    with tempfile.TemporaryDirectory(prefix="lab-sort-page-") as page.WORK:
-        page.TRACE = build_example(page.WORK)
-        page.DRIVER = page.chromium()
-        try:
-            program = unittest.main(argv=sys.argv[:1] + rest, exit=False)
-            return 0 if program.result.wasSuccessful() else 1
-        finally:
-            page.DRIVER.quit()
+
+    def build(work):
+        page.TRACE = build_example(work)
+
+    return page.run_in_browser("lab-sort-page-", sys.argv[4:], setup=build)
 
 
 if __name__ == "__main__":

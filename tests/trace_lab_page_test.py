@@ -12,7 +12,6 @@ import json
 import os
 import subprocess
 import sys
-import tempfile
 import unittest
 from pathlib import Path
 
@@ -509,14 +508,7 @@ def main():
     global LAB_SORTS
     page.TRACE = os.path.abspath(sys.argv[1])
     LAB_SORTS = os.path.abspath(sys.argv[2])
-    rest = sys.argv[3:]
-    with tempfile.TemporaryDirectory(prefix="trace-lab-page-") as page.WORK:
-        page.DRIVER = page.chromium()
-        try:
-            program = unittest.main(argv=sys.argv[:1] + rest, exit=False)
-            return 0 if program.result.wasSuccessful() else 1
-        finally:
-            page.DRIVER.quit()
+    return page.run_in_browser("trace-lab-page-", sys.argv[3:])
 
 
 if __name__ == "__main__":

@@ -843,23 +843,33 @@ def step_times():
                   f"{times[int(len(times) * 0.99)]:6.2f} {times[-1]:6.2f}")
 
 
-def main():
-    global TRACE, DRIVER, WORK
-    TRACE = os.path.abspath(sys.argv[1])
-    rest = sys.argv[2:]
-    with tempfile.TemporaryDirectory(prefix="trace-page-") as WORK:
+def run_in_browser(prefix, rest, commands=None, setup=None):
+    """Runs the tests of the file run, with unittest's arguments rest, in one headless Chromium
+    and a scratch folder WORK of their own, setup(WORK) first where given; a first argument that
+    commands names runs its function, with the arguments after it, in their place. Returns the
+    exit status."""
+    global DRIVER, WORK
+    commands = commands or {}
+    with tempfile.TemporaryDirectory(prefix=prefix) as WORK:
+        if setup is not None:
+            setup(WORK)
         DRIVER = chromium()
         try:
-            if rest[:1] == ["--screenshot"]:
-                screenshot(Path(rest[1]).resolve())
-                return 0
-            if rest[:1] == ["--step-times"]:
-                step_times()
+            if rest[:1] and rest[0] in commands:
+                commands[rest[0]](*rest[1:])
                 return 0
             program = unittest.main(argv=sys.argv[:1] + rest, exit=False)
             return 0 if program.result.wasSuccessful() else 1
         finally:
             DRIVER.quit()
+
+
+def main():
+    global TRACE
+    TRACE = os.path.abspath(sys.argv[1])
+    return run_in_browser("trace-page-", sys.argv[2:],
+                          {"--screenshot": lambda out: screenshot(Path(out).resolve()),
+                           "--step-times": step_times})
 
 
 if __name__ == "__main__":

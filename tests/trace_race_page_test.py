@@ -15,8 +15,6 @@ import re
 import statistics
 import subprocess
 import sys
-import tempfile
-import unittest
 from pathlib import Path
 
 from selenium.webdriver.common.by import By
@@ -566,17 +564,7 @@ def step_times():
 
 def main():
     page.TRACE = os.path.abspath(sys.argv[1])
-    rest = sys.argv[2:]
-    with tempfile.TemporaryDirectory(prefix="trace-race-") as page.WORK:
-        page.DRIVER = page.chromium()
-        try:
-            if rest[:1] == ["--step-times"]:
-                step_times()
-                return 0
-            program = unittest.main(argv=sys.argv[:1] + rest, exit=False)
-            return 0 if program.result.wasSuccessful() else 1
-        finally:
-            page.DRIVER.quit()
+    return page.run_in_browser("trace-race-", sys.argv[2:], {"--step-times": step_times})
 
 
 if __name__ == "__main__":
