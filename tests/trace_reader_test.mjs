@@ -15,47 +15,12 @@ import { SORTS, TraceError, COMPARE, WRITE, SCRATCH, RELEASE, RETURN, START, END
   AFTER as AFTER_STEP, LOCAL } from "../trace/page/trace_format.js";
 import { MOST_LIVE, MOST_MADE } from "../trace/page/replay.js";
 
+// A trace kept in tests/traces/: earlier/ as an earlier sortbench-trace wrote it, now/ this one.
+const stored = (name) => readFileSync(new URL(`traces/${name}`, import.meta.url), "utf8");
+
 // The worked examples of quicksort and insertion, and a drawn merge (seed 1, 3 elements of 3
 // values), as sortbench-trace --json --steps writes them.
-const QUICKSORT = `{"event":"before","sort":"quicksort","steps":true,"array":[5,3,8,3,1,3]}
-{"event":"call","stack":1,"first":0,"size":6}
-{"event":"start","depth":1,"first":0,"size":6,"pivot":3}
-{"event":"compare","depth":1,"first":0,"size":6,"i":0,"j":0,"value":5,"pivot":3,"outcome":">"}
-{"event":"compare","depth":1,"first":0,"size":6,"i":0,"j":1,"value":3,"pivot":3,"outcome":"<="}
-{"event":"exchange","depth":1,"first":0,"size":6,"i":0,"j":1,"self":false,"places_pivot":false}
-{"event":"compare","depth":1,"first":0,"size":6,"i":1,"j":2,"value":8,"pivot":3,"outcome":">"}
-{"event":"compare","depth":1,"first":0,"size":6,"i":1,"j":3,"value":3,"pivot":3,"outcome":"<="}
-{"event":"exchange","depth":1,"first":0,"size":6,"i":1,"j":3,"self":false,"places_pivot":false}
-{"event":"compare","depth":1,"first":0,"size":6,"i":2,"j":4,"value":1,"pivot":3,"outcome":"<="}
-{"event":"exchange","depth":1,"first":0,"size":6,"i":2,"j":4,"self":false,"places_pivot":false}
-{"event":"exchange","depth":1,"first":0,"size":6,"i":3,"j":5,"self":false,"places_pivot":true}
-{"event":"partition","depth":1,"first":0,"size":6,"pivot":3,"middle":3,"range":[3,3,1,3,8,5]}
-{"event":"call","stack":2,"first":4,"size":6}
-{"event":"start","depth":2,"first":4,"size":6,"pivot":5}
-{"event":"compare","depth":2,"first":4,"size":6,"i":4,"j":4,"value":8,"pivot":5,"outcome":">"}
-{"event":"exchange","depth":2,"first":4,"size":6,"i":4,"j":5,"self":false,"places_pivot":true}
-{"event":"partition","depth":2,"first":4,"size":6,"pivot":5,"middle":4,"range":[5,8]}
-{"event":"call","stack":3,"first":4,"size":4}
-{"event":"return","stack":3,"first":4,"size":4}
-{"event":"return","stack":2,"first":4,"size":6}
-{"event":"start","depth":2,"first":0,"size":3,"pivot":1}
-{"event":"compare","depth":2,"first":0,"size":3,"i":0,"j":0,"value":3,"pivot":1,"outcome":">"}
-{"event":"compare","depth":2,"first":0,"size":3,"i":0,"j":1,"value":3,"pivot":1,"outcome":">"}
-{"event":"exchange","depth":2,"first":0,"size":3,"i":0,"j":2,"self":false,"places_pivot":true}
-{"event":"partition","depth":2,"first":0,"size":3,"pivot":1,"middle":0,"range":[1,3,3]}
-{"event":"call","stack":2,"first":0,"size":0}
-{"event":"return","stack":2,"first":0,"size":0}
-{"event":"start","depth":3,"first":1,"size":3,"pivot":3}
-{"event":"compare","depth":3,"first":1,"size":3,"i":1,"j":1,"value":3,"pivot":3,"outcome":"<="}
-{"event":"exchange","depth":3,"first":1,"size":3,"i":1,"j":1,"self":true,"places_pivot":false}
-{"event":"exchange","depth":3,"first":1,"size":3,"i":2,"j":2,"self":true,"places_pivot":true}
-{"event":"partition","depth":3,"first":1,"size":3,"pivot":3,"middle":2,"range":[3,3]}
-{"event":"call","stack":2,"first":3,"size":3}
-{"event":"return","stack":2,"first":3,"size":3}
-{"event":"return","stack":1,"first":0,"size":6}
-{"event":"after","array":[1,3,3,3,5,8]}
-{"event":"counts","sort":"quicksort","comparisons":9,"exchanges":8,"partitions":4,"partition_depth":3,"stack_depth":3}
-`;
+const QUICKSORT = stored("earlier/quicksort.jsonl");
 // The quicksort of the insertion's array, to set beside it.
 const QUICKSORT_312 = `{"event":"before","sort":"quicksort","steps":true,"array":[3,1,2]}
 {"event":"call","stack":1,"first":0,"size":3}
@@ -71,19 +36,7 @@ const QUICKSORT_312 = `{"event":"before","sort":"quicksort","steps":true,"array"
 {"event":"after","array":[1,2,3]}
 {"event":"counts","sort":"quicksort","comparisons":2,"exchanges":2,"partitions":1,"partition_depth":1,"stack_depth":2}
 `;
-const INSERTION = `{"event":"before","sort":"insertion","steps":true,"array":[3,1,2]}
-{"event":"start","first":0,"size":2,"key":1,"from":1}
-{"event":"compare","first":0,"size":2,"j":0,"value":3,"key":1,"outcome":">"}
-{"event":"shift","first":0,"size":2,"from":0,"to":1,"value":3}
-{"event":"insertion","first":0,"size":2,"key":1,"from":1,"to":0,"shifted":[3],"range":[1,3]}
-{"event":"start","first":0,"size":3,"key":2,"from":2}
-{"event":"compare","first":0,"size":3,"j":1,"value":3,"key":2,"outcome":">"}
-{"event":"shift","first":0,"size":3,"from":1,"to":2,"value":3}
-{"event":"compare","first":0,"size":3,"j":0,"value":1,"key":2,"outcome":"<="}
-{"event":"insertion","first":0,"size":3,"key":2,"from":2,"to":1,"shifted":[3],"range":[1,2,3]}
-{"event":"after","array":[1,2,3]}
-{"event":"counts","sort":"insertion","comparisons":3,"shifts":2}
-`;
+const INSERTION = stored("earlier/insertion.jsonl");
 const MERGE = `{"event":"seed","seed":1,"size":3,"values":3}
 {"event":"before","sort":"merge","steps":true,"array":[-1,0,0]}
 {"event":"call","stack":1,"first":0,"size":3}
@@ -158,15 +111,7 @@ const MEND = lineOf(MERGE, "merge");
 // The insertion and the quicksort of [3, 1, 2], one after the other, to play side by side.
 const BOTH = INSERTION + QUICKSORT_312;
 // A lab sort's trace of the same array, which may stand beside them.
-const LOMUTO_312 = `{"event":"before","sort":"lomuto","array":[3,1,2]}
-{"event":"write","to":{"row":"local"},"from":{"row":0,"index":2},"value":2}
-{"event":"compare","a":{"row":0,"index":0,"value":3},"b":{"row":"local","value":2},"relation":"<=","outcome":false}
-{"event":"compare","a":{"row":0,"index":1,"value":1},"b":{"row":"local","value":2},"relation":"<=","outcome":true}
-{"event":"exchange","a":{"row":0,"index":0,"value":3},"b":{"row":0,"index":1,"value":1}}
-{"event":"exchange","a":{"row":0,"index":1,"value":3},"b":{"row":0,"index":2,"value":2}}
-{"event":"after","array":[1,2,3]}
-{"event":"counts","sort":"lomuto","comparisons":2,"exchanges":2,"writes":0,"scratch_in":0,"scratch_out":0,"local_copies":1,"allocations":0,"scratch_peak":0}
-`;
+const LOMUTO_312 = stored("earlier/lomuto.jsonl");
 const ILAST = INSERTION.trimEnd().split("\n").length;
 const Q312LAST = QUICKSORT_312.trimEnd().split("\n").length;
 
@@ -539,21 +484,7 @@ test("an earlier merge's runs go to the buffers L and R, two scratch rows, and b
 });
 
 // The insertion of [3, 1, 2] as a trace in the one language writes it.
-const INSERTION_NOW = `{"event":"before","sort":"insertion","steps":true,"array":[3,1,2],"format":2}
-{"event":"start","first":0,"size":2,"key":1,"from":1,"marks":{"j":1}}
-{"event":"compare","a":{"row":"local","value":1},"b":{"row":0,"index":0,"value":3},"relation":"<","outcome":true}
-{"event":"write","to":{"row":0,"index":1},"from":{"row":0,"index":0},"value":3,"marks":{"j":0}}
-{"event":"write","to":{"row":0,"index":0},"from":{"row":"local"},"value":1}
-{"event":"insertion","first":0,"size":2,"key":1,"from":1,"to":0,"shifted":[3],"range":[1,3],"marks":{"j":null}}
-{"event":"start","first":0,"size":3,"key":2,"from":2,"marks":{"j":2}}
-{"event":"compare","a":{"row":"local","value":2},"b":{"row":0,"index":1,"value":3},"relation":"<","outcome":true}
-{"event":"write","to":{"row":0,"index":2},"from":{"row":0,"index":1},"value":3,"marks":{"j":1}}
-{"event":"compare","a":{"row":"local","value":2},"b":{"row":0,"index":0,"value":1},"relation":"<","outcome":false}
-{"event":"write","to":{"row":0,"index":1},"from":{"row":"local"},"value":2}
-{"event":"insertion","first":0,"size":3,"key":2,"from":2,"to":1,"shifted":[3],"range":[1,2,3],"marks":{"j":null}}
-{"event":"after","array":[1,2,3]}
-{"event":"counts","sort":"insertion","comparisons":3,"shifts":2}
-`;
+const INSERTION_NOW = stored("now/insertion.jsonl");
 
 test("a trace in the one language plays as the earlier one of the same sort and array", () => {
   const now = readTrace(INSERTION_NOW);

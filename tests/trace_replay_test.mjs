@@ -12,6 +12,11 @@ import { Replay } from "../trace/page/replay.js";
 import { Clock, outcome } from "../trace/page/race.js";
 import { TraceError, COMPARE, EXCHANGE, WRITE, SCRATCH, RELEASE, AFTER,
   LAB_COUNTS as COUNTS } from "../trace/page/trace_format.js";
+import { readFileSync } from "node:fs";
+import { URL } from "node:url";
+
+// A trace kept in tests/traces/: earlier/ as an earlier sortbench-trace wrote it, now/ this one.
+const stored = (name) => readFileSync(new URL(`traces/${name}`, import.meta.url), "utf8");
 
 // As sortbench-trace --json writes them: a merge with a scratch row for each run, Lomuto's
 // partition with its pivot in a local, and a merge through one buffer, drawn (seed 1).
@@ -28,15 +33,7 @@ const TOPDOWN = `{"event":"before","sort":"topdown_merge","array":[2,1]}
 {"event":"after","array":[1,2]}
 {"event":"counts","sort":"topdown_merge","comparisons":1,"exchanges":0,"writes":0,"scratch_in":2,"scratch_out":2,"local_copies":0,"allocations":2,"scratch_peak":2}
 `;
-const LOMUTO = `{"event":"before","sort":"lomuto","array":[3,1,2]}
-{"event":"write","to":{"row":"local"},"from":{"row":0,"index":2},"value":2}
-{"event":"compare","a":{"row":0,"index":0,"value":3},"b":{"row":"local","value":2},"relation":"<=","outcome":false}
-{"event":"compare","a":{"row":0,"index":1,"value":1},"b":{"row":"local","value":2},"relation":"<=","outcome":true}
-{"event":"exchange","a":{"row":0,"index":0,"value":3},"b":{"row":0,"index":1,"value":1}}
-{"event":"exchange","a":{"row":0,"index":1,"value":3},"b":{"row":0,"index":2,"value":2}}
-{"event":"after","array":[1,2,3]}
-{"event":"counts","sort":"lomuto","comparisons":2,"exchanges":2,"writes":0,"scratch_in":0,"scratch_out":0,"local_copies":1,"allocations":0,"scratch_peak":0}
-`;
+const LOMUTO = stored("earlier/lomuto.jsonl");
 const ONE_BUFFER = `{"event":"seed","seed":1,"size":3,"values":3}
 {"event":"before","sort":"one_buffer_merge","array":[2,1,1]}
 {"event":"scratch","row":1,"size":3}
@@ -58,19 +55,7 @@ const ONE_BUFFER = `{"event":"seed","seed":1,"size":3,"values":3}
 {"event":"counts","sort":"one_buffer_merge","comparisons":3,"exchanges":0,"writes":0,"scratch_in":5,"scratch_out":5,"local_copies":0,"allocations":1,"scratch_peak":3}
 `;
 // The library's insertion of Lomuto's array, to set beside it.
-const INSERTION = `{"event":"before","sort":"insertion","steps":true,"array":[3,1,2]}
-{"event":"start","first":0,"size":2,"key":1,"from":1}
-{"event":"compare","first":0,"size":2,"j":0,"value":3,"key":1,"outcome":">"}
-{"event":"shift","first":0,"size":2,"from":0,"to":1,"value":3}
-{"event":"insertion","first":0,"size":2,"key":1,"from":1,"to":0,"shifted":[3],"range":[1,3]}
-{"event":"start","first":0,"size":3,"key":2,"from":2}
-{"event":"compare","first":0,"size":3,"j":1,"value":3,"key":2,"outcome":">"}
-{"event":"shift","first":0,"size":3,"from":1,"to":2,"value":3}
-{"event":"compare","first":0,"size":3,"j":0,"value":1,"key":2,"outcome":"<="}
-{"event":"insertion","first":0,"size":3,"key":2,"from":2,"to":1,"shifted":[3],"range":[1,2,3]}
-{"event":"after","array":[1,2,3]}
-{"event":"counts","sort":"insertion","comparisons":3,"shifts":2}
-`;
+const INSERTION = stored("earlier/insertion.jsonl");
 
 const lines = (text) => text.trimEnd().split("\n");
 
